@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "entry/commit.hpp"
+
+#include "entry/fields.hpp"
+#include "entry/number.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace kovcore {
+
+namespace {
+
+// A bound in its own spelling; any other number (the model leaves the values it read as
+// numbers) in its shortest form that reads back the same.
+std::string numberText(const FieldRule &rule, double value)
+{
+    if (value == rule.upper)
+        return std::string(rule.upperText);
+    if (value == rule.lower)
+        return std::string(rule.lowerText);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// What the box showed after the field's last commit; it stands in for a text that is not a
+// number, so what a box shows always reads as what its variable holds.
+std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
+{
+    if (!rule.variable)
+        return inputs.actual6 == 0 ? std::string(rule.initialText) : std::to_string(inputs.actual6);
+
+    return std::visit(
+        [&rule](const auto &value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return value;
+            else if constexpr (std::is_same_v<T, double>)
+                return numberText(rule, value);
+            else
+                return std::string(rule.initialText);
+        },
+        inputs.*rule.variable);
+}
+
+// Nearest integer, halves to the even one, whatever the floating-point environment says.
+double roundHalfToEven(double x)
+{
+    const double below = std::floor(x);
+    const double excess = x - below; // exact for the held range
+    if (excess > 0.5 || (excess == 0.5 && std::fmod(below, 2.0) != 0.0))
+        return below + 1.0;
+    return below;
+}
+
+std::string commitDecimal(const FieldRule &rule, std::string_view text, double number,
+                          InputValueSet &inputs)
+{
+    DecimalValue &variable = inputs.*rule.variable;
+    if (number > rule.upper) {
+        variable = rule.upper;
+        return std::string(rule.upperText);
+    }
+    if (number < rule.lower) {
+        variable = rule.lower;
+        return std::string(rule.lowerText);
+    }
+    variable = std::string(text);
+    return std::string(text);
+}
+
+std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+{
+    // Held to the range before it becomes an int16, so no typed value can overflow it; the
+    // bounds are whole numbers, so this gives what rounding first and holding after would.
+    const double held = number > rule.upper ? rule.upper : number < rule.lower ? rule.lower : number;
+    inputs.actual6 = static_cast<std::int16_t>(roundHalfToEven(held));
+    return std::to_string(inputs.actual6);
+}
+
+} // namespace
+
+std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
+{
+    const FieldRule &rule = ruleFor(field);
+
+    std::string text(boxText);
+    std::optional<double> number = readNumber(text);
+    if (!number) {
+        text = lastGoodText(rule, inputs);
+        number = readNumber(text);
+    }
+
+    if (!rule.variable)
+        return commitForearm(rule, *number, inputs);
+    return commitDecimal(rule, text, *number, inputs);
+}
+
+} // namespace kovcore

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "model/compression.hpp"
+
+#include "entry/number.hpp"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace kovcore {
+
+namespace {
+
+// The ten-digit value of pi the model has always used; the results depend on it in the last
+// digits (sin of 180 degrees is not exactly 0), so it is not the full-precision constant.
+constexpr double modelPi = 3.141592654;
+
+double sinDegrees(double x) { return std::sin((x * modelPi) / 180); }
+double cosDegrees(double x) { return std::cos((x * modelPi) / 180); }
+
+// Uncommitted counts as 0; a typed text becomes the number it reads as. The number is
+// stored back so the next run reads the same value without reading the text again.
+double normalise(DecimalValue &value)
+{
+    const double number = std::visit(
+        [](const auto &v) -> double {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return readNumber(v).value_or(0.0); // a committed text always reads
+            else if constexpr (std::is_same_v<T, double>)
+                return v;
+            else
+                return 0.0;
+        },
+        value);
+    value = number;
+    return number;
+}
+
+} // namespace
+
+double compressionForce(InputValueSet &inputs)
+{
+    // Every line below is one IEEE operation at a time, in the written grouping; the library
+    // is built with contraction into fused multiply-adds turned off.
+    const double W = normalise(inputs.actual1); // body weight, kg
+    const double S = normalise(inputs.actual2); // stature, m
+    const double P = normalise(inputs.actual3); // object weight, kg
+    const double T = normalise(inputs.actual4); // trunk angle, degrees
+    const double B = normalise(inputs.actual5); // arm angle, degrees
+    const double A = inputs.actual6;            // forearm angle, whole degrees
+
+    const double sinT = sinDegrees(T);
+    const double sinB = sinDegrees(B);
+    const double sinA = sinDegrees(A);
+
+    // Lever arms about L5/S1, in metres, as shares of the stature. The upper arm's own
+    // term carries no stature factor.
+    const double trunk = (0.101 * S) * sinT;
+    const double upperArm = 0.2337 * (S * sinT) + sinB * 0.0827;
+    const double forearm = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.082 * S) * sinA;
+    const double hand = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.1907 * S) * sinA;
+
+    const double F =
+        20 * ((((0.363 * W) * trunk + (0.062 * W) * upperArm) + (0.05 * W) * forearm) + P * hand);
+
+    const double horizontal = F * sinT;
+    const double vertical = ((F * cosDegrees(T)) + 0.475 * W) + P;
+
+    // With no horizontal component the arctangent route is 0/0; the force is then the
+    // vertical component alone.
+    if (horizontal == 0.0)
+        return std::fabs(vertical);
+
+    const double phi = std::atan(horizontal / vertical);
+    return horizontal / std::sin(phi);
+}
+
+} // namespace kovcore

@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "entry/commit.hpp"
+#include "entry/fields.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+namespace {
+
+using kovcore::commit;
+using kovcore::DecimalValue;
+using kovcore::Field;
+using kovcore::InputValueSet;
+
+const DecimalValue &variableOf(const InputValueSet &inputs, Field field)
+{
+    return inputs.*kovcore::ruleFor(field).variable;
+}
+
+struct DecimalCommit
+{
+    const char *name;
+    Field field;
+    std::string typed;
+    std::string shown;       // written back into the box
+    DecimalValue stored;     // text as typed, or the bound as a number
+};
+
+const DecimalCommit decimalCommits[] = {
+    {"weight_upper_bound_kept", Field::BodyWeight, "150", "150", std::string("150")},
+    {"weight_above_upper", Field::BodyWeight, "151", "150", 150.0},
+    {"weight_below_lower", Field::BodyWeight, "39.9", "40", 40.0},
+    {"weight_inside_as_typed", Field::BodyWeight, "75.5", "75.5", std::string("75.5")},
+    {"weight_leading_zero_kept", Field::BodyWeight, "075", "075", std::string("075")},
+    {"weight_trailing_zero_kept", Field::BodyWeight, "40.0", "40.0", std::string("40.0")},
+    {"weight_comma_kept", Field::BodyWeight, "75,5", "75,5", std::string("75,5")},
+    {"weight_overflow_held", Field::BodyWeight, "1e999", "150", 150.0},
+    {"weight_negative_held", Field::BodyWeight, "-80", "40", 40.0},
+    {"stature_lower_bound_as_typed", Field::Stature, "1.40", "1.40", std::string("1.40")},
+    {"stature_above_upper", Field::Stature, "2.15", "2.1", 2.1},
+    {"stature_below_lower", Field::Stature, "1.3", "1.4", 1.4},
+    {"stature_inside", Field::Stature, "1.76", "1.76", std::string("1.76")},
+    {"stature_leading_blank_kept", Field::Stature, " 1.75", " 1.75", std::string(" 1.75")},
+    {"stature_upper_bound_with_exponent", Field::Stature, "21e-1", "21e-1", std::string("21e-1")},
+    {"stature_just_above_upper", Field::Stature, "2.1000001", "2.1", 2.1},
+    {"object_below_lower", Field::ObjectWeight, "0.5", "1", 1.0},
+    {"object_above_upper", Field::ObjectWeight, "51", "50", 50.0},
+    {"trunk_above_upper", Field::TrunkAngle, "60", "45", 45.0},
+    {"trunk_zero", Field::TrunkAngle, "0", "1", 1.0},
+    {"trunk_upper_bound_kept", Field::TrunkAngle, "45", "45", std::string("45")},
+    {"arm_above_upper", Field::ArmAngle, "200", "180", 180.0},
+    {"arm_below_lower", Field::ArmAngle, "0.5", "1", 1.0},
+    {"arm_underflow_is_zero", Field::ArmAngle, "1e-999", "1", 1.0},
+    // Not a number: the never-committed box gets its initial text back, committed as typed.
+    {"weight_letters_restore_initial", Field::BodyWeight, "abc", "40", std::string("40")},
+    {"stature_empty_restores_initial", Field::Stature, "", "1.40", std::string("1.40")},
+    {"object_two_points_restore_initial", Field::ObjectWeight, "1.2.3", "1", std::string("1")},
+    {"trunk_blanks_only_restore_initial", Field::TrunkAngle, "   ", "1", std::string("1")},
+    {"arm_fullwidth_digits_restore_initial", Field::ArmAngle, "\xef\xbc\x91\xef\xbc\x92", "1",
+     std::string("1")},
+};
+
+class DecimalCommitTable : public testing::TestWithParam<DecimalCommit>
+{};
+
+TEST_P(DecimalCommitTable, holds_the_text_to_the_range_and_writes_it_back)
+{
+    const DecimalCommit &c = GetParam();
+    InputValueSet inputs;
+    EXPECT_EQ(commit(c.field, c.typed, inputs), c.shown);
+    EXPECT_EQ(variableOf(inputs, c.field), c.stored);
+    // The other variables stay as they were.
+    for (const auto &rule : kovcore::fieldRules)
+        if (rule.field != c.field && rule.variable)
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(inputs.*rule.variable));
+    EXPECT_EQ(inputs.actual6, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecimalCommitTable, testing::ValuesIn(decimalCommits),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ForearmCommit
+{
+    const char *name;
+    std::string typed;
+    std::int16_t stored;
+};
+
+const ForearmCommit forearmCommits[] = {
+    {"below_lower", "9", 10},
+    {"half_to_even_down", "10.5", 10},
+    {"half_to_even_up", "11.5", 12},
+    {"half_below_lower", "9.5", 10},
+    {"rounded_up", "45.6", 46},
+    {"rounded_down", "45.4", 45},
+    {"above_upper", "181", 180},
+    {"half_at_upper", "180.5", 180},
+    {"blanks_dropped", "  45  ", 45},
+    {"leading_zero_dropped", "090", 90},
+    {"plus_sign_dropped", "+90", 90},
+    {"exponent", "9E1", 90},
+    {"comma", "90,5", 90},
+    {"beyond_int16", "40000", 180},
+    {"negative_beyond_int16", "-40000", 10},
+    {"overflow", "1e999", 180},
+    {"not_a_number_restores_initial", "noventa", 10},
+    {"empty_restores_initial", "", 10},
+};
+
+class ForearmCommitTable : public testing::TestWithParam<ForearmCommit>
+{};
+
+TEST_P(ForearmCommitTable, rounds_half_to_even_and_writes_the_integer_back)
+{
+    const ForearmCommit &c = GetParam();
+    InputValueSet inputs;
+    EXPECT_EQ(commit(Field::ForearmAngle, c.typed, inputs), std::to_string(c.stored));
+    EXPECT_EQ(inputs.actual6, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForearmCommitTable, testing::ValuesIn(forearmCommits),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommitInitialTexts, leaving_a_box_unchanged_commits_its_initial_text)
+{
+    InputValueSet inputs;
+    for (const auto &rule : kovcore::fieldRules)
+        EXPECT_EQ(commit(rule.field, rule.initialText, inputs), rule.initialText);
+    EXPECT_EQ(inputs.actual1, DecimalValue(std::string("40")));
+    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.40")));
+    EXPECT_EQ(inputs.actual3, DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.actual4, DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.actual5, DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.actual6, 10);
+}
+
+TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
+{
+    InputValueSet inputs;
+
+    // Text-valued: the very text typed before, blanks and all.
+    commit(Field::Stature, " 1.75", inputs);
+    EXPECT_EQ(commit(Field::Stature, "x", inputs), " 1.75");
+    EXPECT_EQ(inputs.actual2, DecimalValue(std::string(" 1.75")));
+
+    // Held to a bound: the bound's text, committed as if typed (a text equal to a bound stays text).
+    commit(Field::Stature, "3", inputs);
+    EXPECT_EQ(commit(Field::Stature, "1..7", inputs), "2.1");
+    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("2.1")));
+
+    // A number left by a calculation: its shortest form, which reads back the same.
+    inputs.actual2 = 1.76;
+    EXPECT_EQ(commit(Field::Stature, "", inputs), "1.76");
+    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.76")));
+
+    // Forearm: the integer it holds.
+    commit(Field::ForearmAngle, "95", inputs);
+    EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "95");
+    EXPECT_EQ(inputs.actual6, 95);
+}
+
+TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)
+{
+    InputValueSet inputs;
+    commit(Field::BodyWeight, "200", inputs);
+    EXPECT_EQ(inputs.actual1, DecimalValue(150.0));
+    commit(Field::BodyWeight, "80", inputs);
+    EXPECT_EQ(inputs.actual1, DecimalValue(std::string("80")));
+}
+
+TEST(CommitHugeText, a_very_long_digit_string_is_held_to_the_bound)
+{
+    InputValueSet inputs;
+    EXPECT_EQ(commit(Field::BodyWeight, std::string(32767, '9'), inputs), "150");
+    EXPECT_EQ(commit(Field::ForearmAngle, std::string(32767, '9'), inputs), "180");
+    EXPECT_EQ(commit(Field::Stature, "0." + std::string(32765, '0'), inputs), "1.4");
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "entry/number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using kovcore::readNumber;
+
+struct Reading
+{
+    const char *name;
+    std::string text;
+    std::optional<double> expected; // nullopt: not a number
+};
+
+const double inf = std::numeric_limits<double>::infinity();
+
+const Reading readings[] = {
+    {"integer", "40", 40.0},
+    {"leading_zero_kept_value", "075", 75.0},
+    {"decimal", "1.75", 1.75},
+    {"trailing_zero", "1.40", 1.4},
+    {"point_first", ".5", 0.5},
+    {"point_last", "5.", 5.0},
+    {"plus_sign", "+12", 12.0},
+    {"minus_sign", "-3.5", -3.5},
+    {"blanks_around", "  45\t ", 45.0},
+    {"tab_before", "\t1.75", 1.75},
+    {"exponent", "1.5E2", 150.0},
+    {"lower_case_exponent", "2e-1", 0.2},
+    {"exponent_plus", "3E+1", 30.0},
+    {"comma_as_point", "1,75", 1.75},
+    {"comma_after_digits", "75,5", 75.5},
+    {"comma_with_exponent", "1,5e1", 15.0},
+    {"overflow_is_infinity", "1e999", inf},
+    {"negative_overflow", "-1e999", -inf},
+    {"huge_exponent", "1e99999999999999999999", inf},
+    {"many_digits_overflow", std::string(400, '9'), inf},
+    {"underflow_is_zero", "1e-999", 0.0},
+    {"tiny_with_leading_zeros", "0.0000001e-400", 0.0},
+    {"zero_with_huge_exponent", "0e99999", 0.0},
+    {"long_fraction", "1." + std::string(500, '0') + "1", 1.0},
+
+    {"empty", "", std::nullopt},
+    {"blanks_only", "   ", std::nullopt},
+    {"letters", "abc", std::nullopt},
+    {"trailing_letter", "12a", std::nullopt},
+    {"two_periods", "1.2.3", std::nullopt},
+    {"two_commas", "1,2,3", std::nullopt},
+    {"period_and_comma", "1.234,5", std::nullopt},
+    {"comma_and_period", "1,234.5", std::nullopt},
+    {"point_alone", ".", std::nullopt},
+    {"sign_alone", "-", std::nullopt},
+    {"two_signs", "+-1", std::nullopt},
+    {"blank_after_sign", "- 1", std::nullopt},
+    {"blank_inside", "1 5", std::nullopt},
+    {"exponent_without_digits", "1e", std::nullopt},
+    {"exponent_sign_only", "1e+", std::nullopt},
+    {"exponent_alone", "e5", std::nullopt},
+    {"fraction_in_exponent", "1e2.5", std::nullopt},
+    {"hexadecimal", "0x10", std::nullopt},
+    {"infinity_word", "inf", std::nullopt},
+    {"nan_word", "nan", std::nullopt},
+    {"newline", "12\n", std::nullopt},
+    {"arabic_indic_digits", "\xd9\xa4\xd9\xa0", std::nullopt},
+    {"fullwidth_digits", "\xef\xbc\x91\xef\xbc\x92", std::nullopt},
+    {"embedded_nul", std::string("4\0" "0", 3), std::nullopt},
+};
+
+class NumberReading : public testing::TestWithParam<Reading>
+{};
+
+TEST_P(NumberReading, reads_exactly_the_grammar)
+{
+    const Reading &r = GetParam();
+    const std::optional<double> got = readNumber(r.text);
+    ASSERT_EQ(got.has_value(), r.expected.has_value()) << '"' << r.text << '"';
+    if (r.expected) {
+        EXPECT_EQ(*got, *r.expected);
+        EXPECT_EQ(std::signbit(*got), std::signbit(*r.expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberReading, testing::ValuesIn(readings),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NumberReadingRounding, converts_to_the_nearest_double)
+{
+    // Correct rounding matters: the bounds compare against exactly these doubles.
+    EXPECT_EQ(readNumber("2.1"), 2.1);
+    EXPECT_EQ(readNumber("0.1"), 0.1);
+    EXPECT_EQ(readNumber("2.1000000000000000001"), 2.1);
+    EXPECT_EQ(readNumber("1.3999999999999999"), 1.4); // the nearest double is the bound itself
+    EXPECT_LT(*readNumber("1.399999999999999"), 1.4);
+}
+
+} // namespace

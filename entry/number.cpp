@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "entry/number.hpp"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -15,17 +17,48 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The grammar is checked here, by hand, so that no locale can change what reads as a number;
-// std::from_chars then does the correctly rounded conversion of the checked text.
-struct Scanned
+// Every integer up to 2^53 and every power of ten up to 10^22 is a double, so one IEEE
+// multiplication or division of the two is the correctly rounded value of the text.
+constexpr std::uint64_t maxExactDigits = std::uint64_t{1} << 53;
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long maxExactScale = 22;
+
+// Short plain decimals, what people type into the boxes, take the exact route; the rest go to
+// std::from_chars. Needs arithmetic without excess precision (SSE2, not the x87 stack).
+bool exactShortDecimal(long scale, std::uint64_t digits, double &value)
 {
-    std::string plain;          // sign dropped, comma turned into a period: from_chars' form
-    bool negative = false;
-    long magnitude = 0;         // rough decimal exponent of the value, to tell overflow from underflow
+#if FLT_EVAL_METHOD == 0
+    if (scale < -maxExactScale || scale > maxExactScale)
+        return false;
+    const double whole = static_cast<double>(digits);
+    const double power = exactPowersOfTen[scale < 0 ? -scale : scale];
+    value = scale < 0 ? whole / power : whole * power;
+    return true;
+#else
+    return false;
+#endif
+}
+
+// What the grammar check learnt of a text, enough to convert it and to tell an overflow from
+// an underflow.
+struct Scan
+{
+    std::string_view number; // blanks and any '+' removed: the form std::from_chars takes
+    std::size_t comma = std::string_view::npos; // position in `number` of a decimal comma
     bool allZero = true;
+    long magnitude = 0;      // rough decimal exponent of the value
+    // The digits as one integer and the power of ten that scales it, while they fit exactly.
+    std::uint64_t digits = 0;
+    bool digitsExact = true;
+    long scale = 0;
+    bool negative = false;
 };
 
-std::optional<Scanned> scan(std::string_view text)
+// The grammar is checked here, by hand, so that no locale can change what reads as a number;
+// std::from_chars then does the correctly rounded conversion of the checked text.
+std::optional<Scan> scan(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -33,18 +66,24 @@ std::optional<Scanned> scan(std::string_view text)
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
-    const std::string_view body = text.substr(begin, end - begin);
+    if (begin < end && text[begin] == '+') {
+        ++begin; // from_chars takes a minus but not a plus
+        if (begin < end && text[begin] == '-')
+            return std::nullopt;
+    }
+    Scan s;
+    s.number = text.substr(begin, end - begin);
+    const std::string_view body = s.number;
 
-    Scanned s;
     std::size_t i = 0;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
-        s.negative = body[i] == '-';
+    if (i < body.size() && body[i] == '-') {
+        s.negative = true;
         ++i;
     }
 
     bool seenPoint = false;
     bool seenDigit = false;
-    long integerDigits = 0;      // significant digits before the point
+    long integerDigits = 0; // significant digits before the point
     long leadingFractionZeros = 0;
     for (; i < body.size(); ++i) {
         const char c = body[i];
@@ -52,14 +91,21 @@ std::optional<Scanned> scan(std::string_view text)
             seenDigit = true;
             if (c != '0')
                 s.allZero = false;
-            if (!seenPoint && !(s.allZero && c == '0'))
+            if (s.digits <= (maxExactDigits - 9) / 10)
+                s.digits = s.digits * 10 + static_cast<std::uint64_t>(c - '0');
+            else
+                s.digitsExact = false;
+            if (seenPoint)
+                --s.scale;
+            if (!seenPoint && !s.allZero)
                 ++integerDigits;
             else if (seenPoint && s.allZero)
                 ++leadingFractionZeros;
-            s.plain.push_back(c);
         } else if ((c == '.' || c == ',') && !seenPoint) {
+            // One separator at most; a comma is the decimal point of a text without a period.
             seenPoint = true;
-            s.plain.push_back(c);
+            if (c == ',')
+                s.comma = i;
         } else {
             break;
         }
@@ -67,26 +113,18 @@ std::optional<Scanned> scan(std::string_view text)
     if (!seenDigit)
         return std::nullopt;
 
-    // The scan took at most one separator, so a comma here stands alone: the decimal point.
-    if (const std::size_t comma = s.plain.find(','); comma != std::string::npos)
-        s.plain[comma] = '.';
-
     long exponent = 0;
     if (i < body.size() && (body[i] == 'E' || body[i] == 'e')) {
-        s.plain.push_back('e');
         ++i;
         bool negativeExponent = false;
         if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
             negativeExponent = body[i] == '-';
-            s.plain.push_back(body[i]);
             ++i;
         }
         const std::size_t firstExponentDigit = i;
-        for (; i < body.size() && isDigit(body[i]); ++i) {
-            s.plain.push_back(body[i]);
-            if (exponent < 1'000'000)  // saturate: anything this large is out of range anyway
+        for (; i < body.size() && isDigit(body[i]); ++i)
+            if (exponent < 1'000'000) // saturate: anything this large is out of range anyway
                 exponent = exponent * 10 + (body[i] - '0');
-        }
         if (i == firstExponentDigit)
             return std::nullopt;
         if (negativeExponent)
@@ -95,6 +133,7 @@ std::optional<Scanned> scan(std::string_view text)
     if (i != body.size())
         return std::nullopt;
 
+    s.scale += exponent;
     s.magnitude = (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent;
     return s;
 }
@@ -103,21 +142,33 @@ std::optional<Scanned> scan(std::string_view text)
 
 std::optional<double> readNumber(std::string_view text)
 {
-    const std::optional<Scanned> s = scan(text);
+    const std::optional<Scan> s = scan(text);
     if (!s)
         return std::nullopt;
 
     double value = 0.0;
-    const char *first = s->plain.data();
-    const char *last = first + s->plain.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (s->digitsExact && exactShortDecimal(s->scale, s->digits, value))
+        return s->negative ? -value : value;
+
+    std::string withPoint; // only a text with a decimal comma needs a copy
+    std::string_view number = s->number;
+    if (s->comma != std::string_view::npos) {
+        withPoint.assign(number);
+        withPoint[s->comma] = '.';
+        number = withPoint;
+    }
+
+    const char *last = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero, as the magnitude says.
-        value = s->allZero || s->magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        const double magnitude =
+            s->allZero || s->magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        value = number.front() == '-' ? -magnitude : magnitude;
     } else if (ec != std::errc() || ptr != last) {
-        return std::nullopt; // cannot happen for a text the scanner accepted
+        return std::nullopt; // not expected for a text the scan accepted
     }
-    return s->negative ? -value : value;
+    return value;
 }
 
 } // namespace kovcore

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -99,6 +101,33 @@ TEST(NumberReadingRounding, converts_to_the_nearest_double)
     EXPECT_EQ(readNumber("2.1000000000000000001"), 2.1);
     EXPECT_EQ(readNumber("1.3999999999999999"), 1.4); // the nearest double is the bound itself
     EXPECT_LT(*readNumber("1.399999999999999"), 1.4);
+}
+
+TEST(NumberReadingRounding, agrees_with_from_chars_on_many_random_decimals)
+{
+    // Short decimals take a route of their own; it must give the very same double.
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<int> digitCount(1, 19);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        const int digits = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            text += static_cast<char>('0' + digit(random));
+        }
+        if (n % 3 == 0)
+            text += "e" + std::to_string(exponent(random));
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const std::optional<double> got = readNumber(text);
+        ASSERT_TRUE(got.has_value()) << text;
+        ASSERT_EQ(*got, expected) << text;
+        ASSERT_EQ(readNumber("-" + text), -expected) << text;
+    }
 }
 
 } // namespace

@@ -19,6 +19,11 @@ QString localPicturePath(const QString &fixedPath); // beside QCoreApplication's
 // picture or unreadable, the program's built-in copy of the same prompt. Never null for
 // the six known paths.
 QImage loadPromptPicture(const QString &fixedPath);
+QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir);
+
+// The program's own copy of the prompt for a fixed path, found by the file name as spelled
+// ("c:\KOV\kov2.bmp" -> ":/kov/KOV/kov2.bmp"); null for a name that is not one of the six.
+QImage builtInPromptPicture(const QString &fixedPath);
 
 // The pictures carried inside the program: the body-weight prompt the form opens with,
 // and the logo of the start screen.

@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+
+#include "forms/pictures.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace kovforms {
+namespace {
+
+// A prompt is a few hundred pixels a side. A file or a header claiming far more is not a
+// prompt, and must not get to allocate what it claims.
+constexpr qint64 largestFile = 32 * 1024 * 1024;
+constexpr int allocationLimitMb = 64;
+
+QString fileNameOf(const QString &fixedPath)
+{
+    const qsizetype slash = qMax(fixedPath.lastIndexOf(u'\\'), fixedPath.lastIndexOf(u'/'));
+    return fixedPath.mid(slash + 1);
+}
+
+// Qt reads an uncompressed BMP that ends early as a whole picture with the missing rows
+// black; such a file is a damaged prompt, not a picture.
+bool isTruncatedBitmap(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("BM") || bytes.size() < 26)
+        return false;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (infoSize == 12) { // the old OS/2 header
+        width = qFromLittleEndian<quint16>(data + 18);
+        height = qFromLittleEndian<quint16>(data + 20);
+        bitsPerPixel = qFromLittleEndian<quint16>(data + 24);
+    } else {
+        if (bytes.size() < 34)
+            return true;
+        width = qFromLittleEndian<qint32>(data + 18);
+        height = qAbs(qint64(qFromLittleEndian<qint32>(data + 22)));
+        bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
+        compression = qFromLittleEndian<quint32>(data + 30);
+    }
+    // Run-length encoded rows have no fixed length; leave those to the reader.
+    constexpr quint32 uncompressed = 0;
+    constexpr quint32 bitFields = 3;
+    if (compression != uncompressed && compression != bitFields)
+        return false;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return bytes.size() < pixelsAt + rowBytes * height;
+}
+
+// The picture in a file, or a null image when there is none to show.
+QImage readPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largestFile)
+        return {};
+    QByteArray bytes = file.read(largestFile);
+    if (bytes.isEmpty() || isTruncatedBitmap(bytes))
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(allocationLimitMb);
+    QImageReader reader(&buffer); // the format is told by the content, whatever the name says
+    return reader.read();
+}
+
+} // namespace
+
+QString localPicturePath(const QString &fixedPath, const QString &executableDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(executableDir);
+    return fixedPath;
+#else
+    QString rest = fixedPath;
+    if (rest.size() >= 3 && rest.at(0).toLower() == u'c' && rest.at(1) == u':'
+        && (rest.at(2) == u'\\' || rest.at(2) == u'/'))
+        rest.remove(0, 3);
+    rest.replace(u'\\', u'/');
+    return QDir::cleanPath(executableDir + QStringLiteral("/../share/kov/") + rest);
+#endif
+}
+
+QString localPicturePath(const QString &fixedPath)
+{
+    return localPicturePath(fixedPath, QCoreApplication::applicationDirPath());
+}
+
+QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
+{
+    const QImage picture = readPicture(localPicturePath(fixedPath, executableDir));
+    return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
+}
+
+QImage loadPromptPicture(const QString &fixedPath)
+{
+    return loadPromptPicture(fixedPath, QCoreApplication::applicationDirPath());
+}
+
+QImage builtInPromptPicture(const QString &fixedPath)
+{
+    const QString name = fileNameOf(fixedPath);
+    if (name.isEmpty())
+        return {};
+    return QImage(QStringLiteral(":/kov/KOV/") + name);
+}
+
+QImage builtInPicture()
+{
+    return QImage(QStringLiteral(":/kov/builtin/peso.bmp"));
+}
+
+QImage logoPicture()
+{
+    return QImage(QStringLiteral(":/kov/builtin/logo.bmp"));
+}
+
+} // namespace kovforms

@@ -1,0 +1,432 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+
+#include "forms/pictures.hpp"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <array>
+
+namespace {
+
+const QString assetsDir = QStringLiteral(KOV_ASSETS_DIR);
+const QString dataDir = QStringLiteral(KOV_DATA_DIR);
+
+const char *const fixedPaths[] = {
+    "c:\\KOV\\KOV1.BMP", "c:\\KOV\\kov2.bmp", "c:\\KOV\\KOV3.BMP",
+    "c:\\KOV\\KOV4.BMP", "c:\\KOV\\KOV5.BMP", "c:\\KOV\\KOV6.BMP",
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A picture no built-in prompt could be mistaken for.
+QImage distinctivePicture()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(0, 200, 0));
+    return image;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &payload)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(payload.size()), out.data());
+    const QByteArray body = type + payload;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return out + body + crc;
+}
+
+// A small, well-formed PNG whose header claims a picture of the given size: the kind of
+// file that makes a reader allocate what the header says before any pixel is read.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    const QByteArray pixels = qCompress(QByteArray(4096, '\0')).mid(4); // zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels)
+        + pngChunk("IEND", {});
+}
+
+// The opening of a 4-bit BMP that claims the given size, followed by a little pixel data.
+QByteArray bmpClaiming(qint32 width, qint32 height)
+{
+    QByteArray bytes = readAll(assetsDir + QStringLiteral("/KOV/KOV3.BMP")).left(4096);
+    qToLittleEndian<qint32>(width, bytes.data() + 18);
+    qToLittleEndian<qint32>(height, bytes.data() + 22);
+    return bytes;
+}
+
+// The program's layout in a temporary folder: <root>/bin for the executable, the prompts
+// in <root>/share/kov/KOV/.
+struct Install {
+    QTemporaryDir root;
+    Install()
+    {
+        QDir(root.path()).mkpath(QStringLiteral("bin"));
+        QDir(root.path()).mkpath(QStringLiteral("share/kov/KOV"));
+    }
+    QString executableDir() const { return root.filePath(QStringLiteral("bin")); }
+    QString prompt(const QString &name) const { return root.filePath(QStringLiteral("share/kov/KOV/") + name); }
+};
+
+QString nameOf(const QString &fixedPath) { return fixedPath.mid(fixedPath.lastIndexOf(u'\\') + 1); }
+
+} // namespace
+
+class PicturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixed_path_maps_to_the_data_folder_keeping_its_case_data();
+    void fixed_path_maps_to_the_data_folder_keeping_its_case();
+    void the_program_looks_beside_its_own_executable();
+
+    void a_readable_file_is_shown_as_it_is_data();
+    void a_readable_file_is_shown_as_it_is();
+    void a_bad_file_gives_the_built_in_copy_of_the_same_prompt_data();
+    void a_bad_file_gives_the_built_in_copy_of_the_same_prompt();
+    void a_header_claiming_a_huge_picture_is_refused_before_allocation_data();
+    void a_header_claiming_a_huge_picture_is_refused_before_allocation();
+    void a_name_not_among_the_six_has_no_built_in_copy_data();
+    void a_name_not_among_the_six_has_no_built_in_copy();
+
+    void each_prompt_has_its_own_built_in_copy_data();
+    void each_prompt_has_its_own_built_in_copy();
+    void the_start_pictures_are_built_in();
+    void committed_pictures_have_their_size_and_colour_depth_data();
+    void committed_pictures_have_their_size_and_colour_depth();
+    void sample_prompts_are_copied_into_the_build_data_folder_data();
+    void sample_prompts_are_copied_into_the_build_data_folder();
+};
+
+void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    QTest::addColumn<QString>("executableDir");
+    QTest::addColumn<QString>("expected");
+
+    const QString bin = QStringLiteral("/opt/kov/bin");
+    const QString data = QStringLiteral("/opt/kov/share/kov/");
+    QTest::newRow("upper-case name") << "c:\\KOV\\KOV1.BMP" << bin << data + "KOV/KOV1.BMP";
+    QTest::newRow("lower-case name") << "c:\\KOV\\kov2.bmp" << bin << data + "KOV/kov2.bmp";
+    QTest::newRow("mixed-case name") << "c:\\Kov\\Kov3.Bmp" << bin << data + "Kov/Kov3.Bmp";
+    QTest::newRow("capital drive letter") << "C:\\KOV\\KOV4.BMP" << bin << data + "KOV/KOV4.BMP";
+    QTest::newRow("forward slashes") << "c:/KOV/KOV5.BMP" << bin << data + "KOV/KOV5.BMP";
+    QTest::newRow("capital drive, forward slashes") << "C:/KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
+    QTest::newRow("mixed slashes") << "c:\\KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
+    QTest::newRow("executable dir with a trailing slash") << "c:\\KOV\\KOV1.BMP" << bin + "/"
+                                                           << data + "KOV/KOV1.BMP";
+    QTest::newRow("build tree") << "c:\\KOV\\kov2.bmp" << "/work/build/bin"
+                                << "/work/build/share/kov/KOV/kov2.bmp";
+}
+
+void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case()
+{
+    QFETCH(QString, fixedPath);
+    QFETCH(QString, executableDir);
+    QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    expected = fixedPath; // the fixed paths are real paths there
+#endif
+    QCOMPARE(kovforms::localPicturePath(fixedPath, executableDir), expected);
+}
+
+void PicturesTest::the_program_looks_beside_its_own_executable()
+{
+    const QString path = kovforms::localPicturePath(QStringLiteral("c:\\KOV\\kov2.bmp"));
+#ifdef Q_OS_WIN
+    QCOMPARE(path, QStringLiteral("c:\\KOV\\kov2.bmp"));
+#else
+    QDir expected(QCoreApplication::applicationDirPath());
+    QVERIFY(expected.cd(QStringLiteral("../share/kov/KOV")));
+    QCOMPARE(path, expected.filePath(QStringLiteral("kov2.bmp")));
+#endif
+}
+
+void PicturesTest::a_readable_file_is_shown_as_it_is_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    QTest::addColumn<QByteArray>("format");
+
+    QTest::newRow("BMP, upper-case name") << "c:\\KOV\\KOV3.BMP" << QByteArray("BMP");
+    QTest::newRow("BMP, lower-case name") << "c:\\KOV\\kov2.bmp" << QByteArray("BMP");
+    // The format is told by the content: a PNG under a .BMP name is still the user's picture.
+    QTest::newRow("PNG named .BMP") << "c:\\KOV\\KOV5.BMP" << QByteArray("PNG");
+}
+
+void PicturesTest::a_readable_file_is_shown_as_it_is()
+{
+    QFETCH(QString, fixedPath);
+    QFETCH(QByteArray, format);
+#ifdef Q_OS_WIN
+    QSKIP("the fixed paths are real paths on Windows");
+#endif
+    const Install install;
+    QVERIFY(writeAll(install.prompt(nameOf(fixedPath)), encoded(distinctivePicture(), format)));
+
+    const QImage shown = kovforms::loadPromptPicture(fixedPath, install.executableDir());
+    QCOMPARE(shown.size(), distinctivePicture().size());
+    QCOMPARE(shown.pixelColor(20, 15), QColor(0, 200, 0));
+}
+
+void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("missing") << "c:\\KOV\\KOV1.BMP" << "missing";
+    QTest::newRow("empty") << "c:\\KOV\\kov2.bmp" << "empty";
+    QTest::newRow("a folder in its place") << "c:\\KOV\\KOV3.BMP" << "folder";
+    QTest::newRow("bitmap cut in its pixels") << "c:\\KOV\\KOV4.BMP" << "cut in pixels";
+    QTest::newRow("bitmap cut one byte short") << "c:\\KOV\\KOV5.BMP" << "one byte short";
+    QTest::newRow("bitmap cut in its header") << "c:\\KOV\\KOV6.BMP" << "cut in header";
+    QTest::newRow("random bytes") << "c:\\KOV\\KOV1.BMP" << "random";
+    QTest::newRow("random bytes after BM") << "c:\\KOV\\kov2.bmp" << "random after BM";
+    QTest::newRow("text") << "c:\\KOV\\KOV3.BMP" << "text";
+    QTest::newRow("bitmap header claiming 30000x30000") << "c:\\KOV\\KOV4.BMP" << "huge bitmap";
+    QTest::newRow("unreadable") << "c:\\KOV\\KOV6.BMP" << "unreadable";
+}
+
+void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt()
+{
+    QFETCH(QString, fixedPath);
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    QSKIP("the fixed paths are real paths on Windows");
+#endif
+    const Install install;
+    const QString file = install.prompt(nameOf(fixedPath));
+    const QByteArray sample = readAll(assetsDir + QStringLiteral("/KOV/") + nameOf(fixedPath));
+    QVERIFY(!sample.isEmpty());
+    QRandomGenerator random(20260101);
+    QByteArray noise(5000, '\0');
+    for (char &c : noise)
+        c = char(random.bounded(256));
+
+    if (kind == "empty") {
+        QVERIFY(writeAll(file, {}));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == "cut in pixels") {
+        // Qt alone shows such a file whole, its missing rows black.
+        QVERIFY(writeAll(file, sample.left(sample.size() / 2)));
+        QVERIFY(!QImage(file).isNull());
+    } else if (kind == "one byte short") {
+        QVERIFY(writeAll(file, sample.left(sample.size() - 1)));
+    } else if (kind == "cut in header") {
+        QVERIFY(writeAll(file, sample.left(30)));
+    } else if (kind == "random") {
+        QVERIFY(writeAll(file, noise));
+    } else if (kind == "random after BM") {
+        QVERIFY(writeAll(file, "BM" + noise));
+    } else if (kind == "text") {
+        QVERIFY(writeAll(file, "\u00bfCu\u00e1l es el peso de la persona?\n"));
+    } else if (kind == "huge bitmap") {
+        QVERIFY(writeAll(file, bmpClaiming(30000, 30000)));
+    } else if (kind == "unreadable") {
+        QVERIFY(writeAll(file, encoded(distinctivePicture(), "BMP")));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        QFile probe(file);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files whatever their permissions (root?)");
+    }
+
+    const QImage shown = kovforms::loadPromptPicture(fixedPath, install.executableDir());
+    const QImage builtIn(QStringLiteral(":/kov/KOV/") + nameOf(fixedPath));
+    QVERIFY(!builtIn.isNull());
+    QCOMPARE(shown, builtIn);
+}
+
+void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation_data()
+{
+    QTest::addColumn<quint32>("side");
+    QTest::newRow("30000 x 30000") << 30000u;
+    // 100 MB as 32-bit pixels: within Qt's own default limit, beyond a prompt's.
+    QTest::newRow("5000 x 5000") << 5000u;
+}
+
+void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation()
+{
+    QFETCH(quint32, side);
+#ifdef Q_OS_WIN
+    QSKIP("the fixed paths are real paths on Windows");
+#endif
+    const Install install;
+    QVERIFY(writeAll(install.prompt(QStringLiteral("KOV5.BMP")), pngClaiming(side, side)));
+
+    // The reader says why it gave up; without a limit it would first take what the header asks.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
+    const QImage shown = kovforms::loadPromptPicture(QStringLiteral("c:\\KOV\\KOV5.BMP"), install.executableDir());
+    QCOMPARE(shown, QImage(QStringLiteral(":/kov/KOV/KOV5.BMP")));
+}
+
+void PicturesTest::a_name_not_among_the_six_has_no_built_in_copy_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    QTest::newRow("seventh") << "c:\\KOV\\KOV7.BMP";
+    QTest::newRow("case changed") << "c:\\KOV\\KOV2.BMP";
+    QTest::newRow("folder only") << "c:\\KOV\\";
+    QTest::newRow("the logo's name") << "c:\\KOV\\..\\builtin\\logo.bmp";
+}
+
+void PicturesTest::a_name_not_among_the_six_has_no_built_in_copy()
+{
+    QFETCH(QString, fixedPath);
+#ifdef Q_OS_WIN
+    QSKIP("the fixed paths are real paths on Windows");
+#endif
+    const Install install;
+    QVERIFY(kovforms::builtInPromptPicture(fixedPath).isNull());
+    QVERIFY(kovforms::loadPromptPicture(fixedPath, install.executableDir()).isNull());
+}
+
+void PicturesTest::each_prompt_has_its_own_built_in_copy_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    for (const char *path : fixedPaths)
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void PicturesTest::each_prompt_has_its_own_built_in_copy()
+{
+    QFETCH(QString, fixedPath);
+    const QImage own = kovforms::builtInPromptPicture(fixedPath);
+    QCOMPARE(own.size(), QSize(758, 941));
+    QCOMPARE(own, QImage(QStringLiteral(":/kov/KOV/") + nameOf(fixedPath)));
+    // The body-weight prompt may be the form's opening picture; every other asks its own.
+    for (const char *other : fixedPaths) {
+        if (QString::fromLatin1(other) != fixedPath)
+            QVERIFY2(kovforms::builtInPromptPicture(QString::fromLatin1(other)) != own, other);
+    }
+    if (fixedPath != QStringLiteral("c:\\KOV\\KOV1.BMP"))
+        QVERIFY(own != kovforms::builtInPicture());
+}
+
+void PicturesTest::the_start_pictures_are_built_in()
+{
+    QCOMPARE(kovforms::builtInPicture().size(), QSize(758, 941));
+    QCOMPARE(kovforms::logoPicture().size(), QSize(106, 147));
+    QVERIFY(!kovforms::logoPicture().allGray());
+}
+
+void PicturesTest::committed_pictures_have_their_size_and_colour_depth_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bitsPerPixel");
+
+    QTest::newRow("builtin/peso.bmp") << "builtin/peso.bmp" << 758 << 941 << 4;
+    QTest::newRow("builtin/logo.bmp") << "builtin/logo.bmp" << 106 << 147 << 24;
+    for (const char *path : fixedPaths) {
+        const QString name = QStringLiteral("KOV/") + nameOf(QString::fromLatin1(path));
+        QTest::newRow(qPrintable(name)) << name << 758 << 941 << 4;
+    }
+}
+
+void PicturesTest::committed_pictures_have_their_size_and_colour_depth()
+{
+    QFETCH(QString, file);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bitsPerPixel);
+
+    const QByteArray bytes = readAll(assetsDir + u'/' + file);
+    QVERIFY2(bytes.size() > 54, qPrintable(file));
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    QVERIFY(bytes.startsWith("BM"));
+    QCOMPARE(qFromLittleEndian<quint32>(data + 14), 40u); // BITMAPINFOHEADER
+    QCOMPARE(qFromLittleEndian<qint32>(data + 18), width);
+    QCOMPARE(qFromLittleEndian<qint32>(data + 22), height); // positive: bottom-up rows
+    QCOMPARE(int(qFromLittleEndian<quint16>(data + 28)), bitsPerPixel);
+    QCOMPARE(qFromLittleEndian<quint32>(data + 30), 0u); // uncompressed
+
+    const int paletteSize = bitsPerPixel == 4 ? 16 : 0;
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+    QCOMPARE(pixelsAt, quint32(14 + 40 + 4 * paletteSize));
+    const int rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    QCOMPARE(qsizetype(bytes.size()), qsizetype(pixelsAt + rowBytes * height));
+    QCOMPARE(qFromLittleEndian<quint32>(data + 2), quint32(bytes.size()));
+
+    if (paletteSize == 16) {
+        // The classic sixteen colours, in their order.
+        const std::array<QRgb, 16> classic = {
+            0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xc0c0c0,
+            0x808080, 0xff0000, 0x00ff00, 0xffff00, 0x0000ff, 0xff00ff, 0x00ffff, 0xffffff,
+        };
+        for (int i = 0; i < 16; ++i) {
+            const uchar *entry = data + 54 + 4 * i; // blue, green, red, unused
+            QCOMPARE(qRgb(entry[2], entry[1], entry[0]) & 0xffffff, classic[i]);
+        }
+    }
+    // And Qt reads it as that picture.
+    QCOMPARE(QImage(assetsDir + u'/' + file).size(), QSize(width, height));
+}
+
+void PicturesTest::sample_prompts_are_copied_into_the_build_data_folder_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    for (const char *path : fixedPaths)
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void PicturesTest::sample_prompts_are_copied_into_the_build_data_folder()
+{
+    QFETCH(QString, fixedPath);
+    const QString name = nameOf(fixedPath);
+    const QByteArray copy = readAll(dataDir + QStringLiteral("/KOV/") + name);
+    QVERIFY2(!copy.isEmpty(), qPrintable(dataDir + QStringLiteral("/KOV/") + name));
+    QCOMPARE(copy, readAll(assetsDir + QStringLiteral("/KOV/") + name));
+#ifndef Q_OS_WIN
+    // The test runs from the build tree's bin/, as the program does: it finds them there.
+    QCOMPARE(QFileInfo(kovforms::localPicturePath(fixedPath)).canonicalFilePath(),
+             QFileInfo(dataDir + QStringLiteral("/KOV/") + name).canonicalFilePath());
+#endif
+}
+
+QTEST_GUILESS_MAIN(PicturesTest)
+#include "pictures_test.moc"

@@ -228,7 +228,7 @@ double drawQuestion(QPainter &p, const Question &q)
         {q.question, fitted(q.question, 50, true, width), DarkBlue, 12},
         {q.unit, fitted(q.unit, 42, true, width), DarkBlue, 12},
         {q.range, fitted(q.range, 44, true, width), DarkRed, 8},
-        {q.note, fitted(q.note, 36, true, width), DarkRed, 6},
+        {q.note, fitted(q.note, 40, true, width), DarkRed, 6},
     };
     double y = 0;
     for (const Line &line : lines) {
@@ -735,8 +735,10 @@ QImage logoPicture()
     // A column of vertebrae above the name.
     p.setPen(Qt::NoPen);
     p.setBrush(gold);
-    for (int i = 0; i < 4; ++i)
-        p.drawRoundedRect(QRectF(centre.x() - 9 + i * 0.8, 20 + i * 7.5, 18 - i * 1.6 + 2 * i * 0.8, 5.5), 2, 2);
+    for (int i = 0; i < 4; ++i) {
+        const double width = 13 + 2.5 * i; // wider down the column, as the lumbar ones are
+        p.drawRoundedRect(QRectF(centre.x() - width / 2, 19 + i * 7.5, width, 5.5), 2, 2);
+    }
 
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(21);

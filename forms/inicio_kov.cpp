@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "forms/inicio_kov.hpp"
+
+#include "forms/kov.hpp"
+#include "forms/pictures.hpp"
+#include "forms/twips.hpp"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+QFont requestedFont(const QString &family, qreal points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
+{
+    using kovforms::fromTwips;
+
+    setObjectName(QStringLiteral("INICIO_KOV"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ZAVIR     KOV"));
+    const QPixmap logo = QPixmap::fromImage(kovforms::logoPicture());
+    setWindowIcon(QIcon(logo));
+    setAccessibleName(QString::fromUtf8("Pantalla de inicio"));
+    setAccessibleDescription(
+        QString::fromUtf8("Portada del cálculo de la fuerza de compresión del disco L5/S1"));
+    setFont(requestedFont(QStringLiteral("Arial"), 15.75, false));
+    // Only the size: the window system places the screen where it places new windows.
+    resize(fromTwips(8100), fromTwips(5565));
+
+    inicio_kov = new QLineEdit(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"), this);
+    inicio_kov->setObjectName(QStringLiteral("inicio_kov"));
+    inicio_kov->setGeometry(fromTwips(1800, 720, 7575, 555));
+    inicio_kov->setAlignment(Qt::AlignCenter);
+    inicio_kov->setFont(requestedFont(QStringLiteral("MS Sans Serif"), 18, false));
+    inicio_kov->setAccessibleName(QString::fromUtf8("Título del programa"));
+    inicio_kov->setAccessibleDescription(QString::fromUtf8(
+        "Nombre del programa; se puede editar, pero lo escrito no se usa en ninguna parte"));
+
+    cONTINUAR = new QPushButton(QStringLiteral("CONTINUAR......"), this);
+    cONTINUAR->setObjectName(QStringLiteral("cONTINUAR"));
+    cONTINUAR->setGeometry(fromTwips(5160, 5760, 2535, 855));
+    cONTINUAR->setFont(requestedFont(QStringLiteral("Arial"), 12, true));
+    // Enter in the title box must not open the form.
+    cONTINUAR->setAutoDefault(false);
+    cONTINUAR->setDefault(false);
+    cONTINUAR->setAccessibleName(QStringLiteral("Continuar"));
+    cONTINUAR->setAccessibleDescription(
+        QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla"));
+    connect(cONTINUAR, &QPushButton::clicked, this, &INICIO_KOV::continuar);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(fromTwips(480, 2400, 1590, 2205));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // at its own size, not stretched
+    Image1->setPixmap(logo);
+    Image1->setAccessibleName(QStringLiteral("Logotipo"));
+    Image1->setAccessibleDescription(QString::fromUtf8("Emblema circular de ZAVIR"));
+
+    setTabOrder(inicio_kov, cONTINUAR);
+    inicio_kov->setFocus();
+}
+
+void INICIO_KOV::continuar()
+{
+    // The form is up before this screen goes, so the program never has no window.
+    auto *form = new kov;
+    form->showMaximized();
+    close();
+}

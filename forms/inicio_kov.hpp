@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The start screen: a title page whose one button opens the assessment form. Closing it
+// deletes it, so it is always created with new.
+class INICIO_KOV : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit INICIO_KOV(QWidget *parent = nullptr);
+
+private:
+    void continuar();
+
+    QLineEdit *inicio_kov = nullptr;
+    QPushButton *cONTINUAR = nullptr;
+    QLabel *Image1 = nullptr;
+};

@@ -1,0 +1,281 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "forms/inicio_kov.hpp"
+
+#include "forms/kov.hpp"
+#include "forms/pictures.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            windows.append(window);
+    }
+    return windows;
+}
+
+int formCount()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += qobject_cast<kov *>(window) ? 1 : 0;
+    return count;
+}
+
+// Notes which windows are visible at the moment the watched one hides.
+class HideWatcher : public QObject
+{
+public:
+    QList<QWidget *> visibleAtHide;
+    bool hidden = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            visibleAtHide = visibleWindows();
+            visibleAtHide.removeAll(static_cast<QWidget *>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class StartScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void the_window_has_its_title_size_and_icon();
+    void controls_stand_where_the_layout_puts_them_data();
+    void controls_stand_where_the_layout_puts_them();
+    void controls_use_the_fonts_of_the_layout_data();
+    void controls_use_the_fonts_of_the_layout();
+    void every_control_has_an_accessible_name_and_description();
+    void the_logo_is_shown_at_its_own_size();
+
+    void the_focus_starts_in_the_title_box_and_cycles_with_the_button_data();
+    void the_focus_starts_in_the_title_box_and_cycles_with_the_button();
+    void typing_in_the_title_box_changes_only_its_text();
+    void keys_in_the_title_box_do_not_press_continuar_data();
+    void keys_in_the_title_box_do_not_press_continuar();
+    void continuar_leaves_only_the_form_with_the_focus_in_the_body_weight_box();
+    void closing_the_start_screen_ends_without_a_form();
+
+private:
+    template <typename T = QWidget> T *control(const QString &name) const
+    {
+        return start->findChild<T *>(name);
+    }
+
+    QPointer<INICIO_KOV> start;
+};
+
+void StartScreenTest::init()
+{
+    start = new INICIO_KOV;
+    start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    start->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(start));
+    QTRY_COMPARE(focused(), control("inicio_kov"));
+}
+
+void StartScreenTest::cleanup()
+{
+    delete start.data();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<kov *>(window))
+            delete window;
+    }
+}
+
+void StartScreenTest::the_window_has_its_title_size_and_icon()
+{
+    QCOMPARE(start->windowTitle(), QStringLiteral("ZAVIR     KOV"));
+    QVERIFY(start->testAttribute(Qt::WA_DeleteOnClose));
+    const QIcon icon = start->windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(106, 147)});
+
+    INICIO_KOV fresh; // the design size, before the window system has a say
+    QCOMPARE(fresh.size(), QSize(540, 371));
+}
+
+void StartScreenTest::controls_stand_where_the_layout_puts_them_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("title box") << "inicio_kov"
+                               << "FUERZA DE COMPRESION DE DISCO L5/S1" << QRect(120, 48, 505, 37);
+    QTest::newRow("button, with its six periods") << "cONTINUAR"
+                                                  << "CONTINUAR......" << QRect(344, 384, 169, 57);
+    QTest::newRow("logo") << "Image1" << QString() << QRect(32, 160, 106, 147);
+}
+
+void StartScreenTest::controls_stand_where_the_layout_puts_them()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+
+    QWidget *widget = control(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (!text.isNull())
+        QCOMPARE(widget->property("text").toString(), text);
+}
+
+void StartScreenTest::controls_use_the_fonts_of_the_layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("the window") << "INICIO_KOV"
+                                << "Arial" << 15.75 << false;
+    QTest::newRow("the title box") << "inicio_kov"
+                                   << "MS Sans Serif" << 18.0 << false;
+    QTest::newRow("the button") << "cONTINUAR"
+                                << "Arial" << 12.0 << true;
+}
+
+void StartScreenTest::controls_use_the_fonts_of_the_layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+    QFETCH(bool, bold);
+
+    QWidget *widget = name == "INICIO_KOV" ? start.data() : control(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->font().family(), family);
+    QCOMPARE(widget->font().pointSizeF(), points);
+    QCOMPARE(widget->font().bold(), bold);
+}
+
+void StartScreenTest::every_control_has_an_accessible_name_and_description()
+{
+    for (const char *name : {"inicio_kov", "cONTINUAR", "Image1"}) {
+        QWidget *widget = control(name);
+        QVERIFY2(widget, name);
+        QVERIFY2(!widget->accessibleName().isEmpty(), name);
+        QVERIFY2(!widget->accessibleDescription().isEmpty(), name);
+    }
+    QCOMPARE(control("cONTINUAR")->accessibleName(), QStringLiteral("Continuar"));
+}
+
+void StartScreenTest::the_logo_is_shown_at_its_own_size()
+{
+    auto *logo = control<QLabel>("Image1");
+    QVERIFY(!logo->hasScaledContents());
+    QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
+    const QImage expected = kovforms::logoPicture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(expected.size(), QSize(106, 147));
+    QCOMPARE(logo->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void StartScreenTest::the_focus_starts_in_the_title_box_and_cycles_with_the_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
+void StartScreenTest::the_focus_starts_in_the_title_box_and_cycles_with_the_button()
+{
+    QFETCH(int, key);
+
+    QTest::keyClick(focused(), static_cast<Qt::Key>(key));
+    QCOMPARE(focused(), control("cONTINUAR"));
+    QTest::keyClick(focused(), static_cast<Qt::Key>(key));
+    QCOMPARE(focused(), control("inicio_kov"));
+}
+
+void StartScreenTest::typing_in_the_title_box_changes_only_its_text()
+{
+    QTest::keyClick(focused(), Qt::Key_End);
+    QTest::keyClicks(focused(), " 2026");
+    QCOMPARE(control<QLineEdit>("inicio_kov")->text(),
+             QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1 2026"));
+    QCOMPARE(visibleWindows(), QList<QWidget *>{start.data()});
+    QCOMPARE(formCount(), 0);
+}
+
+void StartScreenTest::keys_in_the_title_box_do_not_press_continuar_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void StartScreenTest::keys_in_the_title_box_do_not_press_continuar()
+{
+    QFETCH(int, key);
+
+    auto *button = control<QPushButton>("cONTINUAR");
+    QVERIFY(!button->autoDefault());
+    QVERIFY(!button->isDefault());
+    QTest::keyClick(focused(), static_cast<Qt::Key>(key));
+    QVERIFY(start);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{start.data()});
+    QCOMPARE(formCount(), 0);
+}
+
+void StartScreenTest::continuar_leaves_only_the_form_with_the_focus_in_the_body_weight_box()
+{
+    HideWatcher watcher;
+    start->installEventFilter(&watcher);
+
+    QTest::mouseClick(control("cONTINUAR"), Qt::LeftButton);
+    QVERIFY(watcher.hidden);
+    QCOMPARE(watcher.visibleAtHide.size(), 1); // the form was up before the start screen went
+    QVERIFY(qobject_cast<kov *>(watcher.visibleAtHide.first()));
+
+    QTRY_VERIFY(start.isNull());
+    const QList<QWidget *> windows = visibleWindows();
+    QCOMPARE(windows.size(), 1);
+    auto *form = qobject_cast<kov *>(windows.first());
+    QVERIFY(form);
+    QVERIFY(form->isMaximized());
+    QVERIFY(!form->isModal());
+    QCOMPARE(formCount(), 1);
+    QTRY_COMPARE(focused(), form->findChild<QWidget *>("peso_txtbox"));
+}
+
+void StartScreenTest::closing_the_start_screen_ends_without_a_form()
+{
+    QVERIFY(start->close());
+    QTRY_VERIFY(start.isNull());
+    QVERIFY(visibleWindows().isEmpty());
+    QCOMPARE(formCount(), 0);
+}
+
+QTEST_MAIN(StartScreenTest)
+#include "start_screen_test.moc"

@@ -474,7 +474,7 @@ void beginPrompt(QPainter &p)
 
 const QString deg = QStringLiteral("\u00b0");
 QString degrees(int value) { return QString::number(value) + deg; }
-QFont labelFont() { return sans(42, true); }
+QFont labelFont() { return sans(46, true); }
 
 constexpr double floorY = 892;
 
@@ -663,7 +663,7 @@ QImage armAnglePicture()
     angleLines(p, a);
 
     const QFont f = labelFont();
-    labelAt(p, degrees(0), f, DarkBlue, shoulder + reach * fromDown(0) + QPointF(58, -6));
+    labelAt(p, degrees(0), f, DarkBlue, shoulder + reach * fromDown(0) + QPointF(96, -6));
     labelAt(p, degrees(90), f, DarkBlue, shoulder + reach * fromDown(90) + QPointF(56, 0));
     labelAt(p, degrees(180), f, DarkBlue, QPointF(shoulder.x() + 80, top + 52));
     return image;

@@ -18,7 +18,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
@@ -114,14 +113,19 @@ QByteArray fourBitBmp(const QImage &picture)
         out.append(char(qRed(c)));
         out.append(char(0));
     }
+    int between = 0; // pixels that were not one of the sixteen colours
     for (int y = h - 1; y >= 0; --y) {
         QByteArray row(rowBytes, '\0');
         for (int x = 0; x < w; ++x) {
-            const int index = nearestInk(picture.pixel(x, y));
+            const QRgb c = picture.pixel(x, y);
+            const int index = nearestInk(c);
+            between += (c & 0xffffff) != (palette[index] & 0xffffff);
             row[x / 2] = char(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
         }
         out.append(row);
     }
+    if (between > 0)
+        std::fprintf(stderr, "picgen: %d pixels fell between the sixteen colours\n", between);
     return out;
 }
 

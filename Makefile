@@ -29,5 +29,39 @@ test: build
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
+package: build
+	cmake --build $(BUILD) --target package
+
 clean:
 	rm -rf $(BUILD)
+
+# Robustness runs, each in a build tree of its own.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_TIME      ?= 60
+SANITIZER_ENV   = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1 \
+                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+
+.PHONY: test-sanitize fuzz fuzz-run
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, no recovery.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz: needs clang++ and libFuzzer (Debian: clang libclang-rt-14-dev)" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DKOV_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target commit_fuzz
+
+# The committed seeds stay as they are: the fuzzer grows a scratch copy, and any crashing
+# input lands in $(FUZZ_BUILD)/artifacts/.
+fuzz-run: fuzz
+	rm -rf $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	mkdir -p $(FUZZ_BUILD)/artifacts
+	cp -R fuzz/corpus $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/bin/commit_fuzz -max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1 \
+	    -dict=fuzz/commit_fuzz.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus

@@ -10,6 +10,7 @@
 // of the classic palette only; the writer still maps every pixel to its nearest entry.
 // Qt writes no 4-bit BMP, hence the small writer below.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -703,12 +704,10 @@ QImage forearmAnglePicture()
     labelAt(p, degrees(180), f, DarkBlue, QPointF(elbow.x() + 80, top + 52));
     return image;
 }
-// The start screen's logo: a round emblem with the name across it, on two ribbon tails.
-QImage logoPicture()
+// The start screen's logo: a round emblem with the name across it, on two ribbon tails,
+// drawn in the logo's own 106 x 147 coordinates.
+void drawLogo(QPainter &p)
 {
-    QImage image(logoWidth, logoHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
@@ -766,7 +765,34 @@ QImage logoPicture()
         }
         p.drawPolygon(star);
     }
+}
+
+QImage logoPicture()
+{
+    QImage image(logoWidth, logoHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    drawLogo(p);
     return image;
+}
+
+// The menu icon: the same emblem drawn anew at the icon's size (sharper than scaling the
+// bitmap), centred on a transparent square.
+QByteArray iconPng(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const double scale = double(size) / logoHeight;
+    p.translate((size - logoWidth * scale) / 2, 0);
+    p.scale(scale, scale);
+    drawLogo(p);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -780,7 +806,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir assets(args.at(1));
-    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV"))) {
+    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV"))
+        || !assets.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "picgen: cannot create the folders under %s\n", qPrintable(args.at(1)));
         return 1;
     }
@@ -799,6 +826,8 @@ int main(int argc, char *argv[])
         {"KOV/KOV4.BMP", fourBitBmp(trunkAnglePicture())},
         {"KOV/KOV5.BMP", fourBitBmp(armAnglePicture())},
         {"KOV/KOV6.BMP", fourBitBmp(forearmAnglePicture())},
+        {"icons/kov-48.png", iconPng(48)},
+        {"icons/kov-128.png", iconPng(128)},
     };
     bool ok = true;
     for (const Output &o : outputs)

@@ -46,6 +46,9 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     inicio_kov->setGeometry(fromTwips(1800, 720, 7575, 555));
     inicio_kov->setAlignment(Qt::AlignCenter);
     inicio_kov->setFont(requestedFont(QStringLiteral("MS Sans Serif"), 18, false));
+    // The caret starts before the text: after it, a title a little wider than the box
+    // would open scrolled to its end.
+    inicio_kov->setCursorPosition(0);
     inicio_kov->setAccessibleName(QString::fromUtf8("Título del programa"));
     inicio_kov->setAccessibleDescription(QString::fromUtf8(
         "Nombre del programa; se puede editar, pero lo escrito no se usa en ninguna parte"));

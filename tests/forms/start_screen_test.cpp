@@ -219,6 +219,8 @@ void StartScreenTest::the_focus_starts_in_the_title_box_and_cycles_with_the_butt
 
 void StartScreenTest::typing_in_the_title_box_changes_only_its_text()
 {
+    QCOMPARE(control<QLineEdit>("inicio_kov")->cursorPosition(),
+             0); // opens on the start of the title
     QTest::keyClick(focused(), Qt::Key_End);
     QTest::keyClicks(focused(), " 2026");
     QCOMPARE(control<QLineEdit>("inicio_kov")->text(),

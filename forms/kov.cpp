@@ -106,7 +106,7 @@ kov::kov(QWidget *parent) : QWidget(parent)
     titulo_lbl->setAccessibleName(QString::fromUtf8("Título"));
     titulo_lbl->setAccessibleDescription(QString::fromUtf8("Fuerza de compresión del disco L5/S1"));
 
-    int top = 960;
+    int top = 960; // one column, a box every 600 twips
     for (const InputBox &row : inputBoxes) {
         const kovcore::FieldRule &rule = kovcore::ruleFor(row.field);
         QLineEdit *box =
@@ -162,7 +162,7 @@ kov::kov(QWidget *parent) : QWidget(parent)
     etiq2_lbl->setFont(labelFont);
     etiq2_lbl->setAccessibleName(QString::fromUtf8("Rótulo de la conclusión"));
     etiq2_lbl->setAccessibleDescription(
-        QString::fromUtf8("Indica dónde se lee si el levantamiento es seguro"));
+        QString::fromUtf8("Rótulo del cuadro que dice si el levantamiento es seguro o peligroso"));
 
     concl_txtbox = makeBox(this, "concl_txtbox", QString(), fromTwips(6840, 5400, 3495, 390));
     concl_txtbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

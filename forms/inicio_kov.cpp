@@ -3,8 +3,8 @@
 #include "forms/inicio_kov.hpp"
 
 #include "forms/kov.hpp"
+#include "forms/layout.hpp"
 #include "forms/pictures.hpp"
-#include "forms/twips.hpp"
 
 #include <QFont>
 #include <QIcon>
@@ -13,21 +13,10 @@
 #include <QPixmap>
 #include <QPushButton>
 
-namespace {
-
-QFont requestedFont(const QString &family, qreal points, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
+    using kovforms::requestedFont;
 
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);

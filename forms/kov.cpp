@@ -5,7 +5,7 @@
 #include "entry/fields.hpp"
 #include "entry/number.hpp"
 #include "forms/pictures.hpp"
-#include "forms/twips.hpp"
+#include "forms/layout.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
 
@@ -26,14 +26,6 @@
 #include <string_view>
 
 namespace {
-
-QFont requestedFont(const QString &family, qreal points, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QString toQString(std::string_view text)
 {
@@ -86,6 +78,7 @@ const std::array<kov::InputBox, 6> kov::inputBoxes{{
 kov::kov(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
+    using kovforms::requestedFont;
 
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QFont>
 #include <QRect>
+#include <QString>
 
 namespace kovforms {
 
@@ -17,6 +19,16 @@ constexpr int fromTwips(int twips)
 constexpr QRect fromTwips(int left, int top, int width, int height)
 {
     return QRect(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
+}
+
+// A font by the family and size the layout names; fontconfig stands in for families this
+// system lacks (Arial -> Liberation Sans).
+inline QFont requestedFont(const QString &family, qreal points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace kovforms

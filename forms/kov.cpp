@@ -4,8 +4,8 @@
 
 #include "entry/fields.hpp"
 #include "entry/number.hpp"
-#include "forms/pictures.hpp"
 #include "forms/layout.hpp"
+#include "forms/pictures.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
 

@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// What the Qt probes share: one clock that means the same in every process, a hook that
+// sees each event after its receiver has handled it, and the few statistics they print.
+#pragma once
+
+#include <QApplication>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace kovbench {
+
+// CLOCK_MONOTONIC in nanoseconds: one time line for a parent and the children it starts.
+std::int64_t nowNs();
+
+// The process's peak resident set (VmHWM), in kilobytes; -1 if it cannot be read.
+long peakResidentKb();
+
+// The p-quantile (0..1) by the nearest rank; the samples are sorted in place.
+double quantile(std::vector<double> &samples, double p);
+inline double median(std::vector<double> &samples)
+{
+    return quantile(samples, 0.5);
+}
+
+// Runs the event loop until done() holds or timeoutMs passes; false on the timeout.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
+
+// A QApplication whose notify() tells a hook about every event once it has been delivered,
+// so a probe can see when a paint event has ended. main() of the program uses a plain
+// QApplication; the hook costs one call per event, the same for every window measured.
+class ProbeApplication : public QApplication
+{
+public:
+    ProbeApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    std::function<void(QObject *receiver, QEvent *event)> beforeEvent;
+    std::function<void(QObject *receiver, QEvent *event)> afterEvent;
+};
+
+// Finds the end of the first frame that satisfies a condition. Every paint event of a widget
+// for which belongs() holds, delivered while ready() holds, is part of a frame; a frame is
+// over when control is back in the event loop (a queued call), since Qt paints all widgets
+// of one window within one synchronous pass. The frame counts if required() held for one
+// of its widgets (or required is empty); then end() is the end of its last paint event.
+class FrameProbe : public QObject
+{
+public:
+    explicit FrameProbe(ProbeApplication &app);
+    ~FrameProbe() override;
+
+    std::function<bool(const QWidget *)> belongs;
+    std::function<bool()> ready = [] { return true; };
+    std::function<bool(const QWidget *)> required;
+    // Called on the event loop right after the counted frame.
+    std::function<void()> onFrame;
+    // Sees every event after its delivery, before the frame bookkeeping.
+    std::function<void(QObject *receiver, QEvent *event)> observe;
+
+    bool done() const { return frameEnd >= 0; }
+    std::int64_t firstPaintBegin() const { return firstBegin; }
+    std::int64_t end() const { return frameEnd; }
+    void reset();
+
+private:
+    void before(QObject *receiver, QEvent *event);
+    void after(QObject *receiver, QEvent *event);
+    void closeFrame();
+
+    ProbeApplication &app;
+    std::int64_t firstBegin = -1;
+    std::int64_t lastPaintEnd = -1;
+    std::int64_t frameEnd = -1;
+    bool requiredSeen = false;
+    bool closing = false;
+};
+
+} // namespace kovbench

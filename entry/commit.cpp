@@ -16,13 +16,16 @@ namespace kovcore {
 namespace {
 
 // A bound in its own spelling; any other number (the model leaves the values it read as
-// numbers) in its shortest form that reads back the same.
+// numbers) in its shortest form that reads back the same. A number outside the range can
+// only be the 0 the model put in for a box never left: that box still shows its initial text.
 std::string numberText(const FieldRule &rule, double value)
 {
     if (value == rule.upper)
         return std::string(rule.upperText);
     if (value == rule.lower)
         return std::string(rule.lowerText);
+    if (value < rule.lower || value > rule.upper)
+        return std::string(rule.initialText);
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);

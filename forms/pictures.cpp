@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
@@ -51,10 +52,14 @@ bool isTruncatedBitmap(const QByteArray &bytes)
         bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
         compression = qFromLittleEndian<quint32>(data + 30);
     }
-    // Run-length encoded rows have no fixed length; leave those to the reader.
+    // Run-length encoded rows have no fixed length, and a header claiming more than any
+    // prompt could be is the allocation limit's business: leave those to the reader.
     constexpr quint32 uncompressed = 0;
     constexpr quint32 bitFields = 3;
+    constexpr qint64 largestSide = 1 << 16;
     if (compression != uncompressed && compression != bitFields)
+        return false;
+    if (width <= 0 || width > largestSide || height > largestSide || bitsPerPixel > 64)
         return false;
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     return bytes.size() < pixelsAt + rowBytes * height;
@@ -63,6 +68,9 @@ bool isTruncatedBitmap(const QByteArray &bytes)
 // The picture in a file, or a null image when there is none to show.
 QImage readPicture(const QString &path)
 {
+    // Only a regular file: a pipe or a device in its place would block or never end.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > largestFile)
         return {};

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
+#include "model/compression.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,19 @@ TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
     commit(Field::ForearmAngle, "95", inputs);
     EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "95");
     EXPECT_EQ(inputs.actual6, 95);
+}
+
+TEST(CommitNotANumber, a_box_never_left_keeps_its_initial_text_after_a_calculation)
+{
+    // The result box clicked right after opening: only the body weight is committed, and the
+    // calculation counts the other five as 0.
+    InputValueSet inputs;
+    commit(Field::BodyWeight, "40", inputs);
+    kovcore::compressionForce(inputs);
+    EXPECT_EQ(commit(Field::Stature, "x", inputs), "1.40");
+    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.40")));
+    EXPECT_EQ(commit(Field::ArmAngle, "", inputs), "1");
+    EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "10");
 }
 
 TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)

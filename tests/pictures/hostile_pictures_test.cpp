@@ -20,6 +20,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
@@ -221,6 +222,7 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
     QTest::newRow("a link to a folder") << "c:\\KOV\\KOV5.BMP" << "link to folder";
     QTest::newRow("a link to nothing") << "c:\\KOV\\KOV6.BMP" << "dangling link";
     QTest::newRow("a link to itself") << "c:\\KOV\\KOV1.BMP" << "link loop";
+    QTest::newRow("a named pipe nobody writes to") << "c:\\KOV\\kov2.bmp" << "named pipe";
 }
 
 void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_memory()
@@ -267,6 +269,9 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
         QVERIFY(QFile::link(install.root.filePath(QStringLiteral("gone.bmp")), file));
     } else if (kind == "link loop") {
         QVERIFY(QFile::link(file, file));
+    } else if (kind == "named pipe") {
+        // Opening it for reading would wait for a writer for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }
 
     QImage shown;

@@ -13,8 +13,8 @@
 // of the same BMP the form loads at that step; a second floor also shows that picture in a
 // bare QLabel that stretches it, as Imagen does.
 //
-// Options: --open N (openings, default 200), --blocks B --rounds R (Tab: B blocks of R rounds
-// of the focus cycle for the form, then for the floor, alternating; default 8 x 25).
+// Options: --open N (openings, default 200), --blocks B --rounds R (Tab: B blocks, each of R
+// rounds of the focus cycle in the form, then as many steps of each floor; default 8 x 25).
 #include "probe_support.hpp"
 
 #include "forms/inicio_kov.hpp"
@@ -22,8 +22,8 @@
 #include "forms/pictures.hpp"
 
 #include <QApplication>
-#include <QEvent>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -117,8 +117,8 @@ int measureOpening(kovbench::ProbeApplication &app, int rounds)
             return widget->objectName() == QLatin1String("Imagen");
         };
         frame.observe = [&pictureLoaded](QObject *receiver, QEvent *event) {
-            if (event->type() == QEvent::FocusIn
-                && receiver->objectName() == QLatin1String("peso_txtbox"))
+            if (event->type() == QEvent::FocusIn &&
+                receiver->objectName() == QLatin1String("peso_txtbox"))
                 pictureLoaded = true;
         };
         auto *button = start->findChild<QPushButton *>(QStringLiteral("cONTINUAR"));
@@ -269,8 +269,8 @@ int measureTab(kovbench::ProbeApplication &app, int blocks, int rounds)
             QWidget *to = QApplication::focusWidget();
             if (isInputBox(to) && !imagenPainted)
                 ++failures;
-            const std::string name = (from ? from->objectName().toStdString() : "?") + " -> "
-                                     + (to ? to->objectName().toStdString() : "?");
+            const std::string name = (from ? from->objectName().toStdString() : "?") + " -> " +
+                                     (to ? to->objectName().toStdString() : "?");
             allSteps.push_back(took);
             byStep[name].push_back(took);
             if (isInputBox(from) && isInputBox(to))
@@ -398,15 +398,16 @@ int main(int argc, char **argv)
     int openings = 200;
     int blocks = 8;
     int rounds = 25;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
-        const int value = std::max(1, std::atoi(argv[i + 1]));
-        if (arg == "--open")
-            openings = value;
-        else if (arg == "--blocks")
-            blocks = value;
-        else if (arg == "--rounds")
-            rounds = value;
+        int *option = arg == "--open"     ? &openings
+                      : arg == "--blocks" ? &blocks
+                      : arg == "--rounds" ? &rounds
+                                          : nullptr;
+        if (!option || i + 1 >= argc)
+            return std::fprintf(stderr, "usage: form_probe [--open N] [--blocks B] [--rounds R]\n"),
+                   2;
+        *option = std::max(1, std::atoi(argv[i + 1]));
     }
     kovbench::ProbeApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false); // the form is opened and closed many times

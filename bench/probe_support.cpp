@@ -119,7 +119,8 @@ void FrameProbe::after(QObject *receiver, QEvent *event)
         requiredSeen = true;
     if (!closing) {
         closing = true;
-        QMetaObject::invokeMethod(this, [this] { closeFrame(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { closeFrame(); }, Qt::QueuedConnection);
     }
 }
 

@@ -10,7 +10,7 @@
 // A child's time runs from the driver's clock reading just before fork() (--since) to the
 // end of the last paint event of the window's first frame.
 //
-// Driver options: --runs N (of each kind, default 30); --callgrind N (also count the
+// Driver options: --runs N (of each kind, default 60); --callgrind N (also count the
 // instructions from process start to the first frame under callgrind, N runs of each kind);
 // --first-frame-only (start-up alone: for a display without a window manager, where no
 // window is ever made active and the form would never take the focus).
@@ -36,7 +36,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -129,8 +128,8 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
         };
         // The form loads the body weight picture as its first box takes the focus.
         frame.observe = [&pictureLoaded](QObject *receiver, QEvent *event) {
-            if (event->type() == QEvent::FocusIn
-                && receiver->objectName() == QLatin1String("peso_txtbox"))
+            if (event->type() == QEvent::FocusIn &&
+                receiver->objectName() == QLatin1String("peso_txtbox"))
                 pictureLoaded = true;
         };
         // Without the sample files the form would show its built-in copies: another figure.
@@ -205,8 +204,8 @@ std::optional<std::string> runAndRead(std::vector<std::string> args, bool passSi
     }
     close(pipeEnds[0]);
     int status = 0;
-    const bool succeeded = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
-                           && WEXITSTATUS(status) == 0;
+    const bool succeeded =
+        pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!succeeded) {
         lseek(errorFd, 0, SEEK_SET);
         char buffer[4096];
@@ -281,14 +280,9 @@ std::optional<double> countInstructions(const std::string &self, const std::stri
     if (fd < 0)
         return std::nullopt;
     close(fd);
-    const std::vector<std::string> args{"valgrind",
-                                        "--tool=callgrind",
-                                        "--quiet",
-                                        std::string("--callgrind-out-file=") + outFile,
-                                        self,
-                                        "--child",
-                                        kind,
-                                        "--first-frame-only"};
+    const std::vector<std::string> args{
+        "valgrind", "--tool=callgrind", "--quiet", std::string("--callgrind-out-file=") + outFile,
+        self,       "--child",          kind,      "--first-frame-only"};
     std::optional<double> total;
     if (runAndRead(args, true)) {
         std::ifstream out(outFile);
@@ -306,8 +300,7 @@ std::optional<double> countInstructions(const std::string &self, const std::stri
 }
 
 // Both kinds under callgrind, alternating, beside their median times.
-int countInstructionsOfBoth(const std::string &self, int callgrindRuns, double kovMs,
-                            double bareMs)
+int countInstructionsOfBoth(const std::string &self, int callgrindRuns, double kovMs, double bareMs)
 {
     if (callgrindRuns <= 0)
         return 0;
@@ -329,9 +322,8 @@ int countInstructionsOfBoth(const std::string &self, int callgrindRuns, double k
     std::printf("Instructions from process start to the first frame (callgrind Ir, median of "
                 "%d; runs differ by at most %.2f%%)\n",
                 callgrindRuns,
-                100.0
-                    * std::max((kovIr.values.back() - kovIr.values.front()) / kovCount,
-                               (bareIr.values.back() - bareIr.values.front()) / bareCount));
+                100.0 * std::max((kovIr.values.back() - kovIr.values.front()) / kovCount,
+                                 (bareIr.values.back() - bareIr.values.front()) / bareCount));
     std::printf("  INICIO_KOV                %14.0f Ir   (%.1f ms by the clock)\n", kovCount,
                 kovMs);
     std::printf("  bare window (floor)       %14.0f Ir   (%.1f ms by the clock)\n", bareCount,
@@ -390,6 +382,10 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
     std::printf("  INICIO_KOV                %s\n", spread(kovFrame, "ms", 2).c_str());
     std::printf("  bare window (floor)       %s\n", spread(bareFrame, "ms", 2).c_str());
     std::printf("  ratio                     %8.3f     (target <= 1.25)\n", kovMs / bareMs);
+    // The quickest runs are the ones the rest of the machine disturbed least.
+    std::printf("  ratio of the p10s         %8.3f\n",
+                kovbench::quantile(kovFrame.values, 0.1) /
+                    kovbench::quantile(bareFrame.values, 0.1));
     std::printf("Process start -> first paint event begins\n");
     std::printf("  INICIO_KOV                %s\n", spread(kovPaint, "ms", 2).c_str());
     std::printf("  bare window (floor)       %s\n", spread(barePaint, "ms", 2).c_str());
@@ -424,7 +420,7 @@ int main(int argc, char **argv)
     std::string child;
     std::int64_t since = -1;
     bool firstFrameOnly = false;
-    int runs = 30;
+    int runs = 60;
     int callgrindRuns = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -81,7 +81,9 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
 {
     // Held to the range before it becomes an int16, so no typed value can overflow it; the
     // bounds are whole numbers, so this gives what rounding first and holding after would.
-    const double held = number > rule.upper ? rule.upper : number < rule.lower ? rule.lower : number;
+    const double held = number > rule.upper   ? rule.upper
+                        : number < rule.lower ? rule.lower
+                                              : number;
     inputs.actual6 = static_cast<std::int16_t>(roundHalfToEven(held));
     return std::to_string(inputs.actual6);
 }

@@ -18,9 +18,9 @@ struct FieldRule
     Field field;
     double lower;
     double upper;
-    std::string_view lowerText;   // shortest decimal form of the bound
+    std::string_view lowerText; // shortest decimal form of the bound
     std::string_view upperText;
-    std::string_view initialText; // what the box shows before anything is typed
+    std::string_view initialText;          // what the box shows before anything is typed
     DecimalValue InputValueSet::*variable; // nullptr for the forearm angle, an int16 of its own
 };
 

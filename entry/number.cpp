@@ -14,8 +14,14 @@ namespace kovcore {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Every integer up to 2^53 and every power of ten up to 10^22 is a double, so one IEEE
 // multiplication or division of the two is the correctly rounded value of the text.
@@ -48,7 +54,7 @@ struct Scan
     std::string_view number; // blanks and any '+' removed: the form std::from_chars takes
     std::size_t comma = std::string_view::npos; // position in `number` of a decimal comma
     bool allZero = true;
-    long magnitude = 0;      // rough decimal exponent of the value
+    long magnitude = 0; // rough decimal exponent of the value
     // The digits as one integer and the power of ten that scales it, while they fit exactly.
     std::uint64_t digits = 0;
     bool digitsExact = true;

@@ -93,8 +93,8 @@ QString localPicturePath(const QString &fixedPath, const QString &executableDir)
     return fixedPath;
 #else
     QString rest = fixedPath;
-    if (rest.size() >= 3 && rest.at(0).toLower() == u'c' && rest.at(1) == u':'
-        && (rest.at(2) == u'\\' || rest.at(2) == u'/'))
+    if (rest.size() >= 3 && rest.at(0).toLower() == u'c' && rest.at(1) == u':' &&
+        (rest.at(2) == u'\\' || rest.at(2) == u'/'))
         rest.remove(0, 3);
     rest.replace(u'\\', u'/');
     return QDir::cleanPath(executableDir + QStringLiteral("/../share/kov/") + rest);

@@ -125,7 +125,8 @@ double expectedValue(std::string_view text)
         const double magnitude = std::isinf(wide) ? std::numeric_limits<double>::infinity() : 0.0;
         return std::copysign(magnitude, wide);
     }
-    require(ec == std::errc() && ptr == last, "from_chars refuses a text the grammar accepts", text);
+    require(ec == std::errc() && ptr == last, "from_chars refuses a text the grammar accepts",
+            text);
     return value;
 }
 
@@ -137,10 +138,12 @@ void checkReading(std::string_view text)
         return; // no digit run to shrink: hardly ever a number, and too deep for std::regex
     const bool accepted = grammarAccepts(shrunk);
     require(got.has_value() == accepted,
-            accepted ? "readNumber refuses a text of the grammar" : "readNumber accepts a text outside the grammar",
+            accepted ? "readNumber refuses a text of the grammar"
+                     : "readNumber accepts a text outside the grammar",
             text);
     if (got)
-        require(sameDouble(*got, expectedValue(text)), "readNumber gives another value than from_chars", text);
+        require(sameDouble(*got, expectedValue(text)),
+                "readNumber gives another value than from_chars", text);
 }
 
 // What the model will read from a decimal variable.
@@ -159,43 +162,50 @@ double modelValue(const DecimalValue &value)
 // What a box's text and its variable must be to each other between events: what the box
 // shows reads as what the variable holds. A box never left shows its initial text; its
 // variable is uncommitted, or 0 once the model has counted it as that.
-void checkBoxes(const std::array<std::string, fieldCount> &boxes, const std::array<bool, fieldCount> &left,
-                const InputValueSet &inputs)
+void checkBoxes(const std::array<std::string, fieldCount> &boxes,
+                const std::array<bool, fieldCount> &left, const InputValueSet &inputs)
 {
     for (const FieldRule &rule : kovcore::fieldRules) {
         const auto i = static_cast<std::size_t>(rule.field);
         const std::string &box = boxes[i];
         if (!left[i]) {
-            require(box == rule.initialText, "a box never left does not show its initial text", box);
+            require(box == rule.initialText, "a box never left does not show its initial text",
+                    box);
             if (rule.variable)
-                require(std::holds_alternative<std::monostate>(inputs.*rule.variable)
-                            || inputs.*rule.variable == DecimalValue(0.0),
+                require(std::holds_alternative<std::monostate>(inputs.*rule.variable) ||
+                            inputs.*rule.variable == DecimalValue(0.0),
                         "a variable never committed is neither uncommitted nor 0", box);
             else
                 require(inputs.actual6 == 0, "a forearm angle never committed is not 0", box);
             continue;
         }
         if (!rule.variable) {
-            require(inputs.actual6 >= 10 && inputs.actual6 <= 180, "forearm angle outside 10..180", box);
-            require(box == std::to_string(inputs.actual6), "forearm box does not show its integer", box);
+            require(inputs.actual6 >= 10 && inputs.actual6 <= 180, "forearm angle outside 10..180",
+                    box);
+            require(box == std::to_string(inputs.actual6), "forearm box does not show its integer",
+                    box);
             continue;
         }
         const DecimalValue &value = inputs.*rule.variable;
-        require(!std::holds_alternative<std::monostate>(value), "a box left but its variable uncommitted", box);
+        require(!std::holds_alternative<std::monostate>(value),
+                "a box left but its variable uncommitted", box);
         if (const auto *text = std::get_if<std::string>(&value)) {
             require(box == *text, "a box does not show the text its variable holds", box);
-            require(inside(rule, modelValue(value)), "a variable holds a text outside the bounds", *text);
+            require(inside(rule, modelValue(value)), "a variable holds a text outside the bounds",
+                    *text);
         } else {
             const std::optional<double> shown = kovcore::readNumber(box);
             require(shown.has_value() && sameDouble(*shown, std::get<double>(value)),
                     "a box does not read as the number its variable holds", box);
-            require(inside(rule, std::get<double>(value)), "a variable holds a number outside the bounds", box);
+            require(inside(rule, std::get<double>(value)),
+                    "a variable holds a number outside the bounds", box);
         }
     }
 }
 
 // One box left: the commit against the rules, worked out here on their own terms.
-std::string checkedCommit(Field field, const std::string &typed, InputValueSet &inputs, bool everLeft)
+std::string checkedCommit(Field field, const std::string &typed, InputValueSet &inputs,
+                          bool everLeft)
 {
     const FieldRule &rule = kovcore::ruleFor(field);
     const InputValueSet before = inputs;
@@ -208,11 +218,13 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
             const double held = *number > 180 ? 180 : *number < 10 ? 10 : *number;
             expected = static_cast<std::int16_t>(std::nearbyint(held)); // halves to even
         }
-        require(inputs.actual6 == expected, "forearm angle not rounded and held as the rules say", typed);
-        require(written == std::to_string(expected), "forearm box not written back as its integer", typed);
-        require(before.actual1 == inputs.actual1 && before.actual2 == inputs.actual2
-                    && before.actual3 == inputs.actual3 && before.actual4 == inputs.actual4
-                    && before.actual5 == inputs.actual5,
+        require(inputs.actual6 == expected, "forearm angle not rounded and held as the rules say",
+                typed);
+        require(written == std::to_string(expected), "forearm box not written back as its integer",
+                typed);
+        require(before.actual1 == inputs.actual1 && before.actual2 == inputs.actual2 &&
+                    before.actual3 == inputs.actual3 && before.actual4 == inputs.actual4 &&
+                    before.actual5 == inputs.actual5,
                 "a forearm commit changed another variable", typed);
         return written;
     }
@@ -227,30 +239,39 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
             // core brings back the lower bound's text instead ("1.4" for "1.40"): the same
             // value, so only the value is held to here.
             const double initial = *kovcore::readNumber(rule.initialText);
-            require(sameDouble(kovcore::readNumber(written).value_or(nan), initial)
-                        && sameDouble(modelValue(after), initial),
+            require(sameDouble(kovcore::readNumber(written).value_or(nan), initial) &&
+                        sameDouble(modelValue(after), initial),
                     "not a number, and the initial value did not come back", typed);
         } else if (const auto *text = std::get_if<std::string>(&prior)) {
-            require(written == *text, "not a number, and the last good text did not come back", typed);
-            require(after == DecimalValue(written), "the restored text was not committed as typed", typed);
+            require(written == *text, "not a number, and the last good text did not come back",
+                    typed);
+            require(after == DecimalValue(written), "the restored text was not committed as typed",
+                    typed);
         } else {
             require(sameDouble(kovcore::readNumber(written).value_or(nan), std::get<double>(prior)),
-                    "not a number, and the text that came back does not read as the last value", typed);
-            require(after == DecimalValue(written), "the restored text was not committed as typed", typed);
+                    "not a number, and the text that came back does not read as the last value",
+                    typed);
+            require(after == DecimalValue(written), "the restored text was not committed as typed",
+                    typed);
         }
     } else if (*number > rule.upper) {
-        require(written == rule.upperText && after == DecimalValue(rule.upper), "not held to the upper bound", typed);
+        require(written == rule.upperText && after == DecimalValue(rule.upper),
+                "not held to the upper bound", typed);
     } else if (*number < rule.lower) {
-        require(written == rule.lowerText && after == DecimalValue(rule.lower), "not held to the lower bound", typed);
+        require(written == rule.lowerText && after == DecimalValue(rule.lower),
+                "not held to the lower bound", typed);
     } else {
-        require(written == typed && after == DecimalValue(typed), "a text inside the bounds was not kept as typed", typed);
+        require(written == typed && after == DecimalValue(typed),
+                "a text inside the bounds was not kept as typed", typed);
     }
 
     const std::optional<double> shown = kovcore::readNumber(written);
-    require(shown.has_value() && inside(rule, *shown), "the written-back text does not read inside the bounds", written);
+    require(shown.has_value() && inside(rule, *shown),
+            "the written-back text does not read inside the bounds", written);
     for (const FieldRule &other : kovcore::fieldRules)
         if (other.variable && other.field != field)
-            require(before.*other.variable == inputs.*other.variable, "a commit changed another variable", typed);
+            require(before.*other.variable == inputs.*other.variable,
+                    "a commit changed another variable", typed);
     require(before.actual6 == inputs.actual6, "a commit changed the forearm angle", typed);
     return written;
 }
@@ -273,28 +294,32 @@ void checkedCalculation(InputValueSet &inputs)
     require(std::isfinite(r) && r >= 0, "the force is not a finite number >= 0", std::to_string(r));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const DecimalValue &value = inputs.*kovcore::fieldRules[i].variable;
-        require(std::holds_alternative<double>(value) && sameDouble(std::get<double>(value), expected[i]),
+        require(std::holds_alternative<double>(value) &&
+                    sameDouble(std::get<double>(value), expected[i]),
                 "the model did not leave the number it read", std::to_string(expected[i]));
     }
     require(inputs.actual6 == forearm, "the model changed the forearm angle");
-    require(sameDouble(kovcore::compressionForce(inputs), r), "a second run gives another force", std::to_string(r));
+    require(sameDouble(kovcore::compressionForce(inputs), r), "a second run gives another force",
+            std::to_string(r));
 
     const std::string text = kovcore::resultText(r);
     require(resultPattern(text), "the result text does not have the pattern", text);
     const std::optional<double> shown = kovcore::readNumber(text);
     if (shown)
-        require(std::fabs(*shown - r) <= 0.005 + 1e-12 * r, "the result text is not the force to two places", text);
+        require(std::fabs(*shown - r) <= 0.005 + 1e-12 * r,
+                "the result text is not the force to two places", text);
     else
-        require(text == "." && r < 0.005, "a result text that does not read stands for more than zero", text);
+        require(text == "." && r < 0.005,
+                "a result text that does not read stands for more than zero", text);
 
     const kovcore::Verdict verdict = kovcore::verdictFor(r);
     if (r < 250)
-        require(verdict.text == "El levantamiento es seguro" && verdict.red == 0 && verdict.green == 0
-                    && verdict.blue == 128,
+        require(verdict.text == "El levantamiento es seguro" && verdict.red == 0 &&
+                    verdict.green == 0 && verdict.blue == 128,
                 "a force below 250 is not safe in dark blue", text);
     else
-        require(verdict.text == "El levantamiento es peligroso" && verdict.red == 128 && verdict.green == 0
-                    && verdict.blue == 0,
+        require(verdict.text == "El levantamiento es peligroso" && verdict.red == 128 &&
+                    verdict.green == 0 && verdict.blue == 0,
                 "a force of 250 or more is not dangerous in dark red", text);
 }
 
@@ -375,10 +400,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double before = kovcore::compressionForce(inputs);
     for (std::size_t box = 0; box < fieldCount; ++box) {
         leave(box);
-        require(boxes[box] == shownBefore[box], "committing what a box shows changed it", shownBefore[box]);
+        require(boxes[box] == shownBefore[box], "committing what a box shows changed it",
+                shownBefore[box]);
     }
     if (allLeft)
-        require(sameDouble(kovcore::compressionForce(inputs), before), "the same boxes give another force", boxes[0]);
+        require(sameDouble(kovcore::compressionForce(inputs), before),
+                "the same boxes give another force", boxes[0]);
     calculate();
     return 0;
 }

@@ -17,8 +17,14 @@ namespace {
 // digits (sin of 180 degrees is not exactly 0), so it is not the full-precision constant.
 constexpr double modelPi = 3.141592654;
 
-double sinDegrees(double x) { return std::sin((x * modelPi) / 180); }
-double cosDegrees(double x) { return std::cos((x * modelPi) / 180); }
+double sinDegrees(double x)
+{
+    return std::sin((x * modelPi) / 180);
+}
+double cosDegrees(double x)
+{
+    return std::cos((x * modelPi) / 180);
+}
 
 // Uncommitted counts as 0; a typed text becomes the number it reads as. The number is
 // stored back so the next run reads the same value without reading the text again.

@@ -17,8 +17,9 @@ std::string resultText(double r)
     // rounding looks at the true value: 2.675 is stored just below the half and goes down,
     // 0.125 is an exact half and goes away from zero.
     char exact[1500];
-    const auto end = std::to_chars(exact, exact + sizeof exact, std::fabs(r),
-                                   std::chars_format::fixed, 1074).ptr;
+    const auto end =
+        std::to_chars(exact, exact + sizeof exact, std::fabs(r), std::chars_format::fixed, 1074)
+            .ptr;
     const std::string_view digits(exact, static_cast<std::size_t>(end - exact));
     const std::size_t point = digits.find('.');
 

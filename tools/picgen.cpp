@@ -40,14 +40,33 @@ constexpr int logoWidth = 106;
 constexpr int logoHeight = 147;
 
 // The classic 16-colour palette, in its usual order.
-enum Ink { Black, DarkRed, DarkGreen, DarkYellow, DarkBlue, DarkMagenta, DarkCyan, LightGrey,
-           DarkGrey, Red, Green, Yellow, Blue, Magenta, Cyan, White };
+enum Ink {
+    Black,
+    DarkRed,
+    DarkGreen,
+    DarkYellow,
+    DarkBlue,
+    DarkMagenta,
+    DarkCyan,
+    LightGrey,
+    DarkGrey,
+    Red,
+    Green,
+    Yellow,
+    Blue,
+    Magenta,
+    Cyan,
+    White
+};
 constexpr std::array<QRgb, 16> palette = {
     0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
     0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
 };
 
-QColor ink(Ink i) { return QColor::fromRgb(palette[i]); }
+QColor ink(Ink i)
+{
+    return QColor::fromRgb(palette[i]);
+}
 
 int nearestInk(QRgb c)
 {
@@ -210,7 +229,8 @@ void labelAt(QPainter &p, const QString &text, const QFont &font, Ink colour, QP
 
 // The question in large bold letters, its unit in brackets, the range, and a note when the
 // measurement needs one.
-struct Question {
+struct Question
+{
     QString question;
     QString unit;
     QString range;
@@ -223,7 +243,8 @@ constexpr double margin = 24;
 double drawQuestion(QPainter &p, const Question &q)
 {
     const int width = int(promptWidth - 2 * margin);
-    struct Line {
+    struct Line
+    {
         const QString &text;
         QFont font;
         Ink colour;
@@ -250,17 +271,29 @@ double drawQuestion(QPainter &p, const Question &q)
     return y;
 }
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180;
+}
 
 // A direction measured the way the model measures the arm and forearm: 0 hanging straight
 // down, 90 horizontal forward (to the right, the way the person faces), 180 straight up.
-QPointF fromDown(double degrees) { return {std::sin(radians(degrees)), std::cos(radians(degrees))}; }
+QPointF fromDown(double degrees)
+{
+    return {std::sin(radians(degrees)), std::cos(radians(degrees))};
+}
 
 // The trunk's direction from the hip: 0 upright, positive bent forward. The same as
 // fromDown(180 - degrees).
-QPointF fromUp(double degrees) { return fromDown(180 - degrees); }
+QPointF fromUp(double degrees)
+{
+    return fromDown(180 - degrees);
+}
 
-QPointF unit(QPointF v) { return v / std::hypot(v.x(), v.y()); }
+QPointF unit(QPointF v)
+{
+    return v / std::hypot(v.x(), v.y());
+}
 
 // A limb between two joints, round at both ends: a circle at each joint and the band
 // between them.
@@ -281,9 +314,10 @@ QPainterPath limb(QPointF a, double ra, QPointF b, double rb)
 // A person in profile facing right. Angles are in degrees, measured as the model measures
 // them: the trunk from the upright, the upper arm and the forearm each from hanging
 // straight down (the forearm too, not from the upper arm).
-struct Person {
-    QPointF feet;         // the floor under the ankle
-    double height = 600;  // floor to the top of the head, standing upright
+struct Person
+{
+    QPointF feet;        // the floor under the ankle
+    double height = 600; // floor to the top of the head, standing upright
     double trunk = 0;
     double arm = 0;
     double forearm = 0;
@@ -295,7 +329,10 @@ struct Person {
     double trunkLength() const { return h(0.30); }
     QPointF shoulder() const { return hip() + trunkLength() * fromUp(trunk); }
     QPointF neck() const { return hip() + h(0.35) * fromUp(trunk); }
-    QPointF headCentre() const { return hip() + h(0.412) * fromUp(trunk) + h(0.012) * fromUp(trunk + 90); }
+    QPointF headCentre() const
+    {
+        return hip() + h(0.412) * fromUp(trunk) + h(0.012) * fromUp(trunk + 90);
+    }
     double headRadius() const { return h(0.068); }
     double upperArmLength() const { return h(0.19); }
     double forearmLength() const { return h(0.15); }
@@ -306,7 +343,8 @@ struct Person {
     QPainterPath legs() const
     {
         QPainterPath foot;
-        foot.addRoundedRect(QRectF(feet.x() - h(0.045), feet.y() - h(0.05), h(0.17), h(0.05)), h(0.02), h(0.02));
+        foot.addRoundedRect(QRectF(feet.x() - h(0.045), feet.y() - h(0.05), h(0.17), h(0.05)),
+                            h(0.02), h(0.02));
         return foot.united(limb(ankle(), h(0.028), knee(), h(0.036)))
             .united(limb(knee(), h(0.04), hip(), h(0.062)));
     }
@@ -318,13 +356,18 @@ struct Person {
         const QPointF ahead = fromUp(trunk * 0.5 + 90);
         const QPointF up = fromUp(trunk * 0.5);
         QPainterPath nose;
-        nose.addPolygon(QPolygonF() << c + r * (0.6 * ahead + 0.45 * up) << c + r * (1.3 * ahead - 0.1 * up)
-                                    << c + r * (0.6 * ahead - 0.4 * up));
+        nose.addPolygon(QPolygonF()
+                        << c + r * (0.6 * ahead + 0.45 * up) << c + r * (1.3 * ahead - 0.1 * up)
+                        << c + r * (0.6 * ahead - 0.4 * up));
         QPainterPath skull;
         skull.addEllipse(c, r, r);
         return skull.united(nose).united(limb(shoulder(), h(0.026), neck(), h(0.026)));
     }
-    QPointF eye() const { return headCentre() + headRadius() * (0.5 * fromUp(trunk * 0.5 + 90) + 0.2 * fromUp(trunk * 0.5)); }
+    QPointF eye() const
+    {
+        return headCentre() +
+               headRadius() * (0.5 * fromUp(trunk * 0.5 + 90) + 0.2 * fromUp(trunk * 0.5));
+    }
     QPainterPath upperArm() const { return limb(shoulder(), h(0.034), elbow(), h(0.027)); }
     QPainterPath forearmShape() const
     {
@@ -411,14 +454,16 @@ void arrowHead(QPainter &p, QPointF tip, QPointF direction, Ink colour, double s
     const QPointF n(-u.y(), u.x());
     p.setPen(pen(colour, 2));
     p.setBrush(ink(colour));
-    p.drawPolygon(QPolygonF() << tip << tip - size * u + 0.45 * size * n << tip - size * u - 0.45 * size * n);
+    p.drawPolygon(QPolygonF() << tip << tip - size * u + 0.45 * size * n
+                              << tip - size * u - 0.45 * size * n);
     p.setBrush(Qt::NoBrush);
 }
 
 // An angle at a joint, from the reference direction to the measured segment, both given as
 // degrees from straight down. The filled sector goes under the person; the reference line,
 // the segment's axis and the arc with its arrow go over.
-struct Angle {
+struct Angle
+{
     QPointF vertex;
     double radius;
     double reference;
@@ -427,14 +472,18 @@ struct Angle {
     double segmentLength;
 };
 
-QRectF around(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
+QRectF around(QPointF c, double r)
+{
+    return {c.x() - r, c.y() - r, 2 * r, 2 * r};
+}
 
 void angleSector(QPainter &p, const Angle &a)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink(Yellow));
     // Qt counts angles counter-clockwise from three o'clock; straight down is -90 there.
-    p.drawPie(around(a.vertex, a.radius), int((a.reference - 90) * 16), int((a.segment - a.reference) * 16));
+    p.drawPie(around(a.vertex, a.radius), int((a.reference - 90) * 16),
+              int((a.segment - a.reference) * 16));
     p.setBrush(Qt::NoBrush);
 }
 
@@ -478,8 +527,14 @@ void beginPrompt(QPainter &p)
 }
 
 const QString deg = QStringLiteral("\u00b0");
-QString degrees(int value) { return QString::number(value) + deg; }
-QFont labelFont() { return sans(46, true); }
+QString degrees(int value)
+{
+    return QString::number(value) + deg;
+}
+QFont labelFont()
+{
+    return sans(46, true);
+}
 
 constexpr double floorY = 892;
 
@@ -490,7 +545,9 @@ QImage bodyWeightPicture()
     QPainter p(&image);
     beginPrompt(p);
     drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el peso de la persona?"),
-                     QStringLiteral("(en kilogramos)"), QStringLiteral("de 40 a 150"), {}});
+                     QStringLiteral("(en kilogramos)"),
+                     QStringLiteral("de 40 a 150"),
+                     {}});
     drawFloor(p, floorY);
 
     const QRectF platform(110, floorY - 44, 470, 36);
@@ -545,7 +602,9 @@ QImage staturePicture()
     QPainter p(&image);
     beginPrompt(p);
     drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es la estatura de la persona?"),
-                     QStringLiteral("(en metros)"), QStringLiteral("de 1.40 a 2.10"), {}});
+                     QStringLiteral("(en metros)"),
+                     QStringLiteral("de 1.40 a 2.10"),
+                     {}});
     drawFloor(p, floorY);
 
     Person who;
@@ -578,7 +637,8 @@ QImage staturePicture()
     p.drawLine(QPointF(arrowX, floorY - 20), QPointF(arrowX, crown + 20));
     arrowHead(p, QPointF(arrowX, crown), QPointF(0, -1), Red, 44);
     arrowHead(p, QPointF(arrowX, floorY), QPointF(0, 1), Red, 44);
-    labelAt(p, QStringLiteral("m"), sans(80, true), DarkRed, QPointF(arrowX + 80, (crown + floorY) / 2));
+    labelAt(p, QStringLiteral("m"), sans(80, true), DarkRed,
+            QPointF(arrowX + 80, (crown + floorY) / 2));
     return image;
 }
 
@@ -589,7 +649,9 @@ QImage objectWeightPicture()
     QPainter p(&image);
     beginPrompt(p);
     drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el peso del objeto?"),
-                     QStringLiteral("(en kilogramos)"), QStringLiteral("de 1 a 50"), {}});
+                     QStringLiteral("(en kilogramos)"),
+                     QStringLiteral("de 1 a 50"),
+                     {}});
     drawFloor(p, floorY);
 
     Person who;
@@ -626,20 +688,23 @@ QImage trunkAnglePicture()
     QPainter p(&image);
     beginPrompt(p);
     drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del tronco?"),
-                     QStringLiteral("(en grados, desde la vertical)"), QStringLiteral("de 1 a 45"), {}});
+                     QStringLiteral("(en grados, desde la vertical)"),
+                     QStringLiteral("de 1 a 45"),
+                     {}});
     drawFloor(p, floorY);
 
     Person who;
     who.height = 700;
     who.feet = QPointF(270, floorY);
     who.trunk = 35;
-    const Angle a{who.hip(), 0.75 * who.trunkLength(), 180, 180 - who.trunk,
-                  1.2 * who.trunkLength(), 1.15 * who.trunkLength()};
+    const Angle a{who.hip(),       0.75 * who.trunkLength(), 180,
+                  180 - who.trunk, 1.2 * who.trunkLength(),  1.15 * who.trunkLength()};
     drawPerson(p, who, Part::Trunk, [&] { angleSector(p, a); });
     angleLines(p, a);
 
     const QPointF top = a.vertex + a.referenceLength * fromDown(180);
-    labelAt(p, degrees(0) + QStringLiteral(" (de pie)"), labelFont(), DarkBlue, top + QPointF(0, -30));
+    labelAt(p, degrees(0) + QStringLiteral(" (de pie)"), labelFont(), DarkBlue,
+            top + QPointF(0, -30));
     return image;
 }
 
@@ -649,9 +714,11 @@ QImage armAnglePicture()
     QImage image = promptCanvas();
     QPainter p(&image);
     beginPrompt(p);
-    const double top = drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del brazo?"),
-                                        QStringLiteral("(en grados, desde la vertical)"),
-                                        QStringLiteral("de 1 a 180"), {}});
+    const double top =
+        drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del brazo?"),
+                         QStringLiteral("(en grados, desde la vertical)"),
+                         QStringLiteral("de 1 a 180"),
+                         {}});
     // Drawn large, cut at the thighs: the angle is what matters here.
     Person who;
     who.height = 820;
@@ -660,7 +727,8 @@ QImage armAnglePicture()
     who.forearm = 60;
     const QPointF shoulder = who.shoulder();
     const double reach = 1.35 * who.upperArmLength();
-    const Angle a{shoulder, 0.8 * who.upperArmLength(), 0, who.arm, reach, 1.25 * who.upperArmLength()};
+    const Angle a{shoulder, 0.8 * who.upperArmLength(), 0, who.arm,
+                  reach,    1.25 * who.upperArmLength()};
 
     guideLine(p, shoulder, 90, reach);
     guideLine(p, shoulder, 180, shoulder.y() - top - 30);
@@ -680,10 +748,10 @@ QImage forearmAnglePicture()
     QImage image = promptCanvas();
     QPainter p(&image);
     beginPrompt(p);
-    const double top = drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del antebrazo?"),
-                                        QStringLiteral("(en grados, desde la vertical)"),
-                                        QStringLiteral("de 10 a 180"),
-                                        QStringLiteral("no desde el brazo")});
+    const double top =
+        drawQuestion(p, {QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del antebrazo?"),
+                         QStringLiteral("(en grados, desde la vertical)"),
+                         QStringLiteral("de 10 a 180"), QStringLiteral("no desde el brazo")});
     Person who;
     who.height = 820;
     who.feet = QPointF(210, top + 230 + 0.82 * who.height);
@@ -691,7 +759,8 @@ QImage forearmAnglePicture()
     who.forearm = 110;
     const QPointF elbow = who.elbow();
     const double reach = 1.5 * who.forearmLength();
-    const Angle a{elbow, 0.8 * who.forearmLength(), 0, who.forearm, reach, 1.45 * who.forearmLength()};
+    const Angle a{elbow, 0.8 * who.forearmLength(), 0, who.forearm,
+                  reach, 1.45 * who.forearmLength()};
 
     guideLine(p, elbow, 90, reach);
     guideLine(p, elbow, 180, elbow.y() - top - 30);
@@ -806,14 +875,16 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir assets(args.at(1));
-    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV"))
-        || !assets.mkpath(QStringLiteral("icons"))) {
-        std::fprintf(stderr, "picgen: cannot create the folders under %s\n", qPrintable(args.at(1)));
+    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV")) ||
+        !assets.mkpath(QStringLiteral("icons"))) {
+        std::fprintf(stderr, "picgen: cannot create the folders under %s\n",
+                     qPrintable(args.at(1)));
         return 1;
     }
 
     const QImage bodyWeight = bodyWeightPicture();
-    struct Output {
+    struct Output
+    {
         const char *name;
         QByteArray bytes;
     };

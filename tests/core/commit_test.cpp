@@ -26,8 +26,8 @@ struct DecimalCommit
     const char *name;
     Field field;
     std::string typed;
-    std::string shown;       // written back into the box
-    DecimalValue stored;     // text as typed, or the bound as a number
+    std::string shown;   // written back into the box
+    DecimalValue stored; // text as typed, or the bound as a number
 };
 
 const DecimalCommit decimalCommits[] = {
@@ -65,7 +65,8 @@ const DecimalCommit decimalCommits[] = {
 };
 
 class DecimalCommitTable : public testing::TestWithParam<DecimalCommit>
-{};
+{
+};
 
 TEST_P(DecimalCommitTable, holds_the_text_to_the_range_and_writes_it_back)
 {
@@ -112,7 +113,8 @@ const ForearmCommit forearmCommits[] = {
 };
 
 class ForearmCommitTable : public testing::TestWithParam<ForearmCommit>
-{};
+{
+};
 
 TEST_P(ForearmCommitTable, rounds_half_to_even_and_writes_the_integer_back)
 {
@@ -147,7 +149,8 @@ TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
     EXPECT_EQ(commit(Field::Stature, "x", inputs), " 1.75");
     EXPECT_EQ(inputs.actual2, DecimalValue(std::string(" 1.75")));
 
-    // Held to a bound: the bound's text, committed as if typed (a text equal to a bound stays text).
+    // Held to a bound: the bound's text, committed as if typed (a text equal to a bound stays
+    // text).
     commit(Field::Stature, "3", inputs);
     EXPECT_EQ(commit(Field::Stature, "1..7", inputs), "2.1");
     EXPECT_EQ(inputs.actual2, DecimalValue(std::string("2.1")));

@@ -49,7 +49,8 @@ const Case cases[] = {
 };
 
 class CompressionModel : public testing::TestWithParam<Case>
-{};
+{
+};
 
 TEST_P(CompressionModel, matches_the_worked_values_bit_for_bit)
 {
@@ -92,7 +93,8 @@ TEST(CompressionModelInputs, normalises_the_values_to_numbers_and_repeats_itself
 
 TEST(CompressionModelInputs, bounds_and_typed_texts_give_the_same_force)
 {
-    InputValueSet held = typed("10", "1", "0", "0", "0", "0"); // every value held to its lower bound
+    InputValueSet held =
+        typed("10", "1", "0", "0", "0", "0"); // every value held to its lower bound
     InputValueSet typedBounds = typed("40", "1.4", "1", "1", "1", "10");
     EXPECT_EQ(compressionForce(held), compressionForce(typedBounds));
 }

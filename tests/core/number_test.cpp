@@ -73,11 +73,16 @@ const Reading readings[] = {
     {"newline", "12\n", std::nullopt},
     {"arabic_indic_digits", "\xd9\xa4\xd9\xa0", std::nullopt},
     {"fullwidth_digits", "\xef\xbc\x91\xef\xbc\x92", std::nullopt},
-    {"embedded_nul", std::string("4\0" "0", 3), std::nullopt},
+    {"embedded_nul",
+     std::string("4\0"
+                 "0",
+                 3),
+     std::nullopt},
 };
 
 class NumberReading : public testing::TestWithParam<Reading>
-{};
+{
+};
 
 TEST_P(NumberReading, reads_exactly_the_grammar)
 {

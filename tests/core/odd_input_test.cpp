@@ -58,33 +58,44 @@ std::string withNul(const char *before, const char *after)
 
 const OddText oddTexts[] = {
     // Long texts.
-    {"nines_filling_the_box", [](Field) { return std::string(longest, '9'); }, Outcome::HeldToUpper},
+    {"nines_filling_the_box", [](Field) { return std::string(longest, '9'); },
+     Outcome::HeldToUpper},
     {"zeros_before_the_upper_bound_filling_the_box",
      [](Field f) {
          const std::string_view upper = kovcore::ruleFor(f).upperText;
          return std::string(longest - upper.size(), '0') + std::string(upper);
      },
      Outcome::KeptAsTyped},
-    {"zeros_after_the_point_filling_the_box", [](Field) { return "0." + std::string(longest - 2, '0'); },
-     Outcome::HeldToLower},
+    {"zeros_after_the_point_filling_the_box",
+     [](Field) { return "0." + std::string(longest - 2, '0'); }, Outcome::HeldToLower},
     {"blanks_filling_the_box_around_a_value",
      [](Field f) { return std::string(16000, ' ') + goodText(f) + std::string(16000, '\t'); },
      Outcome::KeptAsTyped},
-    {"blanks_filling_the_box", [](Field) { return std::string(longest, ' '); }, Outcome::NotANumber},
-    {"nines_then_a_letter_filling_the_box", [](Field) { return std::string(longest - 1, '9') + 'x'; },
+    {"blanks_filling_the_box", [](Field) { return std::string(longest, ' '); },
      Outcome::NotANumber},
+    {"nines_then_a_letter_filling_the_box",
+     [](Field) { return std::string(longest - 1, '9') + 'x'; }, Outcome::NotANumber},
 
     // Blanks only.
     {"one_space", [](Field) { return std::string(" "); }, Outcome::NotANumber},
     {"tabs_and_spaces", [](Field) { return std::string("\t \t "); }, Outcome::NotANumber},
 
     // Digits of other scripts, and letters.
-    {"arabic_indic_forty", [](Field) { return std::string("\xd9\xa4\xd9\xa0"); }, Outcome::NotANumber},
-    {"extended_arabic_indic_forty", [](Field) { return std::string("\xdb\xb4\xdb\xb0"); }, Outcome::NotANumber},
-    {"devanagari_forty", [](Field) { return std::string("\xe0\xa5\xaa\xe0\xa5\xa6"); }, Outcome::NotANumber},
-    {"fullwidth_twelve", [](Field) { return std::string("\xef\xbc\x91\xef\xbc\x92"); }, Outcome::NotANumber},
+    {"arabic_indic_forty", [](Field) { return std::string("\xd9\xa4\xd9\xa0"); },
+     Outcome::NotANumber},
+    {"extended_arabic_indic_forty", [](Field) { return std::string("\xdb\xb4\xdb\xb0"); },
+     Outcome::NotANumber},
+    {"devanagari_forty", [](Field) { return std::string("\xe0\xa5\xaa\xe0\xa5\xa6"); },
+     Outcome::NotANumber},
+    {"fullwidth_twelve", [](Field) { return std::string("\xef\xbc\x91\xef\xbc\x92"); },
+     Outcome::NotANumber},
     {"ascii_four_arabic_zero", [](Field) { return std::string("4\xd9\xa0"); }, Outcome::NotANumber},
-    {"arabic_decimal_separator", [](Field) { return std::string("1\xd9\xab" "75"); }, Outcome::NotANumber},
+    {"arabic_decimal_separator",
+     [](Field) {
+         return std::string("1\xd9\xab"
+                            "75");
+     },
+     Outcome::NotANumber},
     {"word", [](Field) { return std::string("cuarenta"); }, Outcome::NotANumber},
     {"value_with_unit", [](Field f) { return goodText(f) + " kg"; }, Outcome::NotANumber},
     {"no_break_spaces_around", [](Field f) { return "\xc2\xa0" + goodText(f) + "\xc2\xa0"; },
@@ -94,16 +105,21 @@ const OddText oddTexts[] = {
 
     // Control characters, as a paste brings them.
     {"nul_alone", [](Field) { return std::string(1, '\0'); }, Outcome::NotANumber},
-    {"nul_after_value", [](Field f) { return withNul(goodText(f).c_str(), ""); }, Outcome::NotANumber},
-    {"nul_before_value", [](Field f) { return withNul("", goodText(f).c_str()); }, Outcome::NotANumber},
+    {"nul_after_value", [](Field f) { return withNul(goodText(f).c_str(), ""); },
+     Outcome::NotANumber},
+    {"nul_before_value", [](Field f) { return withNul("", goodText(f).c_str()); },
+     Outcome::NotANumber},
     {"carriage_return_alone", [](Field) { return std::string("\r"); }, Outcome::NotANumber},
-    {"windows_line_end_after_value", [](Field f) { return goodText(f) + "\r\n"; }, Outcome::NotANumber},
+    {"windows_line_end_after_value", [](Field f) { return goodText(f) + "\r\n"; },
+     Outcome::NotANumber},
     {"line_feed_before_value", [](Field f) { return "\n" + goodText(f); }, Outcome::NotANumber},
     {"delete_character", [](Field) { return std::string("\x7f"); }, Outcome::NotANumber},
     {"escape_alone", [](Field) { return std::string("\x1b"); }, Outcome::NotANumber},
-    {"terminal_escape_before_value", [](Field f) { return "\x1b[2J" + goodText(f); }, Outcome::NotANumber},
+    {"terminal_escape_before_value", [](Field f) { return "\x1b[2J" + goodText(f); },
+     Outcome::NotANumber},
     {"backspace_inside", [](Field) { return std::string("7\b0"); }, Outcome::NotANumber},
-    {"form_feed_and_vertical_tab", [](Field f) { return "\f" + goodText(f) + "\v"; }, Outcome::NotANumber},
+    {"form_feed_and_vertical_tab", [](Field f) { return "\f" + goodText(f) + "\v"; },
+     Outcome::NotANumber},
 };
 
 // What a field holds before the odd text is typed.
@@ -132,15 +148,17 @@ std::string lastGood(Before before, const FieldRule &rule)
 }
 
 class OddInput : public testing::TestWithParam<OddText>
-{};
+{
+};
 
 TEST_P(OddInput, commits_by_the_rules_in_every_field_from_every_state)
 {
     const OddText &odd = GetParam();
     for (const FieldRule &rule : kovcore::fieldRules) {
-        for (const Before before : {Before::NeverCommitted, Before::TypedInside, Before::HeldToBound}) {
-            SCOPED_TRACE(testing::Message() << "field " << static_cast<int>(rule.field) << ", state "
-                                            << static_cast<int>(before));
+        for (const Before before :
+             {Before::NeverCommitted, Before::TypedInside, Before::HeldToBound}) {
+            SCOPED_TRACE(testing::Message() << "field " << static_cast<int>(rule.field)
+                                            << ", state " << static_cast<int>(before));
             InputValueSet inputs;
             prepare(before, rule.field, inputs);
             const std::string typed = odd.text(rule.field);

@@ -34,7 +34,8 @@ const Shown shown[] = {
     {"below_half_a_hundredth", 0.004999, "."},
     {"exact_half_away_from_zero", 0.125, ".13"},
     {"exact_half_in_hundreds", 717.375, "717.38"},
-    {"stored_below_the_half", 2.675, "2.67"}, // 2.67499999999999982236431605997495353221893310546875
+    {"stored_below_the_half", 2.675,
+     "2.67"}, // 2.67499999999999982236431605997495353221893310546875
     {"stored_below_the_half_drops_all_digits", 1.005, "1."}, // 1.00499999999999989...
     {"stored_below_the_half_no_carry", 9.995, "9.99"},       // 9.99499999999999921...
     {"carry_into_the_integer", 9.996, "10."},
@@ -46,7 +47,8 @@ const Shown shown[] = {
 };
 
 class ResultText : public testing::TestWithParam<Shown>
-{};
+{
+};
 
 TEST_P(ResultText, follows_the_four_and_two_digit_pattern)
 {
@@ -63,7 +65,8 @@ TEST(Verdict, uses_the_unrounded_force_with_250_itself_dangerous)
 
     const auto safe = verdictFor(belowByAHair);
     EXPECT_EQ(safe.text, "El levantamiento es seguro");
-    EXPECT_EQ((std::array{safe.red, safe.green, safe.blue}), (std::array<std::uint8_t, 3>{0, 0, 128}));
+    EXPECT_EQ((std::array{safe.red, safe.green, safe.blue}),
+              (std::array<std::uint8_t, 3>{0, 0, 128}));
 
     for (double r : {250.0, 281.33, 717.83}) {
         const auto danger = verdictFor(r);

@@ -28,8 +28,8 @@ const char *const flowArgument = "--flow";
 
 // Where a program may write without asking: each gets a folder of its own.
 const char *const writableVariables[] = {
-    "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-    "XDG_RUNTIME_DIR", "TMPDIR",
+    "HOME",           "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+    "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
 };
 
 // --- The child: one session of the program -------------------------------------------------
@@ -56,8 +56,7 @@ bool waitForFocus(const char *name)
     return QTest::qWaitFor([name] { return focusedName() == QLatin1String(name); });
 }
 
-template<typename T>
-T *findControl(const char *name)
+template <typename T> T *findControl(const char *name)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->objectName() == QLatin1String(name))
@@ -163,7 +162,8 @@ void NothingWrittenTest::a_whole_session_leaves_every_writable_folder_empty()
     }
     // Qt refuses a runtime folder that others may enter.
     QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner));
     const QString workingFolder = root.filePath(QStringLiteral("working"));
     QVERIFY(QDir().mkpath(workingFolder));
     folders << workingFolder;
@@ -181,7 +181,8 @@ void NothingWrittenTest::a_whole_session_leaves_every_writable_folder_empty()
 
     for (const QString &folder : folders) {
         const QStringList written = entriesUnder(folder);
-        QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("written: ") + written.join(QStringLiteral(", "))));
+        QVERIFY2(written.isEmpty(),
+                 qPrintable(QStringLiteral("written: ") + written.join(QStringLiteral(", "))));
     }
 }
 

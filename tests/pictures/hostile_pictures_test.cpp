@@ -93,7 +93,7 @@ QByteArray paintingRuns(int side)
     QByteArray row;
     for (int left = side; left > 0; left -= 255)
         row += char(qMin(left, 255)) + QByteArray(1, '\x07');
-    row += QByteArray("\0\0", 2); // end of line
+    row += QByteArray("\0\0", 2);                      // end of line
     return row.repeated(side) + QByteArray("\0\1", 2); // end of picture
 }
 
@@ -111,8 +111,7 @@ qint64 statusKb(const char *key)
 
 // The most memory the process held resident while `load` ran, beyond what it held before.
 // Linux lets the peak be reset first; elsewhere the lifetime peak only shows a new high.
-template<typename Load>
-qint64 peakGrowthKb(Load load)
+template <typename Load> qint64 peakGrowthKb(Load load)
 {
     bool reset = false;
     {
@@ -209,20 +208,33 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
     QTest::addColumn<QString>("fixedPath");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("run-length bitmap claiming 30000 x 30000") << "c:\\KOV\\KOV1.BMP" << "runs claiming 30000";
+    QTest::newRow("run-length bitmap claiming 30000 x 30000") << "c:\\KOV\\KOV1.BMP"
+                                                              << "runs claiming 30000";
     // Within what Qt itself accepts for a bitmap; only the loader's allocation limit stops it.
-    QTest::newRow("run-length bitmap painting 16000 x 16000") << "c:\\KOV\\KOV3.BMP" << "runs painting 16000";
-    QTest::newRow("bitmap claiming the largest size its header holds") << "c:\\KOV\\KOV4.BMP" << "largest";
-    QTest::newRow("bitmap with 65535 bits per pixel") << "c:\\KOV\\KOV6.BMP" << "deepest";
-    QTest::newRow("bitmap with a negative width") << "c:\\KOV\\KOV5.BMP" << "negative width";
-    QTest::newRow("bitmap with no rows") << "c:\\KOV\\KOV1.BMP" << "no rows";
-    QTest::newRow("PNG cut in half, named .BMP") << "c:\\KOV\\kov2.bmp" << "cut png";
-    QTest::newRow("a gigabyte file") << "c:\\KOV\\KOV3.BMP" << "gigabyte";
-    QTest::newRow("a link to an endless device") << "c:\\KOV\\KOV4.BMP" << "endless";
-    QTest::newRow("a link to a folder") << "c:\\KOV\\KOV5.BMP" << "link to folder";
-    QTest::newRow("a link to nothing") << "c:\\KOV\\KOV6.BMP" << "dangling link";
-    QTest::newRow("a link to itself") << "c:\\KOV\\KOV1.BMP" << "link loop";
-    QTest::newRow("a named pipe nobody writes to") << "c:\\KOV\\kov2.bmp" << "named pipe";
+    QTest::newRow("run-length bitmap painting 16000 x 16000") << "c:\\KOV\\KOV3.BMP"
+                                                              << "runs painting 16000";
+    QTest::newRow("bitmap claiming the largest size its header holds") << "c:\\KOV\\KOV4.BMP"
+                                                                       << "largest";
+    QTest::newRow("bitmap with 65535 bits per pixel") << "c:\\KOV\\KOV6.BMP"
+                                                      << "deepest";
+    QTest::newRow("bitmap with a negative width") << "c:\\KOV\\KOV5.BMP"
+                                                  << "negative width";
+    QTest::newRow("bitmap with no rows") << "c:\\KOV\\KOV1.BMP"
+                                         << "no rows";
+    QTest::newRow("PNG cut in half, named .BMP") << "c:\\KOV\\kov2.bmp"
+                                                 << "cut png";
+    QTest::newRow("a gigabyte file") << "c:\\KOV\\KOV3.BMP"
+                                     << "gigabyte";
+    QTest::newRow("a link to an endless device") << "c:\\KOV\\KOV4.BMP"
+                                                 << "endless";
+    QTest::newRow("a link to a folder") << "c:\\KOV\\KOV5.BMP"
+                                        << "link to folder";
+    QTest::newRow("a link to nothing") << "c:\\KOV\\KOV6.BMP"
+                                       << "dangling link";
+    QTest::newRow("a link to itself") << "c:\\KOV\\KOV1.BMP"
+                                      << "link loop";
+    QTest::newRow("a named pipe nobody writes to") << "c:\\KOV\\kov2.bmp"
+                                                   << "named pipe";
 }
 
 void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_memory()
@@ -240,11 +252,14 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
     } else if (kind == "runs painting 16000") {
         QVERIFY(writeAll(file, bitmap(16000, 16000, 8, runLength8, paintingRuns(16000))));
         // The reader says why it gave up: the limit stopped it, not a fault in the file.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "exceeds the current allocation limit")));
     } else if (kind == "largest") {
-        QVERIFY(writeAll(file, bitmap(0x7fffffff, 0x7fffffff, 32, uncompressed, QByteArray(4096, '\x55'))));
+        QVERIFY(writeAll(
+            file, bitmap(0x7fffffff, 0x7fffffff, 32, uncompressed, QByteArray(4096, '\x55'))));
     } else if (kind == "deepest") {
-        QVERIFY(writeAll(file, bitmap(0x7fffffff, 0x7fffffff, 0xffff, uncompressed, QByteArray(4096, '\x55'))));
+        QVERIFY(writeAll(
+            file, bitmap(0x7fffffff, 0x7fffffff, 0xffff, uncompressed, QByteArray(4096, '\x55'))));
     } else if (kind == "negative width") {
         QVERIFY(writeAll(file, bitmap(-758, 941, 24, uncompressed, QByteArray(4096, '\x55'))));
     } else if (kind == "no rows") {
@@ -275,8 +290,10 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
     }
 
     QImage shown;
-    const qint64 growthKb = peakGrowthKb([&] { shown = kovforms::loadPromptPicture(fixedPath, install.executableDir()); });
-    QVERIFY2(growthKb < memoryBoundKb, qPrintable(QStringLiteral("peak grew by %1 kB").arg(growthKb)));
+    const qint64 growthKb = peakGrowthKb(
+        [&] { shown = kovforms::loadPromptPicture(fixedPath, install.executableDir()); });
+    QVERIFY2(growthKb < memoryBoundKb,
+             qPrintable(QStringLiteral("peak grew by %1 kB").arg(growthKb)));
     QCOMPARE(shown, builtInCopy(fixedPath));
 
     // The program goes on: a good picture put in the same place is shown as it is.
@@ -302,7 +319,8 @@ void HostilePicturesTest::a_file_without_read_permission_gives_the_built_in_copy
     const WithoutReadOverride asAnyone;
     if (canOpen(file))
         QSKIP("this process reads files whatever their permissions, and cannot give that up");
-    QCOMPARE(kovforms::loadPromptPicture(fixedPath, install.executableDir()), builtInCopy(fixedPath));
+    QCOMPARE(kovforms::loadPromptPicture(fixedPath, install.executableDir()),
+             builtInCopy(fixedPath));
 }
 
 QTEST_GUILESS_MAIN(HostilePicturesTest)

@@ -85,11 +85,11 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // bits per sample
-    header[9] = 2; // RGB
+    header[8] = 8;                                                      // bits per sample
+    header[9] = 2;                                                      // RGB
     const QByteArray pixels = qCompress(QByteArray(4096, '\0')).mid(4); // zlib stream
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels)
-        + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", pixels) + pngChunk("IEND", {});
 }
 
 // The opening of a 4-bit BMP that claims the given size, followed by a little pixel data.
@@ -103,7 +103,8 @@ QByteArray bmpClaiming(qint32 width, qint32 height)
 
 // The program's layout in a temporary folder: <root>/bin for the executable, the prompts
 // in <root>/share/kov/KOV/.
-struct Install {
+struct Install
+{
     QTemporaryDir root;
     Install()
     {
@@ -111,10 +112,16 @@ struct Install {
         QDir(root.path()).mkpath(QStringLiteral("share/kov/KOV"));
     }
     QString executableDir() const { return root.filePath(QStringLiteral("bin")); }
-    QString prompt(const QString &name) const { return root.filePath(QStringLiteral("share/kov/KOV/") + name); }
+    QString prompt(const QString &name) const
+    {
+        return root.filePath(QStringLiteral("share/kov/KOV/") + name);
+    }
 };
 
-QString nameOf(const QString &fixedPath) { return fixedPath.mid(fixedPath.lastIndexOf(u'\\') + 1); }
+QString nameOf(const QString &fixedPath)
+{
+    return fixedPath.mid(fixedPath.lastIndexOf(u'\\') + 1);
+}
 
 } // namespace
 
@@ -158,11 +165,13 @@ void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case_data()
     QTest::newRow("mixed-case name") << "c:\\Kov\\Kov3.Bmp" << bin << data + "Kov/Kov3.Bmp";
     QTest::newRow("capital drive letter") << "C:\\KOV\\KOV4.BMP" << bin << data + "KOV/KOV4.BMP";
     QTest::newRow("forward slashes") << "c:/KOV/KOV5.BMP" << bin << data + "KOV/KOV5.BMP";
-    QTest::newRow("capital drive, forward slashes") << "C:/KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
+    QTest::newRow("capital drive, forward slashes")
+        << "C:/KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
     QTest::newRow("mixed slashes") << "c:\\KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
-    QTest::newRow("executable dir with a trailing slash") << "c:\\KOV\\KOV1.BMP" << bin + "/"
-                                                           << data + "KOV/KOV1.BMP";
-    QTest::newRow("build tree") << "c:\\KOV\\kov2.bmp" << "/work/build/bin"
+    QTest::newRow("executable dir with a trailing slash")
+        << "c:\\KOV\\KOV1.BMP" << bin + "/" << data + "KOV/KOV1.BMP";
+    QTest::newRow("build tree") << "c:\\KOV\\kov2.bmp"
+                                << "/work/build/bin"
                                 << "/work/build/share/kov/KOV/kov2.bmp";
 }
 
@@ -220,17 +229,28 @@ void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt_data()
     QTest::addColumn<QString>("fixedPath");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("missing") << "c:\\KOV\\KOV1.BMP" << "missing";
-    QTest::newRow("empty") << "c:\\KOV\\kov2.bmp" << "empty";
-    QTest::newRow("a folder in its place") << "c:\\KOV\\KOV3.BMP" << "folder";
-    QTest::newRow("bitmap cut in its pixels") << "c:\\KOV\\KOV4.BMP" << "cut in pixels";
-    QTest::newRow("bitmap cut one byte short") << "c:\\KOV\\KOV5.BMP" << "one byte short";
-    QTest::newRow("bitmap cut in its header") << "c:\\KOV\\KOV6.BMP" << "cut in header";
-    QTest::newRow("random bytes") << "c:\\KOV\\KOV1.BMP" << "random";
-    QTest::newRow("random bytes after BM") << "c:\\KOV\\kov2.bmp" << "random after BM";
-    QTest::newRow("text") << "c:\\KOV\\KOV3.BMP" << "text";
-    QTest::newRow("bitmap header claiming 30000x30000") << "c:\\KOV\\KOV4.BMP" << "huge bitmap";
-    QTest::newRow("unreadable") << "c:\\KOV\\KOV6.BMP" << "unreadable";
+    QTest::newRow("missing") << "c:\\KOV\\KOV1.BMP"
+                             << "missing";
+    QTest::newRow("empty") << "c:\\KOV\\kov2.bmp"
+                           << "empty";
+    QTest::newRow("a folder in its place") << "c:\\KOV\\KOV3.BMP"
+                                           << "folder";
+    QTest::newRow("bitmap cut in its pixels") << "c:\\KOV\\KOV4.BMP"
+                                              << "cut in pixels";
+    QTest::newRow("bitmap cut one byte short") << "c:\\KOV\\KOV5.BMP"
+                                               << "one byte short";
+    QTest::newRow("bitmap cut in its header") << "c:\\KOV\\KOV6.BMP"
+                                              << "cut in header";
+    QTest::newRow("random bytes") << "c:\\KOV\\KOV1.BMP"
+                                  << "random";
+    QTest::newRow("random bytes after BM") << "c:\\KOV\\kov2.bmp"
+                                           << "random after BM";
+    QTest::newRow("text") << "c:\\KOV\\KOV3.BMP"
+                          << "text";
+    QTest::newRow("bitmap header claiming 30000x30000") << "c:\\KOV\\KOV4.BMP"
+                                                        << "huge bitmap";
+    QTest::newRow("unreadable") << "c:\\KOV\\KOV6.BMP"
+                                << "unreadable";
 }
 
 void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt()
@@ -301,8 +321,10 @@ void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation
     QVERIFY(writeAll(install.prompt(QStringLiteral("KOV5.BMP")), pngClaiming(side, side)));
 
     // The reader says why it gave up; without a limit it would first take what the header asks.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
-    const QImage shown = kovforms::loadPromptPicture(QStringLiteral("c:\\KOV\\KOV5.BMP"), install.executableDir());
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
+    const QImage shown =
+        kovforms::loadPromptPicture(QStringLiteral("c:\\KOV\\KOV5.BMP"), install.executableDir());
     QCOMPARE(shown, QImage(QStringLiteral(":/kov/KOV/KOV5.BMP")));
 }
 

@@ -239,8 +239,10 @@ const kov::InputBox *kov::inputBoxOf(const QObject *object) const
 
 void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
 {
-    Imagen->setPixmap(
-        QPixmap::fromImage(kovforms::loadPromptPicture(QString::fromLatin1(row.pictureFile))));
+    // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
+    Imagen->setPixmap(prompts.stretched(QString::fromLatin1(row.pictureFile),
+                                        Imagen->contentsRect().size(),
+                                        Imagen->devicePixelRatioF()));
     QLineEdit *box = this->*row.box;
     selectWholeText(box);
     if (reason == Qt::MouseFocusReason) {

@@ -11,6 +11,7 @@
 
 #include "entry/commit.hpp"
 #include "entry/inputs.hpp"
+#include "forms/pictures.hpp"
 
 #include <QWidget>
 
@@ -51,6 +52,7 @@ private:
     void showResult();
 
     kovcore::InputValueSet inputs;
+    kovforms::PromptPictureCache prompts;
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;

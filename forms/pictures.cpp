@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSizeF>
 #include <QtEndian>
 
 namespace kovforms {
@@ -133,6 +134,33 @@ QImage builtInPicture()
 QImage logoPicture()
 {
     return QImage(QStringLiteral(":/kov/builtin/logo.bmp"));
+}
+
+PromptPictureCache::PromptPictureCache(const QString &executableDir)
+    : executableDir(executableDir)
+{}
+
+QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
+                                      qreal devicePixelRatio)
+{
+    const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
+    const QString dir =
+        executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
+    const QFileInfo file(localPicturePath(fixedPath, dir));
+    const bool fileExists = file.exists();
+    const qint64 fileSize = fileExists ? file.size() : 0;
+    const QDateTime modified = fileExists ? file.lastModified() : QDateTime();
+
+    Entry &entry = entries[fixedPath];
+    if (entry.picture.isNull() || entry.picture.size() != devicePixels ||
+        entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists ||
+        entry.fileSize != fileSize || entry.modified != modified) {
+        QPixmap picture = QPixmap::fromImage(loadPromptPicture(fixedPath, dir).scaled(
+            devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(devicePixelRatio);
+        entry = {fileExists, fileSize, modified, picture};
+    }
+    return entry.picture;
 }
 
 } // namespace kovforms

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QImage;
@@ -29,5 +33,30 @@ QImage builtInPromptPicture(const QString &fixedPath);
 // and the logo of the start screen.
 QImage builtInPicture();
 QImage logoPicture();
+
+// The prompt pictures ready to show in a picture box of a given size, stretched to it. A
+// prompt is decoded and stretched once, then kept: it is read again only when its file
+// changes (appears, goes, or changes in size or modification time) or another size is asked
+// for. Keeps Tab from box to box from decoding a bitmap each time.
+class PromptPictureCache
+{
+public:
+    PromptPictureCache() = default; // the data folder beside QCoreApplication's executable
+    explicit PromptPictureCache(const QString &executableDir);
+
+    // `size` in device-independent pixels; the result covers it exactly at the ratio given.
+    QPixmap stretched(const QString &fixedPath, const QSize &size, qreal devicePixelRatio = 1);
+
+private:
+    struct Entry
+    {
+        bool fileExists = false;
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QPixmap picture;
+    };
+    QString executableDir; // empty: ask QCoreApplication when needed
+    QHash<QString, Entry> entries;
+};
 
 } // namespace kovforms

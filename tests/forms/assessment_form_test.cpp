@@ -119,6 +119,14 @@ private:
     {
         return comparable(control<QLabel>("Imagen")->pixmap().toImage());
     }
+    // A prompt as Imagen shows it: stretched to the box.
+    QImage asShown(const QImage &picture) const
+    {
+        const auto *imagen = control<QLabel>("Imagen");
+        const QSize size =
+            (QSizeF(imagen->contentsRect().size()) * imagen->devicePixelRatioF()).toSize();
+        return comparable(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
 
     QPointer<kov> form;
 };
@@ -425,7 +433,7 @@ void AssessmentFormTest::the_picture_follows_the_focus()
     else
         QVERIFY(moveFocusTo(name));
 
-    const QImage expected = comparable(kovforms::loadPromptPicture(pictureFile));
+    const QImage expected = asShown(kovforms::loadPromptPicture(pictureFile));
     QVERIFY(!expected.isNull());
     QCOMPARE(shownPicture(), expected);
     if (name != "angantbrazo_txtbox")
@@ -439,7 +447,7 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     QVERIFY(!builtIn.isNull());
     QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->pixmap().toImage()), builtIn);
 
-    QCOMPARE(shownPicture(), comparable(kovforms::loadPromptPicture(R"(c:\KOV\KOV1.BMP)")));
+    QCOMPARE(shownPicture(), asShown(kovforms::loadPromptPicture(R"(c:\KOV\KOV1.BMP)")));
     QCOMPARE(box("peso_txtbox")->selectedText(), QStringLiteral("40"));
     QCOMPARE(box("peso_txtbox")->cursorPosition(), 0);
 }

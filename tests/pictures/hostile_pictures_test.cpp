@@ -6,6 +6,8 @@
 // built-in copy of the prompt without taking much memory, and the next good file loads.
 #include "forms/pictures.hpp"
 
+#include "fixtures.hpp"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -32,26 +34,11 @@ namespace {
 
 constexpr qint64 memoryBoundKb = 200 * 1024;
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QImage distinctivePicture()
 {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(QColor(0, 200, 0));
     return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // A BITMAPINFOHEADER file opening with the given claims, a grey palette when the depth has
@@ -163,32 +150,6 @@ bool canOpen(const QString &path)
 {
     QFile probe(path);
     return probe.open(QIODevice::ReadOnly);
-}
-
-// The program's layout in a temporary folder: <root>/bin beside <root>/share/kov/KOV/.
-struct Install
-{
-    QTemporaryDir root;
-    Install()
-    {
-        QDir(root.path()).mkpath(QStringLiteral("bin"));
-        QDir(root.path()).mkpath(QStringLiteral("share/kov/KOV"));
-    }
-    QString executableDir() const { return root.filePath(QStringLiteral("bin")); }
-    QString prompt(const QString &name) const
-    {
-        return root.filePath(QStringLiteral("share/kov/KOV/") + name);
-    }
-};
-
-QString nameOf(const QString &fixedPath)
-{
-    return fixedPath.mid(fixedPath.lastIndexOf(u'\\') + 1);
-}
-
-QImage builtInCopy(const QString &fixedPath)
-{
-    return QImage(QStringLiteral(":/kov/KOV/") + nameOf(fixedPath));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "forms/pictures.hpp"
 
+#include "fixtures.hpp"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -27,27 +29,6 @@ const char *const fixedPaths[] = {
     "c:\\KOV\\KOV1.BMP", "c:\\KOV\\kov2.bmp", "c:\\KOV\\KOV3.BMP",
     "c:\\KOV\\KOV4.BMP", "c:\\KOV\\KOV5.BMP", "c:\\KOV\\KOV6.BMP",
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // A picture no built-in prompt could be mistaken for.
 QImage distinctivePicture()
@@ -99,28 +80,6 @@ QByteArray bmpClaiming(qint32 width, qint32 height)
     qToLittleEndian<qint32>(width, bytes.data() + 18);
     qToLittleEndian<qint32>(height, bytes.data() + 22);
     return bytes;
-}
-
-// The program's layout in a temporary folder: <root>/bin for the executable, the prompts
-// in <root>/share/kov/KOV/.
-struct Install
-{
-    QTemporaryDir root;
-    Install()
-    {
-        QDir(root.path()).mkpath(QStringLiteral("bin"));
-        QDir(root.path()).mkpath(QStringLiteral("share/kov/KOV"));
-    }
-    QString executableDir() const { return root.filePath(QStringLiteral("bin")); }
-    QString prompt(const QString &name) const
-    {
-        return root.filePath(QStringLiteral("share/kov/KOV/") + name);
-    }
-};
-
-QString nameOf(const QString &fixedPath)
-{
-    return fixedPath.mid(fixedPath.lastIndexOf(u'\\') + 1);
 }
 
 } // namespace

@@ -144,6 +144,32 @@ std::optional<Scan> scan(std::string_view text)
     return s;
 }
 
+// The general route, for what the exact one cannot take: many digits, a large exponent, a
+// decimal comma.
+std::optional<double> convertScanned(const Scan &s)
+{
+    std::string withPoint; // only a text with a decimal comma needs a copy
+    std::string_view number = s.number;
+    if (s.comma != std::string_view::npos) {
+        withPoint.assign(number);
+        withPoint[s.comma] = '.';
+        number = withPoint;
+    }
+
+    double value = 0.0;
+    const char *last = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large reads as infinity, too small as zero, as the magnitude says.
+        const double magnitude =
+            s.allZero || s.magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        value = number.front() == '-' ? -magnitude : magnitude;
+    } else if (ec != std::errc() || ptr != last) {
+        return std::nullopt; // not expected for a text the scan accepted
+    }
+    return value;
+}
+
 } // namespace
 
 std::optional<double> readNumber(std::string_view text)
@@ -151,30 +177,10 @@ std::optional<double> readNumber(std::string_view text)
     const std::optional<Scan> s = scan(text);
     if (!s)
         return std::nullopt;
-
     double value = 0.0;
     if (s->digitsExact && exactShortDecimal(s->scale, s->digits, value))
         return s->negative ? -value : value;
-
-    std::string withPoint; // only a text with a decimal comma needs a copy
-    std::string_view number = s->number;
-    if (s->comma != std::string_view::npos) {
-        withPoint.assign(number);
-        withPoint[s->comma] = '.';
-        number = withPoint;
-    }
-
-    const char *last = number.data() + number.size();
-    const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        // Too large reads as infinity, too small as zero, as the magnitude says.
-        const double magnitude =
-            s->allZero || s->magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
-        value = number.front() == '-' ? -magnitude : magnitude;
-    } else if (ec != std::errc() || ptr != last) {
-        return std::nullopt; // not expected for a text the scan accepted
-    }
-    return value;
+    return convertScanned(*s);
 }
 
 } // namespace kovcore

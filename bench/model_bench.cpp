@@ -87,12 +87,17 @@ public:
 
 } // namespace
 
-BENCHMARK(calculation)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(floor)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(calculation)->Repetitions(25)->ReportAggregatesOnly(true);
+BENCHMARK(floor)->Repetitions(25)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the two take turns, so a busy spell on the machine hits both alike.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -128,7 +128,9 @@ kov::kov(QWidget *parent) : QWidget(parent)
     Imagen->setGeometry(fromTwips(120, 240, 3975, 4215));
     Imagen->setScaledContents(true);
     // Stands in until the body weight box takes the focus and loads its own picture.
-    Imagen->setPixmap(QPixmap::fromImage(kovforms::builtInPicture()));
+    Imagen->setPixmap(kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                                Imagen->contentsRect().size(),
+                                                Imagen->devicePixelRatioF()));
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
     Imagen->setAccessibleDescription(
         QString::fromUtf8("Dibujo que pregunta por el valor del cuadro que tiene el foco"));

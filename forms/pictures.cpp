@@ -136,6 +136,15 @@ QImage logoPicture()
     return QImage(QStringLiteral(":/kov/builtin/logo.bmp"));
 }
 
+QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio)
+{
+    const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 PromptPictureCache::PromptPictureCache(const QString &executableDir)
     : executableDir(executableDir)
 {}
@@ -155,10 +164,8 @@ QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &siz
     if (entry.picture.isNull() || entry.picture.size() != devicePixels ||
         entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists ||
         entry.fileSize != fileSize || entry.modified != modified) {
-        QPixmap picture = QPixmap::fromImage(loadPromptPicture(fixedPath, dir).scaled(
-            devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        picture.setDevicePixelRatio(devicePixelRatio);
-        entry = {fileExists, fileSize, modified, picture};
+        entry = {fileExists, fileSize, modified,
+                 stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio)};
     }
     return entry.picture;
 }

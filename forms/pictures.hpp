@@ -34,6 +34,10 @@ QImage builtInPromptPicture(const QString &fixedPath);
 QImage builtInPicture();
 QImage logoPicture();
 
+// A picture stretched to cover `size` (device-independent pixels) at the given pixel ratio,
+// smoothly, as a picture box that stretches its contents would show it.
+QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio = 1);
+
 // The prompt pictures ready to show in a picture box of a given size, stretched to it. A
 // prompt is decoded and stretched once, then kept: it is read again only when its file
 // changes (appears, goes, or changes in size or modification time) or another size is asked

@@ -443,7 +443,7 @@ void AssessmentFormTest::the_picture_follows_the_focus()
 void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_selected()
 {
     kov fresh; // never shown: no box has had a focus-in yet
-    const QImage builtIn = comparable(kovforms::builtInPicture());
+    const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
     QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->pixmap().toImage()), builtIn);
 

@@ -108,19 +108,7 @@ int measureOpening(kovbench::ProbeApplication &app, int rounds)
                 return std::fprintf(stderr, "form_probe: the start screen was never painted\n"), 1;
         }
         kovbench::FrameProbe frame(app);
-        bool pictureLoaded = false;
-        frame.belongs = [](const QWidget *widget) {
-            return widget->window()->objectName() == QLatin1String("kov");
-        };
-        frame.ready = [&pictureLoaded] { return pictureLoaded; };
-        frame.required = [](const QWidget *widget) {
-            return widget->objectName() == QLatin1String("Imagen");
-        };
-        frame.observe = [&pictureLoaded](QObject *receiver, QEvent *event) {
-            if (event->type() == QEvent::FocusIn &&
-                receiver->objectName() == QLatin1String("peso_txtbox"))
-                pictureLoaded = true;
-        };
+        kovbench::awaitFormWithItsPicture(frame);
         auto *button = start->findChild<QPushButton *>(QStringLiteral("cONTINUAR"));
         const std::int64_t clicked = nowNs();
         QTest::mouseClick(button, Qt::LeftButton);

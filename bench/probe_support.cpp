@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <ctime>
 
@@ -134,6 +135,24 @@ void FrameProbe::closeFrame()
     frameEnd = lastPaintEnd;
     if (onFrame)
         onFrame();
+}
+
+void awaitFormWithItsPicture(FrameProbe &frame)
+{
+    auto pictureLoaded = std::make_shared<bool>(false);
+    frame.belongs = [](const QWidget *widget) {
+        return widget->window()->objectName() == QLatin1String("kov");
+    };
+    frame.ready = [pictureLoaded] { return *pictureLoaded; };
+    frame.required = [](const QWidget *widget) {
+        return widget->objectName() == QLatin1String("Imagen");
+    };
+    // The form loads the body weight picture as its first box takes the focus.
+    frame.observe = [pictureLoaded](QObject *receiver, QEvent *event) {
+        if (event->type() == QEvent::FocusIn &&
+            receiver->objectName() == QLatin1String("peso_txtbox"))
+            *pictureLoaded = true;
+    };
 }
 
 } // namespace kovbench

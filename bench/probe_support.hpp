@@ -82,4 +82,8 @@ private:
     bool closing = false;
 };
 
+// Sets the probe to count the first frame of the form `kov` in which Imagen is painted after
+// the body weight box took the focus and loaded its prompt picture.
+void awaitFormWithItsPicture(FrameProbe &frame);
+
 } // namespace kovbench

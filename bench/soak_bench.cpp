@@ -24,8 +24,8 @@ constexpr long tabSteps = 100'000;
 
 // The focus cycle of the form; the disabled conclusion box is passed over.
 constexpr std::array<const char *, 8> cycle{
-    "peso_txtbox",  "estatura_txtbox", "pobjeto_txtbox", "angtronco_txtbox",
-    "angbrazo_txtbox", "angantbrazo_txtbox", "resuno_txtbox", "terminar_cmdbtn",
+    "peso_txtbox",     "estatura_txtbox",    "pobjeto_txtbox", "angtronco_txtbox",
+    "angbrazo_txtbox", "angantbrazo_txtbox", "resuno_txtbox",  "terminar_cmdbtn",
 };
 
 // What is typed into the six boxes, one row per lap in turn; nullptr leaves the box as it is.
@@ -72,8 +72,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("soak_bench: %ld Tab steps round the form's focus cycle of %zu, typing on the way\n",
-                tabSteps, cycle.size());
+    std::printf(
+        "soak_bench: %ld Tab steps round the form's focus cycle of %zu, typing on the way\n",
+        tabSteps, cycle.size());
     QElapsedTimer clock;
     clock.start();
     long firstLapKb = -1;
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         const char *expected = cycle[(place + 1) % cycle.size()];
         if (focusedName() != QLatin1String(expected)) {
-            std::fprintf(stderr, "soak_bench: step %ld left the focus on \"%s\", not \"%s\"\n", step,
-                         qPrintable(focusedName()), expected);
+            std::fprintf(stderr, "soak_bench: step %ld left the focus on \"%s\", not \"%s\"\n",
+                         step, qPrintable(focusedName()), expected);
             return 1;
         }
 
@@ -105,8 +106,9 @@ int main(int argc, char **argv)
             std::printf("  after the first lap (%ld steps): VmRSS %ld kB\n", done, firstLapKb);
         } else if (done % 20'000 == 0) {
             const long now = residentKb();
-            std::printf("  after %6ld steps: VmRSS %ld kB (%+ld kB since the first lap), %.0f steps/s\n",
-                        done, now, now - firstLapKb, done / (clock.elapsed() / 1000.0));
+            std::printf(
+                "  after %6ld steps: VmRSS %ld kB (%+ld kB since the first lap), %.0f steps/s\n",
+                done, now, now - firstLapKb, done / (clock.elapsed() / 1000.0));
         }
         std::fflush(stdout);
     }

@@ -118,20 +118,7 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
     if (kind == "kov" && !firstFrameOnly) {
         // The cold opening: the first form of this process.
         kovbench::FrameProbe frame(app);
-        bool pictureLoaded = false;
-        frame.belongs = [](const QWidget *widget) {
-            return widget->window()->objectName() == QLatin1String("kov");
-        };
-        frame.ready = [&pictureLoaded] { return pictureLoaded; };
-        frame.required = [](const QWidget *widget) {
-            return widget->objectName() == QLatin1String("Imagen");
-        };
-        // The form loads the body weight picture as its first box takes the focus.
-        frame.observe = [&pictureLoaded](QObject *receiver, QEvent *event) {
-            if (event->type() == QEvent::FocusIn &&
-                receiver->objectName() == QLatin1String("peso_txtbox"))
-                pictureLoaded = true;
-        };
+        kovbench::awaitFormWithItsPicture(frame);
         // Without the sample files the form would show its built-in copies: another figure.
         if (!QFile::exists(kovforms::localPicturePath(QStringLiteral(R"(c:\KOV\KOV1.BMP)")))) {
             std::fprintf(stderr, "startup_probe: the sample prompt pictures are not in the "

@@ -4,6 +4,8 @@
 
 #include "forms/pictures.hpp"
 
+#include "layout_checks.hpp"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -24,11 +26,6 @@ constexpr std::array<const char *, 6> boxNames{"peso_txtbox",     "estatura_txtb
 
 const QColor darkBlue(0, 0, 128);
 const QColor darkRed(128, 0, 0);
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
 
 void press(int key)
 {
@@ -175,9 +172,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("geometry");
+    placementColumns();
 
     // Twips divided by 15; the finish button's 1692 x 492 rounds to 113 x 33.
     QTest::newRow("title, with its three leading blanks")
@@ -213,14 +208,9 @@ void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them()
 {
     QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QRect, geometry);
 
     QWidget *widget = control(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
-    if (!text.isNull())
-        QCOMPARE(widget->property("text").toString(), text);
+    checkPlacement(widget);
     if (name == "Imagen") {
         QCOMPARE(widget->parentWidget(), control("Frame1"));
         QVERIFY(control<QLabel>(name)->hasScaledContents());
@@ -232,10 +222,7 @@ void AssessmentFormTest::controls_stand_where_the_layout_puts_them()
 
 void AssessmentFormTest::controls_use_the_fonts_of_the_layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<bool>("bold");
+    fontColumns();
 
     QTest::newRow("the window") << "kov"
                                 << "Arial" << 11.25 << true;
@@ -254,15 +241,7 @@ void AssessmentFormTest::controls_use_the_fonts_of_the_layout_data()
 void AssessmentFormTest::controls_use_the_fonts_of_the_layout()
 {
     QFETCH(QString, name);
-    QFETCH(QString, family);
-    QFETCH(qreal, points);
-    QFETCH(bool, bold);
-
-    QWidget *widget = name == "kov" ? form.data() : control(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->font().family(), family);
-    QCOMPARE(widget->font().pointSizeF(), points);
-    QCOMPARE(widget->font().bold(), bold);
+    checkFont(name == "kov" ? form.data() : control(name));
 }
 
 void AssessmentFormTest::input_boxes_say_their_unit_and_range_data()

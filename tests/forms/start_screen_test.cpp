@@ -5,6 +5,8 @@
 #include "forms/kov.hpp"
 #include "forms/pictures.hpp"
 
+#include "layout_checks.hpp"
+
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -15,11 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QWidget *focused()
-{
-    return QApplication::focusWidget();
-}
 
 QList<QWidget *> visibleWindows()
 {
@@ -126,9 +123,7 @@ void StartScreenTest::the_window_has_its_title_size_and_icon()
 
 void StartScreenTest::controls_stand_where_the_layout_puts_them_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QRect>("geometry");
+    placementColumns();
 
     QTest::newRow("title box") << "inicio_kov"
                                << "FUERZA DE COMPRESION DE DISCO L5/S1" << QRect(120, 48, 505, 37);
@@ -140,22 +135,12 @@ void StartScreenTest::controls_stand_where_the_layout_puts_them_data()
 void StartScreenTest::controls_stand_where_the_layout_puts_them()
 {
     QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QRect, geometry);
-
-    QWidget *widget = control(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
-    if (!text.isNull())
-        QCOMPARE(widget->property("text").toString(), text);
+    checkPlacement(control(name));
 }
 
 void StartScreenTest::controls_use_the_fonts_of_the_layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<bool>("bold");
+    fontColumns();
 
     QTest::newRow("the window") << "INICIO_KOV"
                                 << "Arial" << 15.75 << false;
@@ -168,15 +153,7 @@ void StartScreenTest::controls_use_the_fonts_of_the_layout_data()
 void StartScreenTest::controls_use_the_fonts_of_the_layout()
 {
     QFETCH(QString, name);
-    QFETCH(QString, family);
-    QFETCH(qreal, points);
-    QFETCH(bool, bold);
-
-    QWidget *widget = name == "INICIO_KOV" ? start.data() : control(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->font().family(), family);
-    QCOMPARE(widget->font().pointSizeF(), points);
-    QCOMPARE(widget->font().bold(), bold);
+    checkFont(name == "INICIO_KOV" ? start.data() : control(name));
 }
 
 void StartScreenTest::every_control_has_an_accessible_name_and_description()

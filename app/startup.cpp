@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "app/startup.hpp"
+
+#include "forms/inicio_kov.hpp"
+
+#include <QApplication>
+#include <QFont>
+
+namespace kovapp {
+
+void prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("kov"));
+    // The menu entry's id, so a dock groups the running window with its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));
+    // MS Sans Serif is a Windows face. Where it is missing, fontconfig falls back on DejaVu
+    // Sans, wide enough to cut off the end of the start screen's title; Liberation Sans, with
+    // Arial's widths, fits the box. The title box still asks for MS Sans Serif by name.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
+INICIO_KOV *showStartScreen()
+{
+    auto *start = new INICIO_KOV;
+    start->showMaximized();
+    return start;
+}
+
+int run()
+{
+    prepareApplication();
+    showStartScreen();
+    return QApplication::exec();
+}
+
+} // namespace kovapp

@@ -7,7 +7,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -15,9 +17,31 @@ namespace kovcore {
 
 namespace {
 
-// A bound in its own spelling; any other number (the model leaves the values it read as
-// numbers) in its shortest form that reads back the same. A number outside the range can
-// only be the 0 the model put in for a box never left: that box still shows its initial text.
+constexpr bool decimalFieldsComeFirst()
+{
+    constexpr std::size_t decimalCount = std::tuple_size_v<decltype(InputValueSet::lastGoodTexts)>;
+    for (std::size_t i = 0; i < fieldRules.size(); ++i)
+        if (static_cast<std::size_t>(fieldRules[i].field) != i ||
+            (fieldRules[i].variable != nullptr) != (i < decimalCount))
+            return false;
+    return true;
+}
+static_assert(decimalFieldsComeFirst(), "lastGoodTexts is indexed by the decimal fields' order");
+
+// Where a decimal field's last good text is kept.
+std::string &lastGoodTextOf(const FieldRule &rule, InputValueSet &inputs)
+{
+    return inputs.lastGoodTexts[static_cast<std::size_t>(rule.field)];
+}
+const std::string &lastGoodTextOf(const FieldRule &rule, const InputValueSet &inputs)
+{
+    return inputs.lastGoodTexts[static_cast<std::size_t>(rule.field)];
+}
+
+// A number the set holds without a record of its text (the set was filled by other means
+// than commit): a bound in its own spelling, any other number in its shortest form that reads
+// back the same. A number outside the range can only be the 0 the model put in for a box
+// never left: that box still shows its initial text.
 std::string numberText(const FieldRule &rule, double value)
 {
     if (value == rule.upper)
@@ -31,22 +55,29 @@ std::string numberText(const FieldRule &rule, double value)
     return std::string(buffer, result.ptr);
 }
 
-// What the box showed after the field's last commit; it stands in for a text that is not a
-// number, so what a box shows always reads as what its variable holds.
+// What the box showed after the field's last commit: as typed when it was kept, the bound's
+// text when it was held, the initial text when never committed, however many calculations
+// came since. It stands in for a text that is not a number, so what a box shows always reads
+// as what its variable holds.
 std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
 {
     if (!rule.variable)
         return inputs.actual6 == 0 ? std::string(rule.initialText) : std::to_string(inputs.actual6);
 
     return std::visit(
-        [&rule](const auto &value) -> std::string {
+        [&](const auto &value) -> std::string {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>)
+            if constexpr (std::is_same_v<T, std::string>) {
                 return value;
-            else if constexpr (std::is_same_v<T, double>)
+            } else if constexpr (std::is_same_v<T, double>) {
+                // The record counts only while it still reads as the number held.
+                const std::string &recorded = lastGoodTextOf(rule, inputs);
+                if (!recorded.empty() && readNumber(recorded) == value)
+                    return recorded;
                 return numberText(rule, value);
-            else
+            } else {
                 return std::string(rule.initialText);
+            }
         },
         inputs.*rule.variable);
 }
@@ -65,16 +96,18 @@ std::string commitDecimal(const FieldRule &rule, std::string_view text, double n
                           InputValueSet &inputs)
 {
     DecimalValue &variable = inputs.*rule.variable;
+    std::string &shown = lastGoodTextOf(rule, inputs);
     if (number > rule.upper) {
         variable = rule.upper;
-        return std::string(rule.upperText);
-    }
-    if (number < rule.lower) {
+        shown = rule.upperText;
+    } else if (number < rule.lower) {
         variable = rule.lower;
-        return std::string(rule.lowerText);
+        shown = rule.lowerText;
+    } else {
+        variable = std::string(text);
+        shown = text;
     }
-    variable = std::string(text);
-    return std::string(text);
+    return shown;
 }
 
 std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)

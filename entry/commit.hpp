@@ -14,7 +14,8 @@ enum class Field { BodyWeight, Stature, ObjectWeight, TrunkAngle, ArmAngle, Fore
 // Commits the box's text into the set; returns the text to write back into the box.
 // A text inside the field's range is kept as typed ("1.40" stays "1.40"); one outside is
 // replaced by the nearer bound. A text that is not a number is replaced by the field's last
-// good text (its initial text if it was never committed), which is then committed instead.
+// good text, what the box showed after its last commit (its initial text if it was never
+// committed), which is then committed instead.
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs);
 
 } // namespace kovcore

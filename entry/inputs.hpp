@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -18,6 +19,11 @@ struct InputValueSet
 {
     DecimalValue actual1, actual2, actual3, actual4, actual5;
     std::int16_t actual6 = 0; // forearm angle in whole degrees; 0 until first committed
+
+    // What the boxes of actual1..actual5 showed after their last commit, empty before it. A
+    // calculation turns the texts above into numbers, after which "1.40" is "1.4"; a text
+    // that is not a number brings back this one instead.
+    std::array<std::string, 5> lastGoodTexts;
 };
 
 } // namespace kovcore

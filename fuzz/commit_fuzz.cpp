@@ -203,17 +203,25 @@ void checkBoxes(const std::array<std::string, fieldCount> &boxes,
     }
 }
 
-// One box left: the commit against the rules, worked out here on their own terms.
+// One box left: the commit against the rules, worked out here on their own terms. lastShown
+// is what the box showed after its last commit, its initial text if it was never left.
 std::string checkedCommit(Field field, const std::string &typed, InputValueSet &inputs,
-                          bool everLeft)
+                          const std::string &lastShown)
 {
     const FieldRule &rule = kovcore::ruleFor(field);
     const InputValueSet before = inputs;
     const std::optional<double> number = kovcore::readNumber(typed);
     const std::string written = kovcore::commit(field, typed, inputs);
 
+    // Not a number: the box gets back exactly what it showed after its last commit, however
+    // many calculations came since, and that text is committed as if typed.
+    if (!number)
+        require(written == lastShown, "not a number, and the last good text did not come back",
+                typed);
+
     if (!rule.variable) {
-        std::int16_t expected = everLeft ? before.actual6 : 10; // the last good value
+        // The box showed an integer of 10..180: the last good value.
+        auto expected = static_cast<std::int16_t>(*kovcore::readNumber(lastShown));
         if (number) {
             const double held = *number > 180 ? 180 : *number < 10 ? 10 : *number;
             expected = static_cast<std::int16_t>(std::nearbyint(held)); // halves to even
@@ -231,29 +239,8 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
 
     const DecimalValue &after = inputs.*rule.variable;
     if (!number) {
-        // Not a number: the last good text comes back and is committed as if typed.
-        const DecimalValue &prior = before.*rule.variable;
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        if (!everLeft) {
-            // Never committed: the initial text. Once the model has counted the box as 0 the
-            // core brings back the lower bound's text instead ("1.4" for "1.40"): the same
-            // value, so only the value is held to here.
-            const double initial = *kovcore::readNumber(rule.initialText);
-            require(sameDouble(kovcore::readNumber(written).value_or(nan), initial) &&
-                        sameDouble(modelValue(after), initial),
-                    "not a number, and the initial value did not come back", typed);
-        } else if (const auto *text = std::get_if<std::string>(&prior)) {
-            require(written == *text, "not a number, and the last good text did not come back",
-                    typed);
-            require(after == DecimalValue(written), "the restored text was not committed as typed",
-                    typed);
-        } else {
-            require(sameDouble(kovcore::readNumber(written).value_or(nan), std::get<double>(prior)),
-                    "not a number, and the text that came back does not read as the last value",
-                    typed);
-            require(after == DecimalValue(written), "the restored text was not committed as typed",
-                    typed);
-        }
+        require(after == DecimalValue(written), "the restored text was not committed as typed",
+                typed);
     } else if (*number > rule.upper) {
         require(written == rule.upperText && after == DecimalValue(rule.upper),
                 "not held to the upper bound", typed);
@@ -347,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t t = 0; t < parts.size() && t <= fieldCount; ++t)
         for (const FieldRule &rule : kovcore::fieldRules) {
             InputValueSet fresh;
-            checkedCommit(rule.field, parts[t], fresh, false);
+            checkedCommit(rule.field, parts[t], fresh, std::string(rule.initialText));
         }
 
     std::array<std::optional<std::string>, fieldCount> typed;
@@ -360,12 +347,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         steps = {0, 1, 2, 3, 4, 5, 6}; // the focus cycle, then the result box
 
     InputValueSet inputs;
-    std::array<std::string, fieldCount> boxes;
+    std::array<std::string, fieldCount> boxes;     // what each box shows now
+    std::array<std::string, fieldCount> committed; // what it showed after its last commit
     std::array<bool, fieldCount> left{};
-    for (const FieldRule &rule : kovcore::fieldRules)
+    for (const FieldRule &rule : kovcore::fieldRules) {
         boxes[static_cast<std::size_t>(rule.field)] = rule.initialText;
+        committed[static_cast<std::size_t>(rule.field)] = rule.initialText;
+    }
     auto leave = [&](std::size_t box) {
-        boxes[box] = checkedCommit(static_cast<Field>(box), boxes[box], inputs, left[box]);
+        boxes[box] = checkedCommit(static_cast<Field>(box), boxes[box], inputs, committed[box]);
+        committed[box] = boxes[box];
         left[box] = true;
         checkBoxes(boxes, left, inputs);
     };

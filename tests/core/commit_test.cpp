@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -155,7 +158,8 @@ TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
     EXPECT_EQ(commit(Field::Stature, "1..7", inputs), "2.1");
     EXPECT_EQ(inputs.actual2, DecimalValue(std::string("2.1")));
 
-    // A number left by a calculation: its shortest form, which reads back the same.
+    // A number put into the set by other means than a commit, so that the box's last text no
+    // longer reads as it: its shortest form, which reads back the same.
     inputs.actual2 = 1.76;
     EXPECT_EQ(commit(Field::Stature, "", inputs), "1.76");
     EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.76")));
@@ -178,6 +182,73 @@ TEST(CommitNotANumber, a_box_never_left_keeps_its_initial_text_after_a_calculati
     EXPECT_EQ(commit(Field::ArmAngle, "", inputs), "1");
     EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "10");
 }
+
+// What a non-number brings back, however many calculations came since the box's last commit.
+struct RestoreCase
+{
+    const char *name;
+    Field field;
+    const char *typed; // nullptr: the box is never left before the non-number
+    std::string restored;
+};
+
+const RestoreCase restoreCases[] = {
+    {"stature_lower_bound_as_typed", Field::Stature, "1.40", "1.40"},
+    {"stature_leading_blank", Field::Stature, " 1.75", " 1.75"},
+    {"weight_decimal_comma", Field::BodyWeight, "75,5", "75,5"},
+    {"object_trailing_zeros", Field::ObjectWeight, "1.00", "1.00"},
+    {"stature_held_to_lower", Field::Stature, "1.3", "1.4"},
+    {"weight_held_to_upper", Field::BodyWeight, "151", "150"},
+    {"stature_never_committed", Field::Stature, nullptr, "1.40"},
+    {"arm_never_committed", Field::ArmAngle, nullptr, "1"},
+    {"forearm_rounded", Field::ForearmAngle, "45.6", "46"},
+    {"forearm_never_committed", Field::ForearmAngle, nullptr, "10"},
+};
+
+void PrintTo(const RestoreCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RestoreAfterCalculations : public testing::TestWithParam<std::tuple<RestoreCase, int>>
+{
+};
+
+TEST_P(RestoreAfterCalculations, a_non_number_brings_back_the_text_the_box_showed)
+{
+    const auto &[c, calculations] = GetParam();
+    const kovcore::FieldRule &rule = kovcore::ruleFor(c.field);
+
+    // The other boxes hold a typical run's values.
+    constexpr const char *typical[] = {"70", "1.75", "10", "30", "30", "90"};
+    InputValueSet inputs;
+    for (const auto &other : kovcore::fieldRules)
+        if (other.field != c.field)
+            commit(other.field, typical[static_cast<std::size_t>(other.field)], inputs);
+    if (c.typed)
+        ASSERT_EQ(commit(c.field, c.typed, inputs), c.restored);
+    for (int i = 0; i < calculations; ++i)
+        kovcore::compressionForce(inputs);
+
+    InputValueSet before = inputs;
+    EXPECT_EQ(commit(c.field, "x", inputs), c.restored);
+    // Committed as if typed, and meaning what the box meant.
+    if (rule.variable)
+        EXPECT_EQ(variableOf(inputs, c.field), DecimalValue(c.restored));
+    if (c.typed)
+        EXPECT_EQ(kovcore::compressionForce(inputs), kovcore::compressionForce(before));
+
+    // Again after that calculation.
+    EXPECT_EQ(commit(c.field, "", inputs), c.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestoreAfterCalculations,
+                         testing::Combine(testing::ValuesIn(restoreCases),
+                                          testing::Values(0, 1, 2)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_after_" +
+                                    std::to_string(std::get<1>(info.param)) + "_calculations";
+                         });
 
 TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)
 {

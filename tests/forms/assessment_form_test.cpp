@@ -5,6 +5,7 @@
 #include "forms/pictures.hpp"
 
 #include "layout_checks.hpp"
+#include "tests/support/support.hpp"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -145,9 +146,9 @@ void AssessmentFormTest::cleanup()
 
 bool AssessmentFormTest::moveFocusTo(const QString &name, int key) const
 {
-    for (int i = 0; i < 10 && focused()->objectName() != name; ++i)
+    for (int i = 0; i < 10 && kovtest::focusedName() != name; ++i)
         press(key);
-    return focused()->objectName() == name;
+    return kovtest::focusedName() == name;
 }
 
 // Types each non-empty text into its box and tabs on, from the body weight box into the result.
@@ -313,7 +314,7 @@ void AssessmentFormTest::the_focus_goes_round_the_cycle()
 
     for (const QString &name : expected) {
         press(key);
-        QCOMPARE(focused()->objectName(), name);
+        QCOMPARE(kovtest::focusedName(), name);
     }
 }
 
@@ -748,7 +749,7 @@ void AssessmentFormTest::enter_and_escape_do_nothing_special()
     press(key);
     QVERIFY(form);
     QVERIFY(form->isVisible());
-    QCOMPARE(focused()->objectName(), name);
+    QCOMPARE(kovtest::focusedName(), name);
     QCOMPARE(box("peso_txtbox")->text(), QStringLiteral("40"));
     QCOMPARE(box("resuno_txtbox")->text(), resultBefore);
 }

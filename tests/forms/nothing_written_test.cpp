@@ -3,10 +3,11 @@
 //
 // The program writes nothing. This executable runs itself as a child with --flow, with HOME,
 // the XDG folders, TMPDIR and the working folder pointing at fresh empty folders; the child
-// starts the program as main() does and goes through a whole session: start screen, form,
-// the typical run, Terminar. After the child has ended, every folder must still be empty.
-#include "forms/inicio_kov.hpp"
-#include "forms/kov.hpp"
+// starts the program as main() does and goes through a whole session with Qt Test: start
+// screen, form, the typical run, Terminar. After the child has ended, every folder must
+// still be empty.
+#include "app/startup.hpp"
+#include "tests/support/support.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -17,10 +18,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <cstdio>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,99 +33,69 @@ const char *const writableVariables[] = {
     "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
 };
 
+} // namespace
+
 // --- The child: one session of the program -------------------------------------------------
 
-int failures = 0;
-
-bool expect(bool ok, const char *what)
+class ProgramSession : public QObject
 {
-    if (!ok) {
-        std::fprintf(stderr, "nothing_written flow: %s\n", what);
-        ++failures;
-    }
-    return ok;
-}
+    Q_OBJECT
 
-QString focusedName()
+private slots:
+    void the_typical_run_from_the_start_screen_to_terminar();
+};
+
+void ProgramSession::the_typical_run_from_the_start_screen_to_terminar()
 {
-    const QWidget *focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
-}
+    // Acted inside the event loop, as a user would: every step waits for what it brought
+    // about.
+    kovtest::whileTheEventLoopRuns([] {
+        auto *start = kovtest::findControl("INICIO_KOV");
+        QVERIFY(start);
+        QVERIFY(QTest::qWaitForWindowExposed(start));
+        start->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(start));
 
-bool waitForFocus(const char *name)
-{
-    return QTest::qWaitFor([name] { return focusedName() == QLatin1String(name); });
-}
+        auto *continuar = kovtest::findControl<QPushButton>("cONTINUAR");
+        QVERIFY(continuar);
+        QTest::mouseClick(continuar, Qt::LeftButton);
 
-template <typename T> T *findControl(const char *name)
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name))
-            return qobject_cast<T *>(window);
-        if (auto *control = window->findChild<T *>(QLatin1String(name)))
-            return control;
-    }
-    return nullptr;
-}
+        auto *form = kovtest::findControl("kov");
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
 
-// Runs inside the event loop, as a user would: every step waits for what it brought about.
-void session()
-{
-    auto *start = findControl<QWidget>("INICIO_KOV");
-    if (!expect(start && QTest::qWaitForWindowExposed(start), "the start screen did not open"))
-        return QApplication::exit(1);
-    start->activateWindow();
-    expect(QTest::qWaitForWindowActive(start), "the start screen did not become active");
+        const struct
+        {
+            const char *box;
+            const char *typed;
+        } steps[] = {
+            {"peso_txtbox", "70"},      {"estatura_txtbox", "1.75"}, {"pobjeto_txtbox", "10"},
+            {"angtronco_txtbox", "30"}, {"angbrazo_txtbox", "30"},   {"angantbrazo_txtbox", "90"},
+        };
+        for (const auto &step : steps) {
+            QTRY_COMPARE(kovtest::focusedName(), QLatin1String(step.box));
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTRY_COMPARE(kovtest::focusedName(), u"resuno_txtbox"_s);
 
-    auto *continuar = findControl<QPushButton>("cONTINUAR");
-    if (!expect(continuar != nullptr, "no CONTINUAR button"))
-        return QApplication::exit(1);
-    QTest::mouseClick(continuar, Qt::LeftButton);
+        // The session really calculated: the typical run is dangerous at 281 to 282 kg.
+        auto *result = kovtest::findControl<QLineEdit>("resuno_txtbox");
+        auto *conclusion = kovtest::findControl<QLineEdit>("concl_txtbox");
+        QVERIFY(result && conclusion);
+        const double force = result->text().toDouble();
+        QVERIFY2(force > 281 && force < 282, qPrintable(result->text()));
+        QCOMPARE(conclusion->text(), u"El levantamiento es peligroso"_s);
 
-    auto *form = findControl<QWidget>("kov");
-    if (!expect(form && QTest::qWaitForWindowActive(form), "the form did not open"))
-        return QApplication::exit(1);
-
-    const struct
-    {
-        const char *box;
-        const char *typed;
-    } steps[] = {
-        {"peso_txtbox", "70"},      {"estatura_txtbox", "1.75"}, {"pobjeto_txtbox", "10"},
-        {"angtronco_txtbox", "30"}, {"angbrazo_txtbox", "30"},   {"angantbrazo_txtbox", "90"},
-    };
-    for (const auto &step : steps) {
-        if (!expect(waitForFocus(step.box), "the focus did not reach the next box"))
-            return QApplication::exit(1);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    expect(waitForFocus("resuno_txtbox"), "the focus did not reach the result box");
-
-    // The session really calculated: the typical run is dangerous at 281 to 282 kg.
-    auto *result = findControl<QLineEdit>("resuno_txtbox");
-    auto *conclusion = findControl<QLineEdit>("concl_txtbox");
-    const double force = result ? result->text().toDouble() : 0;
-    expect(force > 281 && force < 282, "the result box does not show the typical force");
-    expect(conclusion && conclusion->text() == QLatin1String("El levantamiento es peligroso"),
-           "the conclusion box does not show the dangerous verdict");
-
-    auto *terminar = findControl<QPushButton>("terminar_cmdbtn");
-    if (!expect(terminar != nullptr, "no Terminar button"))
-        return QApplication::exit(1);
-    QTest::mouseClick(terminar, Qt::LeftButton);
+        auto *terminar = kovtest::findControl<QPushButton>("terminar_cmdbtn");
+        QVERIFY(terminar);
+        QTest::mouseClick(terminar, Qt::LeftButton);
+    });
     // Closing the last window ends the event loop; the program ends there.
+    QCOMPARE(kovapp::run(), 0);
 }
 
-int runSession(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    auto *start = new INICIO_KOV;
-    start->showMaximized();
-    QTimer::singleShot(0, &app, session);
-    const int status = app.exec();
-    return status != 0 ? status : failures == 0 ? 0 : 1;
-}
+namespace {
 
 // --- The parent: the folders before and after ----------------------------------------------
 
@@ -188,8 +159,12 @@ void NothingWrittenTest::a_whole_session_leaves_every_writable_folder_empty()
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], flowArgument) == 0)
-        return runSession(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], flowArgument) == 0) {
+        // As main() starts the program: the application object, then the start-up path.
+        QApplication app(argc, argv);
+        ProgramSession session;
+        return QTest::qExec(&session, QStringList{QString::fromLocal8Bit(argv[0])});
+    }
     QCoreApplication app(argc, argv);
     NothingWrittenTest test;
     return QTest::qExec(&test, argc, argv);

@@ -6,6 +6,7 @@
 #include "forms/pictures.hpp"
 
 #include "layout_checks.hpp"
+#include "tests/support/support.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,15 +19,7 @@
 
 namespace {
 
-QList<QWidget *> visibleWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            windows.append(window);
-    }
-    return windows;
-}
+using kovtest::visibleWindows;
 
 int formCount()
 {

@@ -7,6 +7,7 @@
 #include "forms/pictures.hpp"
 
 #include "fixtures.hpp"
+#include "tests/support/support.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,9 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
-
-#include <fstream>
-#include <string>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,33 +82,17 @@ QByteArray paintingRuns(int side)
     return row.repeated(side) + QByteArray("\0\1", 2); // end of picture
 }
 
-// Resident memory of this process, in kB, from /proc (Linux); -1 elsewhere.
-qint64 statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
-
 // The most memory the process held resident while `load` ran, beyond what it held before.
 // Linux lets the peak be reset first; elsewhere the lifetime peak only shows a new high.
 template <typename Load> qint64 peakGrowthKb(Load load)
 {
-    bool reset = false;
-    {
-        std::ofstream clearRefs("/proc/self/clear_refs");
-        reset = clearRefs && (clearRefs << "5").flush();
-    }
+    const bool reset = kovtest::resetPeakResident();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const qint64 before = reset ? statusKb("VmRSS") : qint64(usage.ru_maxrss);
+    const qint64 before = reset ? kovtest::residentKb() : qint64(usage.ru_maxrss);
     load();
     getrusage(RUSAGE_SELF, &usage);
-    const qint64 peak = reset ? statusKb("VmHWM") : qint64(usage.ru_maxrss);
+    const qint64 peak = reset ? kovtest::peakResidentKb() : qint64(usage.ru_maxrss);
     return peak - before;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,6 +49,25 @@ QString focusedName()
 bool waitForFocus(const char *name, int timeoutMs)
 {
     return QTest::qWaitFor([name] { return focusedName() == QLatin1String(name); }, timeoutMs);
+}
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            windows.append(window);
+    }
+    return windows;
+}
+
+void whileTheEventLoopRuns(std::function<void()> steps)
+{
+    QTimer::singleShot(0, qApp, [steps = std::move(steps)] {
+        steps();
+        if (QTest::currentTestFailed())
+            QApplication::exit(1);
+    });
 }
 
 } // namespace kovtest

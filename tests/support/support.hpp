@@ -1,10 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// What the tests and the probes share: reading this process's memory and following the focus.
+// What the tests and the probes share: reading this process's memory, following the focus,
+// and acting on the program's windows while its event loop runs.
 #pragma once
 
+#include <QApplication>
+#include <QList>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 namespace kovtest {
 
@@ -25,5 +31,27 @@ bool resetPeakResident();
 QString focusedName();
 // Runs the event loop until the named control has the focus; false after the timeout.
 bool waitForFocus(const char *name, int timeoutMs = 5000);
+
+// The top-level windows now visible.
+QList<QWidget *> visibleWindows();
+
+// The top-level window of that objectName, or the control of that name in one; nullptr when
+// there is none.
+template <typename T = QWidget> T *findControl(const char *name)
+{
+    const QLatin1String wanted(name);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == wanted)
+            return qobject_cast<T *>(window);
+        if (auto *control = window->findChild<T *>(wanted))
+            return control;
+    }
+    return nullptr;
+}
+
+// Runs `steps` once the event loop runs, as a user acting on the program would. They may use
+// Qt Test's checks; one that fails ends the event loop with status 1, so a session under test
+// fails instead of waiting for a window that will not close.
+void whileTheEventLoopRuns(std::function<void()> steps);
 
 } // namespace kovtest

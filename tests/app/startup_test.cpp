@@ -1,0 +1,217 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// The program as it starts and ends: kovapp::run(), the body of main(), in a process of its
+// own until its event loop ends. The test runs itself as a child once per session
+// (--session <name>); the child acts the session with Qt Test while the loop runs, then
+// checks what the loop's end left behind, and ends with that verdict as its exit status.
+#include "app/startup.hpp"
+
+#include "forms/inicio_kov.hpp"
+#include "forms/kov.hpp"
+#include "tests/support/support.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const sessionArgument = "--session";
+
+// The objectName of every window the program shows, in the order they first appear.
+class ShownWindows : public QObject
+{
+public:
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !names.contains(watched->objectName()))
+            names << watched->objectName();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int formCount()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += qobject_cast<kov *>(window) ? 1 : 0;
+    return count;
+}
+
+// What the program shows first: the start screen alone, maximized, with the focus in its
+// title box, once main()'s set-up has run.
+void checkStartScreenAlone()
+{
+    auto *start = kovtest::findControl<INICIO_KOV>("INICIO_KOV");
+    QVERIFY(start);
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+    QCOMPARE(kovtest::visibleWindows(), QList<QWidget *>{start});
+    QVERIFY(start->isMaximized());
+    QCOMPARE(formCount(), 0);
+    QTRY_COMPARE(kovtest::focusedName(), u"inicio_kov"_s);
+
+    QCOMPARE(QApplication::applicationName(), u"kov"_s);
+    QCOMPARE(QGuiApplication::desktopFileName(), u"org.zavir.kov"_s);
+    QVERIFY(
+        QFont::substitutes(u"MS Sans Serif"_s).contains(u"Liberation Sans"_s, Qt::CaseInsensitive));
+}
+
+// Presses cONTINUAR and waits for the form to stand alone, maximized, with the focus in its
+// body weight box.
+void continuar()
+{
+    auto *button = kovtest::findControl<QPushButton>("cONTINUAR");
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!kovtest::findControl("INICIO_KOV"));
+    const QList<QWidget *> windows = kovtest::visibleWindows();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(qobject_cast<kov *>(windows.first()));
+    QVERIFY(windows.first()->isMaximized());
+    QCOMPARE(formCount(), 1);
+    QTRY_COMPARE(kovtest::focusedName(), u"peso_txtbox"_s);
+}
+
+} // namespace
+
+// --- The child: one session, from kovapp::run() to the end of its event loop -------------
+
+class ProgramSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void closing_the_start_screen_ends_the_program_without_a_form();
+    void terminar_on_the_form_ends_the_program();
+    void closing_the_form_ends_the_program();
+
+private:
+    ShownWindows shown;
+};
+
+void ProgramSession::init()
+{
+    qApp->installEventFilter(&shown);
+}
+
+void ProgramSession::cleanup()
+{
+    qApp->removeEventFilter(&shown);
+}
+
+void ProgramSession::closing_the_start_screen_ends_the_program_without_a_form()
+{
+    kovtest::whileTheEventLoopRuns([] {
+        checkStartScreenAlone();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(kovtest::findControl("INICIO_KOV")->close());
+    });
+    QCOMPARE(kovapp::run(), 0);
+    QCOMPARE(shown.names, QStringList{u"INICIO_KOV"_s});
+    QCOMPARE(formCount(), 0);
+    QVERIFY(kovtest::visibleWindows().isEmpty());
+}
+
+void ProgramSession::terminar_on_the_form_ends_the_program()
+{
+    kovtest::whileTheEventLoopRuns([] {
+        checkStartScreenAlone();
+        if (QTest::currentTestFailed())
+            return;
+        continuar();
+        if (QTest::currentTestFailed())
+            return;
+        auto *terminar = kovtest::findControl<QPushButton>("terminar_cmdbtn");
+        QVERIFY(terminar);
+        QTest::mouseClick(terminar, Qt::LeftButton);
+    });
+    QCOMPARE(kovapp::run(), 0);
+    QCOMPARE(shown.names, (QStringList{u"INICIO_KOV"_s, u"kov"_s}));
+    QVERIFY(kovtest::visibleWindows().isEmpty());
+}
+
+void ProgramSession::closing_the_form_ends_the_program()
+{
+    kovtest::whileTheEventLoopRuns([] {
+        checkStartScreenAlone();
+        if (QTest::currentTestFailed())
+            return;
+        continuar();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(kovtest::findControl("kov")->close());
+    });
+    QCOMPARE(kovapp::run(), 0);
+    QCOMPARE(shown.names, (QStringList{u"INICIO_KOV"_s, u"kov"_s}));
+    QVERIFY(kovtest::visibleWindows().isEmpty());
+}
+
+// --- The parent: each session in a process of its own --------------------------------------
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void each_session_ends_the_program_by_itself_data();
+    void each_session_ends_the_program_by_itself();
+};
+
+void StartupTest::each_session_ends_the_program_by_itself_data()
+{
+    QTest::addColumn<QString>("session");
+    for (const char *session :
+         {"closing_the_start_screen_ends_the_program_without_a_form",
+          "terminar_on_the_form_ends_the_program", "closing_the_form_ends_the_program"})
+        QTest::newRow(session) << QString::fromLatin1(session);
+}
+
+void StartupTest::each_session_ends_the_program_by_itself()
+{
+    QFETCH(QString, session);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(sessionArgument), session});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QVERIFY2(program.waitForFinished(30'000), "the event loop did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0); // the child's own checks passed
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], sessionArgument) == 0) {
+        // As main() starts the program: the application object, then the start-up path.
+        QApplication app(argc, argv);
+        ProgramSession session;
+        return QTest::qExec(&session,
+                            {QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[2])});
+    }
+    QCoreApplication app(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"

@@ -5,18 +5,22 @@
 #include "forms/pictures.hpp"
 
 #include "layout_checks.hpp"
+#include "tests/pictures/fixtures.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +28,41 @@ namespace {
 constexpr std::array<const char *, 6> boxNames{"peso_txtbox",     "estatura_txtbox",
                                                "pobjeto_txtbox",  "angtronco_txtbox",
                                                "angbrazo_txtbox", "angantbrazo_txtbox"};
+
+// Set in a copy of this test that runs from a data folder of its own; see main().
+bool inInstalledCopy = false;
+const char *const installedCopyArgument = "--installed-copy";
+
+// A body-weight prompt unlike the built-in picture, so that seeing it proves the file was read.
+QImage distinctiveBodyWeightPrompt()
+{
+    QImage image(758, 941, QImage::Format_RGB32);
+    image.fill(QColor(0, 160, 0));
+    return image;
+}
+
+// Runs the current test function again in a copy of this executable placed in a data
+// folder's layout whose KOV1.BMP is distinctiveBodyWeightPrompt(): the build tree's sample
+// KOV1.BMP is the built-in picture itself, so only another file shows that it was loaded.
+void runInInstalledCopy()
+{
+    const Install install;
+    QVERIFY(install.root.isValid());
+    QVERIFY(writeAll(install.prompt(QStringLiteral("KOV1.BMP")),
+                     encoded(distinctiveBodyWeightPrompt(), "BMP")));
+    const QString copy = install.executableDir() + u'/' +
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(copy, {QString::fromLatin1(installedCopyArgument),
+                         QString::fromLatin1(QTest::currentTestFunction())});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QVERIFY2(program.waitForFinished(60'000), "the installed copy did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0); // its own checks passed
+}
 
 const QColor darkBlue(0, 0, 128);
 const QColor darkRed(128, 0, 0);
@@ -422,12 +461,19 @@ void AssessmentFormTest::the_picture_follows_the_focus()
 
 void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_selected()
 {
+    if (!inInstalledCopy)
+        return runInInstalledCopy();
+
     kov fresh; // never shown: no box has had a focus-in yet
     const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
     QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->pixmap().toImage()), builtIn);
 
-    QCOMPARE(shownPicture(), asShown(kovforms::loadPromptPicture(R"(c:\KOV\KOV1.BMP)")));
+    // The form opened by init() has loaded c:\KOV\KOV1.BMP from this copy's data folder.
+    const QImage loaded = asShown(distinctiveBodyWeightPrompt());
+    QVERIFY(loaded != builtIn);
+    QCOMPARE(asShown(kovforms::loadPromptPicture(R"(c:\KOV\KOV1.BMP)")), loaded);
+    QCOMPARE(shownPicture(), loaded);
     QCOMPARE(box("peso_txtbox")->selectedText(), QStringLiteral("40"));
     QCOMPARE(box("peso_txtbox")->cursorPosition(), 0);
 }
@@ -795,5 +841,16 @@ void AssessmentFormTest::terminar_commits_the_focused_box_then_closes_the_form()
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 }
 
-QTEST_MAIN(AssessmentFormTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+    AssessmentFormTest test;
+    if (argc == 3 && std::strcmp(argv[1], installedCopyArgument) == 0) {
+        inInstalledCopy = true;
+        return QTest::qExec(&test,
+                            {QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[2])});
+    }
+    return QTest::qExec(&test, argc, argv);
+}
 #include "assessment_form_test.moc"

@@ -319,7 +319,11 @@ void PicturesTest::each_prompt_has_its_own_built_in_copy()
     QFETCH(QString, fixedPath);
     const QImage own = kovforms::builtInPromptPicture(fixedPath);
     QCOMPARE(own.size(), QSize(758, 941));
-    QCOMPARE(own, QImage(QStringLiteral(":/kov/KOV/") + nameOf(fixedPath)));
+    // The committed sample the resource is made from, read from the source tree: a name
+    // mapped to the wrong resource, or a resource made from the wrong file, shows here.
+    const QImage sample(assetsDir + QStringLiteral("/KOV/") + nameOf(fixedPath));
+    QVERIFY(!sample.isNull());
+    QCOMPARE(own, sample);
     // The body-weight prompt may be the form's opening picture; every other asks its own.
     for (const char *other : fixedPaths) {
         if (QString::fromLatin1(other) != fixedPath)

@@ -22,6 +22,8 @@
 #include <array>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The six boxes in the order of the focus cycle, with their prompt pictures.
@@ -216,33 +218,27 @@ void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
 
     // Twips divided by 15; the finish button's 1692 x 492 rounds to 113 x 33.
     QTest::newRow("title, with its three leading blanks")
-        << "titulo_lbl"
-        << "   FUERZA DE COMPRESION DE DISCO (L5/S1)" << QRect(144, 8, 465, 25);
-    QTest::newRow("body weight box") << "peso_txtbox"
-                                     << "40" << QRect(224, 64, 97, 26);
-    QTest::newRow("stature box") << "estatura_txtbox"
-                                 << "1.40" << QRect(224, 104, 97, 26);
-    QTest::newRow("object weight box") << "pobjeto_txtbox"
-                                       << "1" << QRect(224, 144, 97, 26);
-    QTest::newRow("trunk angle box") << "angtronco_txtbox"
-                                     << "1" << QRect(224, 184, 97, 26);
-    QTest::newRow("arm angle box") << "angbrazo_txtbox"
-                                   << "1" << QRect(224, 224, 97, 26);
-    QTest::newRow("forearm angle box") << "angantbrazo_txtbox"
-                                       << "10" << QRect(224, 264, 97, 26);
-    QTest::newRow("frame") << "Frame1" << QString() << QRect(416, 40, 281, 305);
-    QTest::newRow("picture, inside the frame") << "Imagen" << QString() << QRect(8, 16, 265, 281);
-    QTest::newRow("result label") << "etiq1_lbl"
-                                  << "Resultado de la fuerza de compresion de disco en Kg."
+        << u"titulo_lbl"_s << u"   FUERZA DE COMPRESION DE DISCO (L5/S1)"_s
+        << QRect(144, 8, 465, 25);
+    QTest::newRow("body weight box") << u"peso_txtbox"_s << u"40"_s << QRect(224, 64, 97, 26);
+    QTest::newRow("stature box") << u"estatura_txtbox"_s << u"1.40"_s << QRect(224, 104, 97, 26);
+    QTest::newRow("object weight box") << u"pobjeto_txtbox"_s << u"1"_s << QRect(224, 144, 97, 26);
+    QTest::newRow("trunk angle box") << u"angtronco_txtbox"_s << u"1"_s << QRect(224, 184, 97, 26);
+    QTest::newRow("arm angle box") << u"angbrazo_txtbox"_s << u"1"_s << QRect(224, 224, 97, 26);
+    QTest::newRow("forearm angle box")
+        << u"angantbrazo_txtbox"_s << u"10"_s << QRect(224, 264, 97, 26);
+    QTest::newRow("frame") << u"Frame1"_s << QString() << QRect(416, 40, 281, 305);
+    QTest::newRow("picture, inside the frame")
+        << u"Imagen"_s << QString() << QRect(8, 16, 265, 281);
+    QTest::newRow("result label") << u"etiq1_lbl"_s
+                                  << u"Resultado de la fuerza de compresion de disco en Kg."_s
                                   << QRect(40, 344, 297, 33);
-    QTest::newRow("result box") << "resuno_txtbox"
-                                << "" << QRect(128, 392, 121, 26);
+    QTest::newRow("result box") << u"resuno_txtbox"_s << u""_s << QRect(128, 392, 121, 26);
     QTest::newRow("conclusion label")
-        << "etiq2_lbl" << QString::fromUtf8("Conclusión:") << QRect(344, 360, 193, 25);
-    QTest::newRow("conclusion box") << "concl_txtbox"
-                                    << "" << QRect(456, 360, 233, 26);
-    QTest::newRow("finish button") << "terminar_cmdbtn"
-                                   << "Terminar" << QRect(512, 408, 113, 33);
+        << u"etiq2_lbl"_s << u"Conclusión:"_s << QRect(344, 360, 193, 25);
+    QTest::newRow("conclusion box") << u"concl_txtbox"_s << u""_s << QRect(456, 360, 233, 26);
+    QTest::newRow("finish button")
+        << u"terminar_cmdbtn"_s << u"Terminar"_s << QRect(512, 408, 113, 33);
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them()
@@ -264,18 +260,13 @@ void AssessmentFormTest::controls_use_the_fonts_of_the_layout_data()
 {
     fontColumns();
 
-    QTest::newRow("the window") << "kov"
-                                << "Arial" << 11.25 << true;
-    QTest::newRow("an input box, like the window") << "angbrazo_txtbox"
-                                                   << "Arial" << 11.25 << true;
-    QTest::newRow("the title") << "titulo_lbl"
-                               << "Arial" << 14.25 << true;
-    QTest::newRow("the result label") << "etiq1_lbl"
-                                      << "System" << 9.75 << true;
-    QTest::newRow("the conclusion label") << "etiq2_lbl"
-                                          << "System" << 9.75 << true;
-    QTest::newRow("the finish button") << "terminar_cmdbtn"
-                                       << "Arial" << 12.0 << false;
+    QTest::newRow("the window") << u"kov"_s << u"Arial"_s << 11.25 << true;
+    QTest::newRow("an input box, like the window")
+        << u"angbrazo_txtbox"_s << u"Arial"_s << 11.25 << true;
+    QTest::newRow("the title") << u"titulo_lbl"_s << u"Arial"_s << 14.25 << true;
+    QTest::newRow("the result label") << u"etiq1_lbl"_s << u"System"_s << 9.75 << true;
+    QTest::newRow("the conclusion label") << u"etiq2_lbl"_s << u"System"_s << 9.75 << true;
+    QTest::newRow("the finish button") << u"terminar_cmdbtn"_s << u"Arial"_s << 12.0 << false;
 }
 
 void AssessmentFormTest::controls_use_the_fonts_of_the_layout()
@@ -290,22 +281,18 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range_data()
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("body weight") << "peso_txtbox"
-                                 << "Peso de la persona"
-                                 << "Peso de la persona, en kilogramos, de 40 a 150";
-    QTest::newRow("stature") << "estatura_txtbox"
-                             << "Estatura de la persona"
-                             << "Estatura de la persona, en metros, de 1.4 a 2.1";
-    QTest::newRow("object weight") << "pobjeto_txtbox"
-                                   << "Peso del objeto"
-                                   << "Peso del objeto, en kilogramos, de 1 a 50";
-    QTest::newRow("trunk angle") << "angtronco_txtbox" << QString::fromUtf8("Ángulo del tronco")
-                                 << QString::fromUtf8("Ángulo del tronco, en grados, de 1 a 45");
-    QTest::newRow("arm angle") << "angbrazo_txtbox" << QString::fromUtf8("Ángulo del brazo")
-                               << QString::fromUtf8("Ángulo del brazo, en grados, de 1 a 180");
-    QTest::newRow("forearm angle")
-        << "angantbrazo_txtbox" << QString::fromUtf8("Ángulo del antebrazo")
-        << QString::fromUtf8("Ángulo del antebrazo, en grados enteros, de 10 a 180");
+    QTest::newRow("body weight") << u"peso_txtbox"_s << u"Peso de la persona"_s
+                                 << u"Peso de la persona, en kilogramos, de 40 a 150"_s;
+    QTest::newRow("stature") << u"estatura_txtbox"_s << u"Estatura de la persona"_s
+                             << u"Estatura de la persona, en metros, de 1.4 a 2.1"_s;
+    QTest::newRow("object weight") << u"pobjeto_txtbox"_s << u"Peso del objeto"_s
+                                   << u"Peso del objeto, en kilogramos, de 1 a 50"_s;
+    QTest::newRow("trunk angle") << u"angtronco_txtbox"_s << u"Ángulo del tronco"_s
+                                 << u"Ángulo del tronco, en grados, de 1 a 45"_s;
+    QTest::newRow("arm angle") << u"angbrazo_txtbox"_s << u"Ángulo del brazo"_s
+                               << u"Ángulo del brazo, en grados, de 1 a 180"_s;
+    QTest::newRow("forearm angle") << u"angantbrazo_txtbox"_s << u"Ángulo del antebrazo"_s
+                                   << u"Ángulo del antebrazo, en grados enteros, de 10 a 180"_s;
 }
 
 void AssessmentFormTest::input_boxes_say_their_unit_and_range()
@@ -395,9 +382,9 @@ void AssessmentFormTest::an_input_box_selects_its_whole_text_on_gaining_the_focu
 void AssessmentFormTest::the_result_box_takes_the_focus_unselected_and_refuses_typing_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("by Tab from the forearm box") << "Tab";
-    QTest::newRow("by Shift+Tab from the button") << "Shift+Tab";
-    QTest::newRow("by a click") << "click";
+    QTest::newRow("by Tab from the forearm box") << u"Tab"_s;
+    QTest::newRow("by Shift+Tab from the button") << u"Shift+Tab"_s;
+    QTest::newRow("by a click") << u"click"_s;
 }
 
 void AssessmentFormTest::the_result_box_takes_the_focus_unselected_and_refuses_typing()
@@ -485,107 +472,56 @@ void AssessmentFormTest::leaving_a_box_commits_its_text_and_writes_back_what_was
     QTest::addColumn<QString>("typed");  // empty: the text is erased
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("body weight above the range is held to 150") << "peso_txtbox"
-                                                                << ""
-                                                                << "151"
-                                                                << "150";
-    QTest::newRow("body weight at the upper bound stays") << "peso_txtbox"
-                                                          << ""
-                                                          << "150"
-                                                          << "150";
-    QTest::newRow("body weight below the range is held to 40") << "peso_txtbox"
-                                                               << ""
-                                                               << "39.9"
-                                                               << "40";
-    QTest::newRow("body weight with a decimal comma stays as typed") << "peso_txtbox"
-                                                                     << ""
-                                                                     << "75,5"
-                                                                     << "75,5";
-    QTest::newRow("stature with a leading blank stays as typed") << "estatura_txtbox"
-                                                                 << ""
-                                                                 << " 1.75"
-                                                                 << " 1.75";
-    QTest::newRow("stature keeps its trailing zero") << "estatura_txtbox"
-                                                     << ""
-                                                     << "1.40"
-                                                     << "1.40";
-    QTest::newRow("stature above the range is held to 2.1") << "estatura_txtbox"
-                                                            << ""
-                                                            << "2.15"
-                                                            << "2.1";
-    QTest::newRow("stature below the range is held to 1.4") << "estatura_txtbox"
-                                                            << ""
-                                                            << "1.3"
-                                                            << "1.4";
-    QTest::newRow("object weight below the range is held to 1") << "pobjeto_txtbox"
-                                                                << ""
-                                                                << "0.5"
-                                                                << "1";
-    QTest::newRow("object weight above the range is held to 50") << "pobjeto_txtbox"
-                                                                 << ""
-                                                                 << "51"
-                                                                 << "50";
-    QTest::newRow("trunk angle above the range is held to 45") << "angtronco_txtbox"
-                                                               << ""
-                                                               << "60"
-                                                               << "45";
-    QTest::newRow("trunk angle zero is held to 1") << "angtronco_txtbox"
-                                                   << ""
-                                                   << "0"
-                                                   << "1";
-    QTest::newRow("arm angle above the range is held to 180") << "angbrazo_txtbox"
-                                                              << ""
-                                                              << "200"
-                                                              << "180";
-    QTest::newRow("forearm half rounds down to the even 10") << "angantbrazo_txtbox"
-                                                             << ""
-                                                             << "10.5"
-                                                             << "10";
-    QTest::newRow("forearm half rounds up to the even 12") << "angantbrazo_txtbox"
-                                                           << ""
-                                                           << "11.5"
-                                                           << "12";
-    QTest::newRow("forearm loses its blanks") << "angantbrazo_txtbox"
-                                              << ""
-                                              << " 45 "
-                                              << "45";
-    QTest::newRow("forearm above the range is held to 180") << "angantbrazo_txtbox"
-                                                            << ""
-                                                            << "181"
-                                                            << "180";
-    QTest::newRow("forearm below the range is held to 10") << "angantbrazo_txtbox"
-                                                           << ""
-                                                           << "9"
-                                                           << "10";
-    QTest::newRow("letters in a fresh body weight box bring back its initial text") << "peso_txtbox"
-                                                                                    << ""
-                                                                                    << "abc"
-                                                                                    << "40";
-    QTest::newRow("an erased fresh stature box gets its initial text back") << "estatura_txtbox"
-                                                                            << ""
-                                                                            << ""
-                                                                            << "1.40";
+    QTest::newRow("body weight above the range is held to 150")
+        << u"peso_txtbox"_s << u""_s << u"151"_s << u"150"_s;
+    QTest::newRow("body weight at the upper bound stays")
+        << u"peso_txtbox"_s << u""_s << u"150"_s << u"150"_s;
+    QTest::newRow("body weight below the range is held to 40")
+        << u"peso_txtbox"_s << u""_s << u"39.9"_s << u"40"_s;
+    QTest::newRow("body weight with a decimal comma stays as typed")
+        << u"peso_txtbox"_s << u""_s << u"75,5"_s << u"75,5"_s;
+    QTest::newRow("stature with a leading blank stays as typed")
+        << u"estatura_txtbox"_s << u""_s << u" 1.75"_s << u" 1.75"_s;
+    QTest::newRow("stature keeps its trailing zero")
+        << u"estatura_txtbox"_s << u""_s << u"1.40"_s << u"1.40"_s;
+    QTest::newRow("stature above the range is held to 2.1")
+        << u"estatura_txtbox"_s << u""_s << u"2.15"_s << u"2.1"_s;
+    QTest::newRow("stature below the range is held to 1.4")
+        << u"estatura_txtbox"_s << u""_s << u"1.3"_s << u"1.4"_s;
+    QTest::newRow("object weight below the range is held to 1")
+        << u"pobjeto_txtbox"_s << u""_s << u"0.5"_s << u"1"_s;
+    QTest::newRow("object weight above the range is held to 50")
+        << u"pobjeto_txtbox"_s << u""_s << u"51"_s << u"50"_s;
+    QTest::newRow("trunk angle above the range is held to 45")
+        << u"angtronco_txtbox"_s << u""_s << u"60"_s << u"45"_s;
+    QTest::newRow("trunk angle zero is held to 1")
+        << u"angtronco_txtbox"_s << u""_s << u"0"_s << u"1"_s;
+    QTest::newRow("arm angle above the range is held to 180")
+        << u"angbrazo_txtbox"_s << u""_s << u"200"_s << u"180"_s;
+    QTest::newRow("forearm half rounds down to the even 10")
+        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s;
+    QTest::newRow("forearm half rounds up to the even 12")
+        << u"angantbrazo_txtbox"_s << u""_s << u"11.5"_s << u"12"_s;
+    QTest::newRow("forearm loses its blanks")
+        << u"angantbrazo_txtbox"_s << u""_s << u" 45 "_s << u"45"_s;
+    QTest::newRow("forearm above the range is held to 180")
+        << u"angantbrazo_txtbox"_s << u""_s << u"181"_s << u"180"_s;
+    QTest::newRow("forearm below the range is held to 10")
+        << u"angantbrazo_txtbox"_s << u""_s << u"9"_s << u"10"_s;
+    QTest::newRow("letters in a fresh body weight box bring back its initial text")
+        << u"peso_txtbox"_s << u""_s << u"abc"_s << u"40"_s;
+    QTest::newRow("an erased fresh stature box gets its initial text back")
+        << u"estatura_txtbox"_s << u""_s << u""_s << u"1.40"_s;
     QTest::newRow("letters in a fresh forearm box bring back its initial text")
-        << "angantbrazo_txtbox"
-        << ""
-        << "abc"
-        << "10";
-    QTest::newRow("letters after a good object weight bring that one back") << "pobjeto_txtbox"
-                                                                            << "12.5"
-                                                                            << "abc"
-                                                                            << "12.5";
-    QTest::newRow("two periods after a good trunk angle bring that one back") << "angtronco_txtbox"
-                                                                              << "30"
-                                                                              << "1.2.3"
-                                                                              << "30";
-    QTest::newRow("letters after a held arm angle bring back the bound") << "angbrazo_txtbox"
-                                                                         << "500"
-                                                                         << "x"
-                                                                         << "180";
-    QTest::newRow("letters after a good forearm angle bring that one back") << "angantbrazo_txtbox"
-                                                                            << "91.5"
-                                                                            << "grados"
-                                                                            << "92";
+        << u"angantbrazo_txtbox"_s << u""_s << u"abc"_s << u"10"_s;
+    QTest::newRow("letters after a good object weight bring that one back")
+        << u"pobjeto_txtbox"_s << u"12.5"_s << u"abc"_s << u"12.5"_s;
+    QTest::newRow("two periods after a good trunk angle bring that one back")
+        << u"angtronco_txtbox"_s << u"30"_s << u"1.2.3"_s << u"30"_s;
+    QTest::newRow("letters after a held arm angle bring back the bound")
+        << u"angbrazo_txtbox"_s << u"500"_s << u"x"_s << u"180"_s;
+    QTest::newRow("letters after a good forearm angle bring that one back")
+        << u"angantbrazo_txtbox"_s << u"91.5"_s << u"grados"_s << u"92"_s;
 }
 
 void AssessmentFormTest::leaving_a_box_commits_its_text_and_writes_back_what_was_kept()
@@ -634,20 +570,20 @@ void AssessmentFormTest::the_result_box_shows_the_force_and_the_verdict_data()
     QTest::addColumn<QColor>("colour");
 
     QTest::newRow("the typical lift is dangerous")
-        << QStringList{"70", "1.75", "10", "30", "30", "90"} << "281.33"
-        << "El levantamiento es peligroso" << darkRed;
+        << QStringList{"70", "1.75", "10", "30", "30", "90"} << u"281.33"_s
+        << u"El levantamiento es peligroso"_s << darkRed;
     QTest::newRow("tabbing through without typing commits the lower bounds, safe")
-        << QStringList{"", "", "", "", "", ""} << "23.42"
-        << "El levantamiento es seguro" << darkBlue;
+        << QStringList{"", "", "", "", "", ""} << u"23.42"_s << u"El levantamiento es seguro"_s
+        << darkBlue;
     QTest::newRow("the upper bounds are dangerous")
-        << QStringList{"150", "2.1", "50", "45", "180", "180"} << "717.83"
-        << "El levantamiento es peligroso" << darkRed;
+        << QStringList{"150", "2.1", "50", "45", "180", "180"} << u"717.83"_s
+        << u"El levantamiento es peligroso"_s << darkRed;
     QTest::newRow("values out of range are held before the calculation")
-        << QStringList{"300", "3", "99", "90", "999", "999"} << "717.83"
-        << "El levantamiento es peligroso" << darkRed;
+        << QStringList{"300", "3", "99", "90", "999", "999"} << u"717.83"_s
+        << u"El levantamiento es peligroso"_s << darkRed;
     QTest::newRow("a trunk bent 20 degrees")
-        << QStringList{"70", "1.75", "10", "20", "30", "90"} << "246.89"
-        << "El levantamiento es seguro" << darkBlue;
+        << QStringList{"70", "1.75", "10", "20", "30", "90"} << u"246.89"_s
+        << u"El levantamiento es seguro"_s << darkBlue;
 }
 
 void AssessmentFormTest::the_result_box_shows_the_force_and_the_verdict()
@@ -701,16 +637,14 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first_d
 
     // Only what was committed counts; the other boxes are 0, so with no trunk angle the
     // force is the body weight share 0.475 W.
-    QTest::newRow("right after opening, the body weight's 40 alone") << QStringList{} << ""
-                                                                     << "19.";
-    QTest::newRow("a body weight just typed") << QStringList{} << "150"
-                                              << "71.25";
-    QTest::newRow("a body weight typed out of range is held first") << QStringList{} << "999"
-                                                                    << "71.25";
-    QTest::newRow("letters in the body weight box bring back its 40") << QStringList{} << "abc"
-                                                                      << "19.";
-    QTest::newRow("a trunk angle just typed") << QStringList{"", "", ""} << "30"
-                                              << "56.67";
+    QTest::newRow("right after opening, the body weight's 40 alone")
+        << QStringList{} << u""_s << u"19."_s;
+    QTest::newRow("a body weight just typed") << QStringList{} << u"150"_s << u"71.25"_s;
+    QTest::newRow("a body weight typed out of range is held first")
+        << QStringList{} << u"999"_s << u"71.25"_s;
+    QTest::newRow("letters in the body weight box bring back its 40")
+        << QStringList{} << u"abc"_s << u"19."_s;
+    QTest::newRow("a trunk angle just typed") << QStringList{"", "", ""} << u"30"_s << u"56.67"_s;
 }
 
 void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
@@ -739,15 +673,11 @@ void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour_data()
     QTest::addColumn<QColor>("colour");
 
     QTest::newRow("from dangerous to safe with the trunk straightened")
-        << QStringList{"70", "1.75", "10", "30", "30", "90"} << "angtronco_txtbox"
-        << "1"
-        << "172.53"
-        << "El levantamiento es seguro" << darkBlue;
+        << QStringList{"70", "1.75", "10", "30", "30", "90"} << u"angtronco_txtbox"_s << u"1"_s
+        << u"172.53"_s << u"El levantamiento es seguro"_s << darkBlue;
     QTest::newRow("from safe to dangerous with a heavier object")
-        << QStringList{"100", "", "", "45", "", ""} << "pobjeto_txtbox"
-        << "50"
-        << "483.28"
-        << "El levantamiento es peligroso" << darkRed;
+        << QStringList{"100", "", "", "45", "", ""} << u"pobjeto_txtbox"_s << u"50"_s << u"483.28"_s
+        << u"El levantamiento es peligroso"_s << darkRed;
 }
 
 void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour()
@@ -779,10 +709,10 @@ void AssessmentFormTest::enter_and_escape_do_nothing_special_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
 
-    QTest::newRow("Enter in the body weight box") << "peso_txtbox" << int(Qt::Key_Return);
-    QTest::newRow("Escape in the body weight box") << "peso_txtbox" << int(Qt::Key_Escape);
-    QTest::newRow("Enter in the result box") << "resuno_txtbox" << int(Qt::Key_Enter);
-    QTest::newRow("Escape on the button") << "terminar_cmdbtn" << int(Qt::Key_Escape);
+    QTest::newRow("Enter in the body weight box") << u"peso_txtbox"_s << int(Qt::Key_Return);
+    QTest::newRow("Escape in the body weight box") << u"peso_txtbox"_s << int(Qt::Key_Escape);
+    QTest::newRow("Enter in the result box") << u"resuno_txtbox"_s << int(Qt::Key_Enter);
+    QTest::newRow("Escape on the button") << u"terminar_cmdbtn"_s << int(Qt::Key_Escape);
 }
 
 void AssessmentFormTest::enter_and_escape_do_nothing_special()
@@ -806,15 +736,9 @@ void AssessmentFormTest::terminar_commits_the_focused_box_then_closes_the_form_d
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("committed");
 
-    QTest::newRow("body weight held to 150") << "peso_txtbox"
-                                             << "151"
-                                             << "150";
-    QTest::newRow("forearm angle rounded to 10") << "angantbrazo_txtbox"
-                                                 << "10.5"
-                                                 << "10";
-    QTest::newRow("stature not a number") << "estatura_txtbox"
-                                          << "?"
-                                          << "1.40";
+    QTest::newRow("body weight held to 150") << u"peso_txtbox"_s << u"151"_s << u"150"_s;
+    QTest::newRow("forearm angle rounded to 10") << u"angantbrazo_txtbox"_s << u"10.5"_s << u"10"_s;
+    QTest::newRow("stature not a number") << u"estatura_txtbox"_s << u"?"_s << u"1.40"_s;
 }
 
 void AssessmentFormTest::terminar_commits_the_focused_box_then_closes_the_form()

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using kovtest::visibleWindows;
@@ -118,11 +120,11 @@ void StartScreenTest::controls_stand_where_the_layout_puts_them_data()
 {
     placementColumns();
 
-    QTest::newRow("title box") << "inicio_kov"
-                               << "FUERZA DE COMPRESION DE DISCO L5/S1" << QRect(120, 48, 505, 37);
-    QTest::newRow("button, with its six periods") << "cONTINUAR"
-                                                  << "CONTINUAR......" << QRect(344, 384, 169, 57);
-    QTest::newRow("logo") << "Image1" << QString() << QRect(32, 160, 106, 147);
+    QTest::newRow("title box") << u"inicio_kov"_s << u"FUERZA DE COMPRESION DE DISCO L5/S1"_s
+                               << QRect(120, 48, 505, 37);
+    QTest::newRow("button, with its six periods")
+        << u"cONTINUAR"_s << u"CONTINUAR......"_s << QRect(344, 384, 169, 57);
+    QTest::newRow("logo") << u"Image1"_s << QString() << QRect(32, 160, 106, 147);
 }
 
 void StartScreenTest::controls_stand_where_the_layout_puts_them()
@@ -135,12 +137,9 @@ void StartScreenTest::controls_use_the_fonts_of_the_layout_data()
 {
     fontColumns();
 
-    QTest::newRow("the window") << "INICIO_KOV"
-                                << "Arial" << 15.75 << false;
-    QTest::newRow("the title box") << "inicio_kov"
-                                   << "MS Sans Serif" << 18.0 << false;
-    QTest::newRow("the button") << "cONTINUAR"
-                                << "Arial" << 12.0 << true;
+    QTest::newRow("the window") << u"INICIO_KOV"_s << u"Arial"_s << 15.75 << false;
+    QTest::newRow("the title box") << u"inicio_kov"_s << u"MS Sans Serif"_s << 18.0 << false;
+    QTest::newRow("the button") << u"cONTINUAR"_s << u"Arial"_s << 12.0 << true;
 }
 
 void StartScreenTest::controls_use_the_fonts_of_the_layout()

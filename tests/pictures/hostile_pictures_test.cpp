@@ -28,6 +28,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 memoryBoundKb = 200 * 1024;
@@ -151,33 +153,23 @@ void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_
     QTest::addColumn<QString>("fixedPath");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("run-length bitmap claiming 30000 x 30000") << "c:\\KOV\\KOV1.BMP"
-                                                              << "runs claiming 30000";
+    QTest::newRow("run-length bitmap claiming 30000 x 30000")
+        << u"c:\\KOV\\KOV1.BMP"_s << u"runs claiming 30000"_s;
     // Within what Qt itself accepts for a bitmap; only the loader's allocation limit stops it.
-    QTest::newRow("run-length bitmap painting 16000 x 16000") << "c:\\KOV\\KOV3.BMP"
-                                                              << "runs painting 16000";
-    QTest::newRow("bitmap claiming the largest size its header holds") << "c:\\KOV\\KOV4.BMP"
-                                                                       << "largest";
-    QTest::newRow("bitmap with 65535 bits per pixel") << "c:\\KOV\\KOV6.BMP"
-                                                      << "deepest";
-    QTest::newRow("bitmap with a negative width") << "c:\\KOV\\KOV5.BMP"
-                                                  << "negative width";
-    QTest::newRow("bitmap with no rows") << "c:\\KOV\\KOV1.BMP"
-                                         << "no rows";
-    QTest::newRow("PNG cut in half, named .BMP") << "c:\\KOV\\kov2.bmp"
-                                                 << "cut png";
-    QTest::newRow("a gigabyte file") << "c:\\KOV\\KOV3.BMP"
-                                     << "gigabyte";
-    QTest::newRow("a link to an endless device") << "c:\\KOV\\KOV4.BMP"
-                                                 << "endless";
-    QTest::newRow("a link to a folder") << "c:\\KOV\\KOV5.BMP"
-                                        << "link to folder";
-    QTest::newRow("a link to nothing") << "c:\\KOV\\KOV6.BMP"
-                                       << "dangling link";
-    QTest::newRow("a link to itself") << "c:\\KOV\\KOV1.BMP"
-                                      << "link loop";
-    QTest::newRow("a named pipe nobody writes to") << "c:\\KOV\\kov2.bmp"
-                                                   << "named pipe";
+    QTest::newRow("run-length bitmap painting 16000 x 16000")
+        << u"c:\\KOV\\KOV3.BMP"_s << u"runs painting 16000"_s;
+    QTest::newRow("bitmap claiming the largest size its header holds")
+        << u"c:\\KOV\\KOV4.BMP"_s << u"largest"_s;
+    QTest::newRow("bitmap with 65535 bits per pixel") << u"c:\\KOV\\KOV6.BMP"_s << u"deepest"_s;
+    QTest::newRow("bitmap with a negative width") << u"c:\\KOV\\KOV5.BMP"_s << u"negative width"_s;
+    QTest::newRow("bitmap with no rows") << u"c:\\KOV\\KOV1.BMP"_s << u"no rows"_s;
+    QTest::newRow("PNG cut in half, named .BMP") << u"c:\\KOV\\kov2.bmp"_s << u"cut png"_s;
+    QTest::newRow("a gigabyte file") << u"c:\\KOV\\KOV3.BMP"_s << u"gigabyte"_s;
+    QTest::newRow("a link to an endless device") << u"c:\\KOV\\KOV4.BMP"_s << u"endless"_s;
+    QTest::newRow("a link to a folder") << u"c:\\KOV\\KOV5.BMP"_s << u"link to folder"_s;
+    QTest::newRow("a link to nothing") << u"c:\\KOV\\KOV6.BMP"_s << u"dangling link"_s;
+    QTest::newRow("a link to itself") << u"c:\\KOV\\KOV1.BMP"_s << u"link loop"_s;
+    QTest::newRow("a named pipe nobody writes to") << u"c:\\KOV\\kov2.bmp"_s << u"named pipe"_s;
 }
 
 void HostilePicturesTest::a_hostile_file_gives_the_built_in_copy_within_bounded_memory()

@@ -20,6 +20,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString assetsDir = QStringLiteral(KOV_ASSETS_DIR);
@@ -119,19 +121,18 @@ void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case_data()
 
     const QString bin = QStringLiteral("/opt/kov/bin");
     const QString data = QStringLiteral("/opt/kov/share/kov/");
-    QTest::newRow("upper-case name") << "c:\\KOV\\KOV1.BMP" << bin << data + "KOV/KOV1.BMP";
-    QTest::newRow("lower-case name") << "c:\\KOV\\kov2.bmp" << bin << data + "KOV/kov2.bmp";
-    QTest::newRow("mixed-case name") << "c:\\Kov\\Kov3.Bmp" << bin << data + "Kov/Kov3.Bmp";
-    QTest::newRow("capital drive letter") << "C:\\KOV\\KOV4.BMP" << bin << data + "KOV/KOV4.BMP";
-    QTest::newRow("forward slashes") << "c:/KOV/KOV5.BMP" << bin << data + "KOV/KOV5.BMP";
+    QTest::newRow("upper-case name") << u"c:\\KOV\\KOV1.BMP"_s << bin << data + "KOV/KOV1.BMP";
+    QTest::newRow("lower-case name") << u"c:\\KOV\\kov2.bmp"_s << bin << data + "KOV/kov2.bmp";
+    QTest::newRow("mixed-case name") << u"c:\\Kov\\Kov3.Bmp"_s << bin << data + "Kov/Kov3.Bmp";
+    QTest::newRow("capital drive letter") << u"C:\\KOV\\KOV4.BMP"_s << bin << data + "KOV/KOV4.BMP";
+    QTest::newRow("forward slashes") << u"c:/KOV/KOV5.BMP"_s << bin << data + "KOV/KOV5.BMP";
     QTest::newRow("capital drive, forward slashes")
-        << "C:/KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
-    QTest::newRow("mixed slashes") << "c:\\KOV/KOV6.BMP" << bin << data + "KOV/KOV6.BMP";
+        << u"C:/KOV/KOV6.BMP"_s << bin << data + "KOV/KOV6.BMP";
+    QTest::newRow("mixed slashes") << u"c:\\KOV/KOV6.BMP"_s << bin << data + "KOV/KOV6.BMP";
     QTest::newRow("executable dir with a trailing slash")
-        << "c:\\KOV\\KOV1.BMP" << bin + "/" << data + "KOV/KOV1.BMP";
-    QTest::newRow("build tree") << "c:\\KOV\\kov2.bmp"
-                                << "/work/build/bin"
-                                << "/work/build/share/kov/KOV/kov2.bmp";
+        << u"c:\\KOV\\KOV1.BMP"_s << bin + "/" << data + "KOV/KOV1.BMP";
+    QTest::newRow("build tree") << u"c:\\KOV\\kov2.bmp"_s << u"/work/build/bin"_s
+                                << u"/work/build/share/kov/KOV/kov2.bmp"_s;
 }
 
 void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case()
@@ -162,10 +163,10 @@ void PicturesTest::a_readable_file_is_shown_as_it_is_data()
     QTest::addColumn<QString>("fixedPath");
     QTest::addColumn<QByteArray>("format");
 
-    QTest::newRow("BMP, upper-case name") << "c:\\KOV\\KOV3.BMP" << QByteArray("BMP");
-    QTest::newRow("BMP, lower-case name") << "c:\\KOV\\kov2.bmp" << QByteArray("BMP");
+    QTest::newRow("BMP, upper-case name") << u"c:\\KOV\\KOV3.BMP"_s << QByteArray("BMP");
+    QTest::newRow("BMP, lower-case name") << u"c:\\KOV\\kov2.bmp"_s << QByteArray("BMP");
     // The format is told by the content: a PNG under a .BMP name is still the user's picture.
-    QTest::newRow("PNG named .BMP") << "c:\\KOV\\KOV5.BMP" << QByteArray("PNG");
+    QTest::newRow("PNG named .BMP") << u"c:\\KOV\\KOV5.BMP"_s << QByteArray("PNG");
 }
 
 void PicturesTest::a_readable_file_is_shown_as_it_is()
@@ -188,28 +189,18 @@ void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt_data()
     QTest::addColumn<QString>("fixedPath");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("missing") << "c:\\KOV\\KOV1.BMP"
-                             << "missing";
-    QTest::newRow("empty") << "c:\\KOV\\kov2.bmp"
-                           << "empty";
-    QTest::newRow("a folder in its place") << "c:\\KOV\\KOV3.BMP"
-                                           << "folder";
-    QTest::newRow("bitmap cut in its pixels") << "c:\\KOV\\KOV4.BMP"
-                                              << "cut in pixels";
-    QTest::newRow("bitmap cut one byte short") << "c:\\KOV\\KOV5.BMP"
-                                               << "one byte short";
-    QTest::newRow("bitmap cut in its header") << "c:\\KOV\\KOV6.BMP"
-                                              << "cut in header";
-    QTest::newRow("random bytes") << "c:\\KOV\\KOV1.BMP"
-                                  << "random";
-    QTest::newRow("random bytes after BM") << "c:\\KOV\\kov2.bmp"
-                                           << "random after BM";
-    QTest::newRow("text") << "c:\\KOV\\KOV3.BMP"
-                          << "text";
-    QTest::newRow("bitmap header claiming 30000x30000") << "c:\\KOV\\KOV4.BMP"
-                                                        << "huge bitmap";
-    QTest::newRow("unreadable") << "c:\\KOV\\KOV6.BMP"
-                                << "unreadable";
+    QTest::newRow("missing") << u"c:\\KOV\\KOV1.BMP"_s << u"missing"_s;
+    QTest::newRow("empty") << u"c:\\KOV\\kov2.bmp"_s << u"empty"_s;
+    QTest::newRow("a folder in its place") << u"c:\\KOV\\KOV3.BMP"_s << u"folder"_s;
+    QTest::newRow("bitmap cut in its pixels") << u"c:\\KOV\\KOV4.BMP"_s << u"cut in pixels"_s;
+    QTest::newRow("bitmap cut one byte short") << u"c:\\KOV\\KOV5.BMP"_s << u"one byte short"_s;
+    QTest::newRow("bitmap cut in its header") << u"c:\\KOV\\KOV6.BMP"_s << u"cut in header"_s;
+    QTest::newRow("random bytes") << u"c:\\KOV\\KOV1.BMP"_s << u"random"_s;
+    QTest::newRow("random bytes after BM") << u"c:\\KOV\\kov2.bmp"_s << u"random after BM"_s;
+    QTest::newRow("text") << u"c:\\KOV\\KOV3.BMP"_s << u"text"_s;
+    QTest::newRow("bitmap header claiming 30000x30000")
+        << u"c:\\KOV\\KOV4.BMP"_s << u"huge bitmap"_s;
+    QTest::newRow("unreadable") << u"c:\\KOV\\KOV6.BMP"_s << u"unreadable"_s;
 }
 
 void PicturesTest::a_bad_file_gives_the_built_in_copy_of_the_same_prompt()
@@ -290,10 +281,10 @@ void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation
 void PicturesTest::a_name_not_among_the_six_has_no_built_in_copy_data()
 {
     QTest::addColumn<QString>("fixedPath");
-    QTest::newRow("seventh") << "c:\\KOV\\KOV7.BMP";
-    QTest::newRow("case changed") << "c:\\KOV\\KOV2.BMP";
-    QTest::newRow("folder only") << "c:\\KOV\\";
-    QTest::newRow("the logo's name") << "c:\\KOV\\..\\builtin\\logo.bmp";
+    QTest::newRow("seventh") << u"c:\\KOV\\KOV7.BMP"_s;
+    QTest::newRow("case changed") << u"c:\\KOV\\KOV2.BMP"_s;
+    QTest::newRow("folder only") << u"c:\\KOV\\"_s;
+    QTest::newRow("the logo's name") << u"c:\\KOV\\..\\builtin\\logo.bmp"_s;
 }
 
 void PicturesTest::a_name_not_among_the_six_has_no_built_in_copy()
@@ -347,8 +338,8 @@ void PicturesTest::committed_pictures_have_their_size_and_colour_depth_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("bitsPerPixel");
 
-    QTest::newRow("builtin/peso.bmp") << "builtin/peso.bmp" << 758 << 941 << 4;
-    QTest::newRow("builtin/logo.bmp") << "builtin/logo.bmp" << 106 << 147 << 24;
+    QTest::newRow("builtin/peso.bmp") << u"builtin/peso.bmp"_s << 758 << 941 << 4;
+    QTest::newRow("builtin/logo.bmp") << u"builtin/logo.bmp"_s << 106 << 147 << 24;
     for (const char *path : fixedPaths) {
         const QString name = QStringLiteral("KOV/") + nameOf(QString::fromLatin1(path));
         QTest::newRow(qPrintable(name)) << name << 758 << 941 << 4;

@@ -4,6 +4,8 @@
 
 #include "entry/inputs.hpp"
 
+#include <optional>
+
 namespace kovcore {
 
 // The part of the model that does not depend on the object's weight, worked out once per
@@ -26,5 +28,9 @@ PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, 
                           double forearmAngle);
 
 double forceWithObject(const PostureTerms &posture, double objectWeight);
+
+// The heaviest safe object in hundredths of a kilogram, found by stepping from a start in
+// 100..5000 with the exact force; nothing when 1.00 kg is unsafe.
+std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int startHundredths);
 
 } // namespace kovcore

@@ -55,47 +55,33 @@ std::int64_t forceNewtons(double r)
     return std::llround(r * standardGravity); // one IEEE product; llround takes halves away
 }
 
+std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
+{
+    const auto safe = [&posture](int hundredths) {
+        return forceWithObject(posture, objectWeight(hundredths)) < safeLimit;
+    };
+    // The force grows with the object, so the safe weights are one run from 1.00 kg up;
+    // stepping from any start inside the range ends on its last one.
+    if (safe(k)) {
+        while (k < heaviestHundredths && safe(k + 1))
+            ++k;
+        return k;
+    }
+    while (k > lightestHundredths) {
+        --k;
+        if (safe(k))
+            return k;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
 {
     const PostureTerms posture =
         postureTerms(modelValue(inputs.actual1), modelValue(inputs.actual2),
                      modelValue(inputs.actual4), modelValue(inputs.actual5), inputs.actual6);
-    const auto safe = [&posture](int k) {
-        return forceWithObject(posture, objectWeight(k)) < safeLimit;
-    };
-
-    // The force grows with the object, so the safe weights are one run from 1.00 kg up. From
-    // the guess, gallop to a bracket (safe low, unsafe high), then halve it: the guess is
-    // nearly always right or one off, and a bad one still costs only a few steps.
-    int low = lightestHundredths - 1;  // below the range: "safe" by convention
-    int high = heaviestHundredths + 1; // above it: "unsafe" by convention
-    const int guess = guessHundredths(posture);
-    if (safe(guess)) {
-        low = guess;
-        for (int step = 1; low + step <= heaviestHundredths; step *= 2) {
-            if (!safe(low + step)) {
-                high = low + step;
-                break;
-            }
-            low += step;
-        }
-    } else {
-        high = guess;
-        for (int step = 1; high - step >= lightestHundredths; step *= 2) {
-            if (safe(high - step)) {
-                low = high - step;
-                break;
-            }
-            high -= step;
-        }
-    }
-    while (high - low > 1) {
-        const int middle = low + (high - low) / 2;
-        (safe(middle) ? low : high) = middle;
-    }
-    if (low < lightestHundredths)
-        return std::nullopt;
-    return low;
+    // The closed form's guess is right or one off; the exact force decides from there.
+    return heaviestSafeFrom(posture, guessHundredths(posture));
 }
 
 std::string hundredthsText(int hundredths)

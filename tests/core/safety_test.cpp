@@ -3,6 +3,7 @@
 #include "entry/commit.hpp"
 #include "entry/number.hpp"
 #include "model/compression.hpp"
+#include "model/posture.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -134,6 +136,54 @@ TEST(HeaviestSafeObjectEdges, never_left_trunk_takes_the_vertical_route_and_stil
     EXPECT_LT(*k, 5000);
     EXPECT_LT(forceWithObjectTyped(inputs, *k), 250.0);
     EXPECT_GE(forceWithObjectTyped(inputs, *k + 1), 250.0);
+}
+
+TEST(HeaviestSafeObjectEdges, agrees_with_trying_every_weight_over_many_postures)
+{
+    // Postures spread over the whole ranges, with uneven decimals, from a fixed seed.
+    std::mt19937 random(20261222);
+    const auto pick = [&random](double low, double high) {
+        const double value = std::uniform_real_distribution<double>(low, high)(random);
+        return std::to_string(std::round(value * 1000) / 1000);
+    };
+    int answered = 0;
+    for (int i = 0; i < 300; ++i) {
+        InputValueSet inputs;
+        kovcore::commit(Field::BodyWeight, pick(40, 150), inputs);
+        kovcore::commit(Field::Stature, pick(1.4, 2.1), inputs);
+        kovcore::commit(Field::TrunkAngle, pick(0, 46), inputs);
+        kovcore::commit(Field::ArmAngle, pick(0, 181), inputs);
+        kovcore::commit(Field::ForearmAngle, pick(9, 181), inputs);
+        const std::optional<int> k = heaviestSafeObjectHundredths(inputs);
+        ASSERT_EQ(k, heaviestSafeByTrying(inputs)) << i;
+        if (k && *k > 100 && *k < 5000)
+            ++answered;
+    }
+    EXPECT_GT(answered, 50); // enough of them have the limit inside the range
+}
+
+TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
+{
+    for (const Posture &p : postures) {
+        const InputValueSet inputs = committed(p);
+        const kovcore::PostureTerms posture = kovcore::postureTerms(
+            kovcore::modelValue(inputs.actual1), kovcore::modelValue(inputs.actual2),
+            kovcore::modelValue(inputs.actual4), kovcore::modelValue(inputs.actual5),
+            inputs.actual6);
+        const std::optional<int> expected = heaviestSafeObjectHundredths(inputs);
+        for (const int start : {100, 101, 777, 2500, 4999, 5000})
+            EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), expected)
+                << p.name << " " << start;
+        if (expected)
+            for (const int off : {-3, -1, 1, 3})
+                if (*expected + off >= 100 && *expected + off <= 5000)
+                    EXPECT_EQ(kovcore::heaviestSafeFrom(posture, *expected + off), expected)
+                        << p.name << " " << off;
+    }
+    const InputValueSet unsafe = committed({"upper_bounds", "150", "2.1", "45", "180", "180"});
+    const kovcore::PostureTerms posture = kovcore::postureTerms(150, 2.1, 45, 180, unsafe.actual6);
+    for (const int start : {100, 2500, 5000})
+        EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), std::nullopt) << start;
 }
 
 TEST(HundredthsText, writes_two_decimals_with_a_period_that_read_back_as_the_weight)

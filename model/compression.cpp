@@ -27,16 +27,15 @@ double cosDegrees(double x)
     return std::cos((x * modelPi) / 180);
 }
 
-// The number is stored back so the next run reads the same value without reading the text
-// again.
+} // namespace
+
 double normalise(DecimalValue &value)
 {
+    // Stored back so the next run reads the same value without reading the text again.
     const double number = modelValue(value);
     value = number;
     return number;
 }
-
-} // namespace
 
 double modelValue(const DecimalValue &value)
 {

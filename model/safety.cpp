@@ -84,6 +84,15 @@ std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
     return heaviestSafeFrom(posture, guessHundredths(posture));
 }
 
+Assessment assess(InputValueSet &inputs)
+{
+    const PostureTerms posture =
+        postureTerms(normalise(inputs.actual1), normalise(inputs.actual2),
+                     normalise(inputs.actual4), normalise(inputs.actual5), inputs.actual6);
+    const double force = forceWithObject(posture, normalise(inputs.actual3));
+    return {force, forceNewtons(force), heaviestSafeFrom(posture, guessHundredths(posture))};
+}
+
 std::string hundredthsText(int hundredths)
 {
     std::string text = std::to_string(hundredths / 100);

@@ -186,6 +186,27 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
         EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), std::nullopt) << start;
 }
 
+TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_object)
+{
+    for (const Posture &p : postures) {
+        for (const char *object : {"1", "7,5", "12.34", "60"}) {
+            InputValueSet inputs = committed(p);
+            kovcore::commit(Field::ObjectWeight, object, inputs);
+            InputValueSet copy = inputs;
+            const kovcore::Assessment assessment = kovcore::assess(inputs);
+            const double r = compressionForce(copy);
+            EXPECT_EQ(assessment.force, r) << p.name << " " << object;
+            EXPECT_EQ(assessment.newtons, kovcore::forceNewtons(r));
+            EXPECT_EQ(assessment.heaviestSafeHundredths, heaviestSafeObjectHundredths(copy));
+            EXPECT_EQ(inputs.actual1, copy.actual1); // normalised like the model does it
+            EXPECT_EQ(inputs.actual2, copy.actual2);
+            EXPECT_EQ(inputs.actual3, copy.actual3);
+            EXPECT_EQ(inputs.actual4, copy.actual4);
+            EXPECT_EQ(inputs.actual5, copy.actual5);
+        }
+    }
+}
+
 TEST(HundredthsText, writes_two_decimals_with_a_period_that_read_back_as_the_weight)
 {
     EXPECT_EQ(hundredthsText(100), "1.00");

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -20,6 +21,15 @@ namespace {
 
 constexpr int promptWidth = 758;
 constexpr int promptHeight = 941;
+
+// Imagen stretches a prompt to 3975 x 4215 twips, wider for its height than the bitmap.
+// The page is drawn in units that come out equal both ways once stretched: as tall as the
+// bitmap and as wide as those proportions make it; the painter narrows it into the bitmap,
+// and Imagen widens it back, so circles stay round and letters keep their shape.
+constexpr double shownWidth = 3975;
+constexpr double shownHeight = 4215;
+constexpr double pageHeight = promptHeight;
+constexpr double pageWidth = pageHeight * shownWidth / shownHeight; // about 887
 
 // Text and lines in the prompts are hard-edged: antialiased edges would fall between the
 // sixteen colours.
@@ -46,10 +56,12 @@ QFont fitted(const QString &text, int maxSize, bool bold, int width)
 void centredText(QPainter &p, const QString &text, const QFont &font, Ink colour, double centreX,
                  double baseline)
 {
-    p.setFont(font);
-    p.setPen(ink(colour));
+    // As outlines, filled hard-edged: text drawn through the page's narrowing would otherwise
+    // come out antialiased at the larger sizes.
     const int w = QFontMetrics(font).horizontalAdvance(text);
-    p.drawText(QPointF(centreX - w / 2.0, baseline), text);
+    QPainterPath outline;
+    outline.addText(QPointF(centreX - w / 2.0, baseline), font, text);
+    p.fillPath(outline, ink(colour));
 }
 
 // Text whose centre is at the point.
@@ -75,7 +87,7 @@ constexpr double floorY = 892;
 // Returns where the header ends.
 double drawQuestion(QPainter &p, const Question &q)
 {
-    const int width = int(promptWidth - 2 * margin);
+    const int width = int(pageWidth - 2 * margin);
     struct Line
     {
         const QString &text;
@@ -95,22 +107,22 @@ double drawQuestion(QPainter &p, const Question &q)
             continue;
         const QFontMetrics m(line.font);
         y += line.gap + m.ascent();
-        centredText(p, line.text, line.font, line.colour, promptWidth / 2.0, y);
+        centredText(p, line.text, line.font, line.colour, pageWidth / 2, y);
         y += m.descent();
     }
     y += 14;
     p.setPen(pen(DarkBlue, 4));
-    p.drawLine(QPointF(margin, y), QPointF(promptWidth - margin, y));
+    p.drawLine(QPointF(margin, y), QPointF(pageWidth - margin, y));
     return y;
 }
 
 void drawFloor(QPainter &p, double y)
 {
     p.setPen(pen(DarkGrey, 3));
-    for (double x = margin + 18; x < promptWidth - margin; x += 28)
+    for (double x = margin + 18; x < pageWidth - margin; x += 28)
         p.drawLine(QPointF(x, y + 4), QPointF(x - 16, y + 22));
     p.setPen(pen(Black, 6));
-    p.drawLine(QPointF(margin, y), QPointF(promptWidth - margin, y));
+    p.drawLine(QPointF(margin, y), QPointF(pageWidth - margin, y));
 }
 
 // The common opening of every prompt: a white page drawn hard-edged in the sixteen colours,
@@ -125,6 +137,7 @@ public:
         p.begin(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.scale(promptWidth / pageWidth, 1);
         headerEnd = drawQuestion(p, question);
         if (floor)
             drawFloor(p, floorY);
@@ -167,10 +180,10 @@ QImage bodyWeightPrompt()
                     true);
     QPainter &p = page.painter();
 
-    const QRectF platform(110, floorY - 44, 470, 36);
-    const double columnX = 540;
+    const QRectF platform(130, floorY - 44, 550, 36);
+    const double columnX = 635;
     const QPointF dialCentre(columnX, 400);
-    const double dialRadius = 118;
+    const double dialRadius = 128;
 
     // The platform on its feet, and the column up from its front end to the dial.
     p.setPen(pen(Black, 5));
@@ -184,7 +197,7 @@ QImage bodyWeightPrompt()
 
     Person who;
     who.height = 560;
-    who.feet = QPointF(250, platform.top());
+    who.feet = QPointF(300, platform.top());
     drawPerson(p, who);
 
     // The dial: ticks round three quarters of it, the needle, and the unit.
@@ -224,12 +237,12 @@ QImage staturePrompt()
 
     Person who;
     who.height = 590;
-    who.feet = QPointF(230, floorY);
+    who.feet = QPointF(280, floorY);
     drawPerson(p, who);
     const double crown = floorY - who.height;
 
     // The rod with its ticks, and the head-piece resting on the crown.
-    const double rodX = 440;
+    const double rodX = 520;
     p.setPen(pen(Black, 4));
     p.setBrush(ink(Yellow));
     p.drawRect(QRectF(rodX, crown - 50, 36, floorY - crown + 50));
@@ -245,7 +258,7 @@ QImage staturePrompt()
     p.setBrush(Qt::NoBrush);
 
     // The double arrow from the floor to the crown.
-    const double arrowX = 560;
+    const double arrowX = 665;
     p.setPen(pen(DarkGrey, 3, Qt::DashLine));
     p.drawLine(QPointF(rodX + 36, crown), QPointF(arrowX + 40, crown));
     p.setPen(pen(Red, 8));
@@ -269,7 +282,7 @@ QImage objectWeightPrompt()
 
     Person who;
     who.height = 590;
-    who.feet = QPointF(200, floorY);
+    who.feet = QPointF(250, floorY);
     who.arm = 20;
     who.forearm = 90;
     // The box is held by its side: in front of the body, behind the arm.
@@ -306,7 +319,7 @@ QImage trunkAnglePrompt()
 
     Person who;
     who.height = 700;
-    who.feet = QPointF(270, floorY);
+    who.feet = QPointF(330, floorY);
     who.trunk = 35;
     const Angle a{who.hip(),       0.75 * who.trunkLength(), 180,
                   180 - who.trunk, 1.2 * who.trunkLength(),  1.15 * who.trunkLength()};
@@ -332,7 +345,7 @@ QImage armAnglePrompt()
     // Drawn large, cut at the thighs: the angle is what matters here.
     Person who;
     who.height = 820;
-    who.feet = QPointF(280, top + 250 + 0.82 * who.height);
+    who.feet = QPointF(330, top + 250 + 0.82 * who.height);
     who.arm = 60;
     who.forearm = 60;
     const QPointF shoulder = who.shoulder();
@@ -363,7 +376,7 @@ QImage forearmAnglePrompt()
     const double top = page.top();
     Person who;
     who.height = 820;
-    who.feet = QPointF(210, top + 230 + 0.82 * who.height);
+    who.feet = QPointF(270, top + 230 + 0.82 * who.height);
     who.arm = 40;
     who.forearm = 110;
     const QPointF elbow = who.elbow();

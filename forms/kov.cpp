@@ -3,13 +3,12 @@
 #include "forms/kov.hpp"
 
 #include "entry/fields.hpp"
-#include "entry/number.hpp"
 #include "entry/outcome.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
-#include "model/compression.hpp"
 #include "model/result.hpp"
+#include "model/safety.hpp"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -20,6 +19,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -100,6 +100,57 @@ QString commitNote(kovcore::CommitOutcome outcome, const QString &typed, const Q
         break;
     }
     return {};
+}
+
+QString lowerFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// "a", "a y b", "a, b y c".
+QString spokenList(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") +
+           items.last();
+}
+
+// What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
+// heaviest object that is safe in the posture, and what the force was worked out from that
+// was not what the user typed.
+QString resultReportText(const kovcore::Assessment &assessment, QString shownForce,
+                         std::string_view verdict, const QStringList &held,
+                         const QStringList &unvisited)
+{
+    if (shownForce.endsWith(u'.'))
+        shownForce.chop(1); // "19." reads as 19 kg
+    if (shownForce.startsWith(u'.'))
+        shownForce.prepend(u'0');
+    QString report = QString::fromUtf8("%1 kg de fuerza de compresión (%2 N). %3.")
+                         .arg(shownForce, QString::number(assessment.newtons), toQString(verdict));
+
+    constexpr int heaviestTheBoxTakes = 5000;
+    if (!assessment.heaviestSafeHundredths) {
+        report +=
+            QString::fromUtf8(" En esta postura ningún objeto es seguro, ni siquiera de 1 kg.");
+    } else {
+        const int heaviest = *assessment.heaviestSafeHundredths;
+        report += QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en "
+                                    "esta postura: %1 kg%2.")
+                      .arg(QString::fromStdString(kovcore::hundredthsText(heaviest)),
+                           heaviest == heaviestTheBoxTakes
+                               ? QString::fromUtf8(", el máximo que admite el cuadro")
+                               : QString());
+    }
+    if (!held.isEmpty())
+        report += QString::fromUtf8(" Valores llevados a un límite: %1.").arg(spokenList(held));
+    if (!unvisited.isEmpty())
+        report += QString::fromUtf8(" Cuadros sin visitar, contados como 0: %1.")
+                      .arg(spokenList(unvisited));
+    return report;
 }
 
 } // namespace
@@ -379,9 +430,27 @@ void kov::showBoxState(const InputBox &row)
 
 void kov::showResult()
 {
-    const double force = kovcore::compressionForce(inputs);
-    resuno_txtbox->setText(QString::fromStdString(kovcore::resultText(force)));
+    QStringList held;
+    QStringList unvisited;
+    for (const InputBox &row : inputBoxes) {
+        const BoxState &state = boxStates[indexOf(row)];
+        const QString name = lowerFirst(QString::fromUtf8(row.accessibleName));
+        if (!state.committed)
+            unvisited << name;
+        else if (state.outcome == kovcore::CommitOutcome::HeldToUpper ||
+                 state.outcome == kovcore::CommitOutcome::HeldToLower)
+            held << QString::fromUtf8("%1 (se escribió %2, se usa %3)")
+                        .arg(name, quoted(state.typed), state.used);
+    }
+
+    const kovcore::Assessment assessment = kovcore::assess(inputs);
+    const double force = assessment.force;
+    const QString shownForce = QString::fromStdString(kovcore::resultText(force));
+    resuno_txtbox->setText(shownForce);
     const kovcore::Verdict verdict = kovcore::verdictFor(force);
+    // Set before the box takes the focus, so a screen reader announcing the focused result
+    // reads the verdict with it.
+    resultReport = resultReportText(assessment, shownForce, verdict.text, held, unvisited);
     concl_txtbox->setText(toQString(verdict.text));
     // For every colour group, the disabled one included: the box stays disabled.
     QPalette palette = concl_txtbox->palette();

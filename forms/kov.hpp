@@ -8,7 +8,8 @@
 // the text was held to a bound or was not a number, and the result turns grey when a value it
 // used has changed. FocusIn of an input box shows its prompt picture and selects its text.
 // FocusIn of the result box runs the model on the InputValueSet and puts its result text and
-// verdict into the two boxes.
+// verdict into the two boxes, and what the calculation tells into the result box's tooltip
+// and description before the box has the focus, so a screen reader reads them together.
 #pragma once
 
 #include "entry/commit.hpp"

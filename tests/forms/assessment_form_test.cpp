@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -137,6 +139,11 @@ private slots:
     void keys_on_the_focused_terminar_close_the_form_data();
     void keys_on_the_focused_terminar_close_the_form();
     void the_minimum_size_covers_every_control();
+    void the_result_box_tells_the_whole_result_data();
+    void the_result_box_tells_the_whole_result();
+    void a_recalculation_that_changes_the_verdict_tells_the_new_one();
+    void a_screen_reader_hears_the_verdict_with_the_result_data();
+    void a_screen_reader_hears_the_verdict_with_the_result();
 
 private:
     template <typename T = QWidget> T *control(const QString &name) const
@@ -1171,6 +1178,139 @@ void AssessmentFormTest::the_minimum_size_covers_every_control()
     for (QWidget *child : form->findChildren<QWidget *>())
         QVERIFY2(form->rect().contains(QRect(child->mapTo(form, QPoint(0, 0)), child->size())),
                  qPrintable(child->objectName()));
+}
+
+void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
+{
+    QTest::addColumn<QStringList>("typed"); // one per box, tabbing on; empty: left as it is
+    QTest::addColumn<bool>("click");        // then click the result box instead of tabbing to it
+    QTest::addColumn<QString>("report");
+
+    const QString noLimit =
+        QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en esta "
+                          "postura: 50.00 kg, el máximo que admite el cuadro.");
+    QTest::newRow("safe at the lower bounds")
+        << QStringList{"", "", "", "", "", ""} << false
+        << QString::fromUtf8("23.42 kg de fuerza de compresión (230 N). El levantamiento es "
+                             "seguro.") +
+               noLimit;
+    QTest::newRow("dangerous, the typical lift")
+        << QStringList{"70", "1.75", "10", "30", "30", "90"} << false
+        << QString::fromUtf8("281.33 kg de fuerza de compresión (2759 N). El levantamiento es "
+                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
+                             "en esta postura: 7.90 kg.");
+    QTest::newRow("values held to a bound")
+        << QStringList{"70", "1.75", "60", "60", "30", "90"} << false
+        << QString::fromUtf8("983.55 kg de fuerza de compresión (9645 N). El levantamiento es "
+                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
+                             "en esta postura: 5.51 kg. Valores llevados a un límite: peso del "
+                             "objeto (se escribió 60, se usa 50) y ángulo del tronco (se "
+                             "escribió 60, se usa 45).");
+    QTest::newRow("no object is safe at the upper bounds")
+        << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
+        << QString::fromUtf8("717.83 kg de fuerza de compresión (7039 N). El levantamiento es "
+                             "peligroso. En esta postura ningún objeto es seguro, ni siquiera de "
+                             "1 kg.");
+    QTest::newRow("clicked right after opening, five boxes count as 0")
+        << QStringList{} << true
+        << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
+                             "seguro.") +
+               noLimit +
+               QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
+                                 "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
+                                 "y ángulo del antebrazo.");
+    QTest::newRow("clicked from the arm box, the forearm counts as 0")
+        << QStringList{"70", "1.75", "10", "30"} << true
+        << QString::fromUtf8("158.5 kg de fuerza de compresión (1554 N). El levantamiento es "
+                             "seguro. Objeto más pesado que se puede levantar con seguridad en "
+                             "esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: "
+                             "ángulo del antebrazo.");
+}
+
+void AssessmentFormTest::the_result_box_tells_the_whole_result()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, click);
+    QFETCH(QString, report);
+
+    QLineEdit *result = box("resuno_txtbox");
+    const QString before = accessibleText(result, QAccessible::Description);
+    enterValues(typed);
+    if (click)
+        QTest::mouseClick(result, Qt::LeftButton);
+    QCOMPARE(focused(), result);
+    QCOMPARE(result->accessibleDescription(), report);
+    QCOMPARE(accessibleText(result, QAccessible::Description), report);
+    QCOMPARE(result->toolTip(), report);
+    QVERIFY(before != report);
+    QVERIFY(report.startsWith(QString(result->text()).remove(QRegularExpression("\\.$"))));
+}
+
+void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_one()
+{
+    QLineEdit *result = box("resuno_txtbox");
+    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    QVERIFY(result->toolTip().contains(QStringLiteral("El levantamiento es peligroso")));
+
+    QVERIFY(moveFocusTo("angtronco_txtbox", Qt::Key_Backtab));
+    replaceText(QStringLiteral("1"));
+    press(Qt::Key_Backtab);
+    // Out of date: the tooltip asks for a new calculation, the description still says what
+    // the old one told.
+    QCOMPARE(result->toolTip(), QStringLiteral("Vuelva a este cuadro para recalcular"));
+    QVERIFY(result->accessibleDescription().contains(QStringLiteral("2759 N")));
+
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    const QString report =
+        QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
+                          "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
+                          "postura: 16.95 kg.");
+    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(accessibleText(result, QAccessible::Description), report);
+}
+
+void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("safe") << QStringList{"", "", "", "", "", ""} << "23.42"
+                          << "El levantamiento es seguro";
+    QTest::newRow("dangerous") << QStringList{"70", "1.75", "10", "30", "30", "90"} << "281.33"
+                               << "El levantamiento es peligroso";
+}
+
+// Qt tells a screen reader of the new focus right after it emits focusChanged, and asks the
+// focused control then for its value and description. The offscreen platform has no screen
+// reader bridge, so the test looks at what the result box says at that same moment.
+void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, result);
+    QFETCH(QString, verdict);
+
+    QLineEdit *resultBox = box("resuno_txtbox");
+    QLineEdit *conclusion = box("concl_txtbox");
+    QString valueAtFocus;
+    QString descriptionAtFocus;
+    QString conclusionAtFocus;
+    const QMetaObject::Connection watch =
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+            if (now != resultBox)
+                return;
+            valueAtFocus = accessibleText(resultBox, QAccessible::Value);
+            descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
+            conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
+        });
+    enterValues(typed);
+    disconnect(watch);
+
+    QCOMPARE(focused(), resultBox);
+    QCOMPARE(valueAtFocus, result);
+    QVERIFY2(descriptionAtFocus.startsWith(result), qPrintable(descriptionAtFocus));
+    QVERIFY2(descriptionAtFocus.contains(verdict + u'.'), qPrintable(descriptionAtFocus));
+    QCOMPARE(conclusionAtFocus, verdict);
 }
 
 QTEST_MAIN(AssessmentFormTest)

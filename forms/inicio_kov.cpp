@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/inicio_kov.hpp"
 
+#include "forms/controls.hpp"
 #include "forms/kov.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
@@ -23,7 +24,7 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
     const QPixmap logo = QPixmap::fromImage(kovforms::logoPicture());
     setWindowIcon(QIcon(logo));
-    setAccessibleName(QString::fromUtf8("Pantalla de inicio"));
+    setAccessibleName(QString::fromUtf8("%1: pantalla de inicio").arg(windowTitle().simplified()));
     setAccessibleDescription(
         QString::fromUtf8("Portada del cálculo de la fuerza de compresión del disco L5/S1"));
     setFont(requestedFont(QStringLiteral("Arial"), 15.75, false));
@@ -46,9 +47,8 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     cONTINUAR->setObjectName(QStringLiteral("cONTINUAR"));
     cONTINUAR->setGeometry(fromTwips(5160, 5760, 2535, 855));
     cONTINUAR->setFont(requestedFont(QStringLiteral("Arial"), 12, true));
-    // Enter in the title box must not open the form.
-    cONTINUAR->setAutoDefault(false);
-    cONTINUAR->setDefault(false);
+    // Enter on the button presses it; Enter in the title box must not open the form.
+    kovforms::pressWithEnter(cONTINUAR);
     cONTINUAR->setAccessibleName(QStringLiteral("Continuar"));
     cONTINUAR->setAccessibleDescription(
         QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla"));
@@ -64,6 +64,9 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
 
     setTabOrder(inicio_kov, cONTINUAR);
     inicio_kov->setFocus();
+
+    // A restored screen still shows its button; the design size grows to it.
+    setMinimumSize(kovforms::sizeCoveringControls(this));
 }
 
 void INICIO_KOV::continuar()

@@ -4,18 +4,25 @@
 // How a focus event flows: Qt delivers FocusOut to the box that loses the focus before
 // FocusIn to the control that gains it, and one event filter serves them all. FocusOut of
 // an input box hands its text to entry's commit, which holds it to the field's range and
-// stores it in the form's InputValueSet; the returned text goes back into the box. FocusIn of
-// an input box shows its prompt picture and selects its text. FocusIn of the result box runs
-// the model on the InputValueSet and puts its result text and verdict into the two boxes.
+// stores it in the form's InputValueSet; the returned text goes back into the box, marked when
+// the text was held to a bound or was not a number, and the result turns grey when a value it
+// used has changed. FocusIn of an input box shows its prompt picture and selects its text.
+// FocusIn of the result box runs the model on the InputValueSet and puts its result text and
+// verdict into the two boxes, and what the calculation tells into the result box's tooltip
+// and description before the box has the focus, so a screen reader reads them together.
 #pragma once
 
 #include "entry/commit.hpp"
 #include "entry/inputs.hpp"
+#include "entry/outcome.hpp"
 #include "forms/pictures.hpp"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -43,15 +50,38 @@ private:
         const char *pictureFile; // fixed path of the box's prompt picture
         const char *accessibleName;
         const char *unit;
+        const char *range;         // as the prompt picture writes it
+        const char *question;      // the prompt picture's question
+        const char *measuringRule; // for an angle, how the picture says to measure it
     };
     static const std::array<InputBox, 6> inputBoxes;
 
+    // What the last commit of a box did, and whether the box has been committed at all.
+    struct BoxState
+    {
+        bool committed = false;
+        kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
+        QString typed; // as typed, when it was not kept
+        QString used;  // what the box got back
+    };
+
+    // What the box is for, with its unit, range and measuring rule; and what its picture asks.
+    static QString descriptionOf(const InputBox &row);
+    static QString questionOf(const InputBox &row);
+
     const InputBox *inputBoxOf(const QObject *object) const;
+    static std::size_t indexOf(const InputBox &row);
     void enterInputBox(const InputBox &row, Qt::FocusReason reason);
     void leaveInputBox(const InputBox &row);
+    void showBoxState(const InputBox &row);
     void showResult();
+    void showWhetherResultIsCurrent();
 
     kovcore::InputValueSet inputs;
+    std::array<BoxState, 6> boxStates;
+    // The values the last calculation used, one per box; none before the first.
+    std::optional<std::array<double, 6>> usedByResult;
+    QString resultReport; // what the last calculation told, for the tooltip and screen readers
     kovforms::PromptPictureCache prompts;
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.

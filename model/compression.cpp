@@ -3,6 +3,7 @@
 #include "model/compression.hpp"
 
 #include "entry/number.hpp"
+#include "model/posture.hpp"
 
 #include <cmath>
 #include <string>
@@ -26,11 +27,19 @@ double cosDegrees(double x)
     return std::cos((x * modelPi) / 180);
 }
 
-// Uncommitted counts as 0; a typed text becomes the number it reads as. The number is
-// stored back so the next run reads the same value without reading the text again.
+} // namespace
+
 double normalise(DecimalValue &value)
 {
-    const double number = std::visit(
+    // Stored back so the next run reads the same value without reading the text again.
+    const double number = modelValue(value);
+    value = number;
+    return number;
+}
+
+double modelValue(const DecimalValue &value)
+{
+    return std::visit(
         [](const auto &v) -> double {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string>)
@@ -41,23 +50,14 @@ double normalise(DecimalValue &value)
                 return 0.0;
         },
         value);
-    value = number;
-    return number;
 }
 
-} // namespace
-
-double compressionForce(InputValueSet &inputs)
+// Every line below is one IEEE operation at a time, in the written grouping; the library is
+// built with contraction into fused multiply-adds turned off. The object's weight enters
+// only as the last term of the moment and in the vertical component, so everything before
+// those is the same for every object.
+PostureTerms postureTerms(double W, double S, double T, double B, double A)
 {
-    // Every line below is one IEEE operation at a time, in the written grouping; the library
-    // is built with contraction into fused multiply-adds turned off.
-    const double W = normalise(inputs.actual1); // body weight, kg
-    const double S = normalise(inputs.actual2); // stature, m
-    const double P = normalise(inputs.actual3); // object weight, kg
-    const double T = normalise(inputs.actual4); // trunk angle, degrees
-    const double B = normalise(inputs.actual5); // arm angle, degrees
-    const double A = inputs.actual6;            // forearm angle, whole degrees
-
     const double sinT = sinDegrees(T);
     const double sinB = sinDegrees(B);
     const double sinA = sinDegrees(A);
@@ -69,11 +69,16 @@ double compressionForce(InputValueSet &inputs)
     const double forearm = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.082 * S) * sinA;
     const double hand = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.1907 * S) * sinA;
 
-    const double F =
-        20 * ((((0.363 * W) * trunk + (0.062 * W) * upperArm) + (0.05 * W) * forearm) + P * hand);
+    return {((0.363 * W) * trunk + (0.062 * W) * upperArm) + (0.05 * W) * forearm, hand, sinT,
+            cosDegrees(T), 0.475 * W};
+}
 
-    const double horizontal = F * sinT;
-    const double vertical = ((F * cosDegrees(T)) + 0.475 * W) + P;
+double forceWithObject(const PostureTerms &posture, double P)
+{
+    const double F = 20 * (posture.bodyMoment + P * posture.handLever);
+
+    const double horizontal = F * posture.sinTrunk;
+    const double vertical = ((F * posture.cosTrunk) + posture.bodyCarried) + P;
 
     // With no horizontal component the arctangent route is 0/0; the force is then the
     // vertical component alone.
@@ -82,6 +87,17 @@ double compressionForce(InputValueSet &inputs)
 
     const double phi = std::atan(horizontal / vertical);
     return horizontal / std::sin(phi);
+}
+
+double compressionForce(InputValueSet &inputs)
+{
+    const double W = normalise(inputs.actual1); // body weight, kg
+    const double S = normalise(inputs.actual2); // stature, m
+    const double P = normalise(inputs.actual3); // object weight, kg
+    const double T = normalise(inputs.actual4); // trunk angle, degrees
+    const double B = normalise(inputs.actual5); // arm angle, degrees
+    const double A = inputs.actual6;            // forearm angle, whole degrees
+    return forceWithObject(postureTerms(W, S, T, B, A), P);
 }
 
 } // namespace kovcore

@@ -8,6 +8,7 @@
 #include "tests/pictures/fixtures.hpp"
 #include "tests/support/support.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -17,8 +18,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -66,6 +69,17 @@ void runInInstalledCopy()
     QCOMPARE(program.exitCode(), 0); // its own checks passed
 }
 
+// The typical run's values, one inside each box's range.
+QString typicalValue(const QString &name)
+{
+    const std::array<const char *, 6> values{"70", "1.75", "10", "30", "30", "90"};
+    for (std::size_t i = 0; i < boxNames.size(); ++i) {
+        if (name == QLatin1String(boxNames[i]))
+            return QString::fromLatin1(values[i]);
+    }
+    return {};
+}
+
 const QColor darkBlue(0, 0, 128);
 const QColor darkRed(128, 0, 0);
 
@@ -81,6 +95,15 @@ void replaceText(const QString &text)
         QTest::keyClick(focused(), Qt::Key_Backspace);
     else
         QTest::keyClicks(focused(), text);
+}
+
+const QColor warningBackground(0xFF, 0xF4, 0xCE);
+const QColor outOfDateGrey(0x6D, 0x6D, 0x6D);
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(kind) : QString();
 }
 
 QImage comparable(const QImage &image)
@@ -145,6 +168,25 @@ private slots:
     void terminar_commits_the_focused_box_then_closes_the_form_data();
     void terminar_commits_the_focused_box_then_closes_the_form();
 
+    void a_box_is_marked_while_it_holds_other_than_what_was_typed_data();
+    void a_box_is_marked_while_it_holds_other_than_what_was_typed();
+    void the_result_greys_when_a_value_it_used_changes_until_recalculated_data();
+    void the_result_greys_when_a_value_it_used_changes_until_recalculated();
+    void labels_are_named_by_their_visible_text_data();
+    void labels_are_named_by_their_visible_text();
+    void the_window_is_named_with_its_title();
+    void the_picture_description_asks_what_the_focused_box_needs_data();
+    void the_picture_description_asks_what_the_focused_box_needs();
+    void the_conclusion_reads_as_read_only_text_yet_stays_disabled();
+    void keys_on_the_focused_terminar_close_the_form_data();
+    void keys_on_the_focused_terminar_close_the_form();
+    void the_minimum_size_covers_every_control();
+    void the_result_box_tells_the_whole_result_data();
+    void the_result_box_tells_the_whole_result();
+    void a_recalculation_that_changes_the_verdict_tells_the_new_one();
+    void a_screen_reader_hears_the_verdict_with_the_result_data();
+    void a_screen_reader_hears_the_verdict_with_the_result();
+
 private:
     template <typename T = QWidget> T *control(const QString &name) const
     {
@@ -164,7 +206,8 @@ private:
         const auto *imagen = control<QLabel>("Imagen");
         const QSize size =
             (QSizeF(imagen->contentsRect().size()) * imagen->devicePixelRatioF()).toSize();
-        return comparable(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return picture.convertToFormat(QImage::Format_RGB32)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
     QPointer<kov> form;
@@ -208,8 +251,12 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
     QVERIFY(!form->windowIcon().isNull());
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
 
-    kov fresh; // the design position and size, before the window system has a say
-    QCOMPARE(fresh.geometry(), QRect(2, 27, 639, 434));
+    // The design position, before the window system has a say; the design size of 639 x 434
+    // cannot hold the controls, so the normal size is the minimum that shows them all.
+    kov fresh;
+    QCOMPARE(fresh.pos(), QPoint(2, 27));
+    QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
+    QCOMPARE(fresh.size(), QSize(705, 449));
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
@@ -284,15 +331,21 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range_data()
     QTest::newRow("body weight") << u"peso_txtbox"_s << u"Peso de la persona"_s
                                  << u"Peso de la persona, en kilogramos, de 40 a 150"_s;
     QTest::newRow("stature") << u"estatura_txtbox"_s << u"Estatura de la persona"_s
-                             << u"Estatura de la persona, en metros, de 1.4 a 2.1"_s;
+                             << u"Estatura de la persona, en metros, de 1.40 a 2.10"_s;
     QTest::newRow("object weight") << u"pobjeto_txtbox"_s << u"Peso del objeto"_s
                                    << u"Peso del objeto, en kilogramos, de 1 a 50"_s;
-    QTest::newRow("trunk angle") << u"angtronco_txtbox"_s << u"Ángulo del tronco"_s
-                                 << u"Ángulo del tronco, en grados, de 1 a 45"_s;
-    QTest::newRow("arm angle") << u"angbrazo_txtbox"_s << u"Ángulo del brazo"_s
-                               << u"Ángulo del brazo, en grados, de 1 a 180"_s;
-    QTest::newRow("forearm angle") << u"angantbrazo_txtbox"_s << u"Ángulo del antebrazo"_s
-                                   << u"Ángulo del antebrazo, en grados enteros, de 10 a 180"_s;
+    // The angles say how their pictures measure them.
+    QTest::newRow("trunk angle")
+        << u"angtronco_txtbox"_s << u"Ángulo del tronco"_s
+        << u"Ángulo del tronco, en grados, de 1 a 45. Se mide desde la vertical: 0° es de pie"_s;
+    QTest::newRow("arm angle")
+        << u"angbrazo_txtbox"_s << u"Ángulo del brazo"_s
+        << u"Ángulo del brazo, en grados, de 1 a 180. Se mide desde la vertical: 0° hacia abajo, "
+           u"90° al frente, 180° hacia arriba"_s;
+    QTest::newRow("forearm angle")
+        << u"angantbrazo_txtbox"_s << u"Ángulo del antebrazo"_s
+        << u"Ángulo del antebrazo, en grados enteros, de 10 a 180. Se mide desde la vertical, no "
+           u"desde el brazo: 0° hacia abajo, 90° al frente, 180° hacia arriba"_s;
 }
 
 void AssessmentFormTest::input_boxes_say_their_unit_and_range()
@@ -764,6 +817,473 @@ void AssessmentFormTest::terminar_commits_the_focused_box_then_closes_the_form()
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 }
+
+void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before"); // committed first, when not empty
+    QTest::addColumn<QString>("typed");  // empty: the text is erased
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note"); // empty: no mark
+
+    QTest::newRow("object weight held up to 50")
+        << "pobjeto_txtbox"
+        << ""
+        << "60"
+        << "50" << QString::fromUtf8("Se escribió 60; el máximo es 50, se usa 50");
+    QTest::newRow("trunk angle held up to 45")
+        << "angtronco_txtbox"
+        << ""
+        << "60"
+        << "45" << QString::fromUtf8("Se escribió 60; el máximo es 45, se usa 45");
+    QTest::newRow("stature typed in centimetres held up to 2.1")
+        << "estatura_txtbox"
+        << ""
+        << "175"
+        << "2.1" << QString::fromUtf8("Se escribió 175; el máximo es 2.1, se usa 2.1");
+    QTest::newRow("body weight held down to 40")
+        << "peso_txtbox"
+        << ""
+        << "39.9"
+        << "40" << QString::fromUtf8("Se escribió 39.9; el mínimo es 40, se usa 40");
+    QTest::newRow("forearm angle held down to 10, blanks and all")
+        << "angantbrazo_txtbox"
+        << ""
+        << " 9.4 "
+        << "10" << QString::fromUtf8("Se escribió 9.4; el mínimo es 10, se usa 10");
+    QTest::newRow("letters in a fresh box restore its initial text")
+        << "peso_txtbox"
+        << ""
+        << "abc"
+        << "40" << QString::fromUtf8("Se escribió «abc», que no es un número; se usa 40");
+    QTest::newRow("an erased box gets its last good text back")
+        << "pobjeto_txtbox"
+        << "12.5"
+        << ""
+        << "12.5" << QString::fromUtf8("El cuadro quedó vacío; se usa 12.5");
+    QTest::newRow("letters after a held arm angle restore the bound")
+        << "angbrazo_txtbox"
+        << "500"
+        << "x"
+        << "180" << QString::fromUtf8("Se escribió «x», que no es un número; se usa 180");
+    QTest::newRow("a held value committed as typed again clears the mark") << "pobjeto_txtbox"
+                                                                           << "60"
+                                                                           << "20"
+                                                                           << "20" << QString();
+    QTest::newRow("a restored value committed as typed again clears the mark")
+        << "estatura_txtbox"
+        << "uno"
+        << "1.75"
+        << "1.75" << QString();
+    QTest::newRow("a value inside the range is not marked") << "peso_txtbox"
+                                                            << ""
+                                                            << "75.5"
+                                                            << "75.5" << QString();
+    QTest::newRow("a rounded forearm angle is not marked") << "angantbrazo_txtbox"
+                                                           << ""
+                                                           << "10.5"
+                                                           << "10" << QString();
+}
+
+void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
+
+    QLineEdit *target = box(name);
+    const QString description = target->accessibleDescription();
+    const QPalette normal = target->palette();
+    QVERIFY(moveFocusTo(name));
+    if (!before.isEmpty()) {
+        replaceText(before);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), target);
+    }
+    replaceText(typed);
+    press(Qt::Key_Tab);
+    QCOMPARE(target->text(), shown);
+
+    if (note.isEmpty()) {
+        QCOMPARE(target->palette().color(QPalette::Base), normal.color(QPalette::Base));
+        QCOMPARE(target->palette().color(QPalette::Text), normal.color(QPalette::Text));
+        QCOMPARE(target->toolTip(), description);
+        QCOMPARE(accessibleText(target, QAccessible::Description), description);
+        return;
+    }
+    QCOMPARE(target->palette().color(QPalette::Base), warningBackground);
+    QCOMPARE(target->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(target->toolTip(), note);
+    QCOMPARE(accessibleText(target, QAccessible::Description),
+             note + QStringLiteral(". ") + description);
+    QVERIFY(showsColour(target, warningBackground));
+
+    // The mark stays while the focus goes round, and goes once the box keeps what is typed.
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    QCOMPARE(target->toolTip(), note);
+    QVERIFY(moveFocusTo(name, Qt::Key_Backtab));
+    replaceText(typicalValue(name));
+    press(Qt::Key_Tab);
+    QCOMPARE(target->text(), typicalValue(name));
+    QCOMPARE(target->palette().color(QPalette::Base), normal.color(QPalette::Base));
+    QCOMPARE(target->toolTip(), description);
+    QCOMPARE(accessibleText(target, QAccessible::Description), description);
+}
+
+void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_recalculated_data()
+{
+    QTest::addColumn<QStringList>("first"); // the run that calculates first
+    QTest::addColumn<QString>("changedBox");
+    QTest::addColumn<QString>("changedText");
+    QTest::addColumn<bool>("greys");
+
+    const QStringList typical{"70", "1.75", "10", "30", "30", "90"};
+    QTest::newRow("a heavier object greys it") << typical << "pobjeto_txtbox"
+                                               << "20" << true;
+    QTest::newRow("a trunk angle held to another bound greys it") << typical << "angtronco_txtbox"
+                                                                  << "90" << true;
+    QTest::newRow("the same value typed another way leaves it") << typical << "peso_txtbox"
+                                                                << "70.0" << false;
+    QTest::newRow("a held value held to the same bound leaves it")
+        << QStringList{"70", "1.75", "60", "30", "30", "90"} << "pobjeto_txtbox"
+        << "99" << false;
+    QTest::newRow("letters that bring the same value back leave it") << typical << "angbrazo_txtbox"
+                                                                     << "abc" << false;
+    QTest::newRow("the forearm rounded to another degree greys it")
+        << typical << "angantbrazo_txtbox"
+        << "90.6" << true;
+}
+
+void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_recalculated()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QString, changedBox);
+    QFETCH(QString, changedText);
+    QFETCH(bool, greys);
+
+    QLineEdit *result = box("resuno_txtbox");
+    QLineEdit *conclusion = box("concl_txtbox");
+    const QColor normalText = result->palette().color(QPalette::Text);
+    enterValues(first);
+    QCOMPARE(focused(), result);
+    const QString firstResult = result->text();
+    const QColor verdictColour = conclusion->palette().color(QPalette::Disabled, QPalette::Text);
+    QCOMPARE(result->palette().color(QPalette::Text), normalText);
+
+    QVERIFY(moveFocusTo(changedBox, Qt::Key_Backtab));
+    replaceText(changedText);
+    press(Qt::Key_Backtab); // away from the result box, which would calculate
+    QCOMPARE(result->text(), firstResult);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), verdictColour);
+    const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
+    if (greys) {
+        QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
+        QCOMPARE(result->palette().color(QPalette::Inactive, QPalette::Text), outOfDateGrey);
+        QCOMPARE(result->toolTip(), recalculate);
+        QVERIFY(accessibleText(result, QAccessible::Description).contains(recalculate));
+    } else {
+        QCOMPARE(result->palette().color(QPalette::Text), normalText);
+        QVERIFY(result->toolTip() != recalculate);
+        QVERIFY(!accessibleText(result, QAccessible::Description).contains(recalculate));
+    }
+
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    QCOMPARE(result->palette().color(QPalette::Text), normalText);
+    QVERIFY(result->toolTip() != recalculate);
+    QVERIFY(!accessibleText(result, QAccessible::Description).contains(recalculate));
+    QCOMPARE(result->text() != firstResult, greys);
+}
+
+void AssessmentFormTest::labels_are_named_by_their_visible_text_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+
+    QTest::newRow("the title, without its leading blanks")
+        << "titulo_lbl"
+        << "FUERZA DE COMPRESION DE DISCO (L5/S1)";
+    QTest::newRow("the result label") << "etiq1_lbl"
+                                      << "Resultado de la fuerza de compresion de disco en Kg.";
+    QTest::newRow("the conclusion label") << "etiq2_lbl" << QString::fromUtf8("Conclusión:");
+}
+
+void AssessmentFormTest::labels_are_named_by_their_visible_text()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+
+    auto *label = control<QLabel>(name);
+    QCOMPARE(label->accessibleName(), accessibleName);
+    QCOMPARE(accessibleText(label, QAccessible::Name), accessibleName);
+    QCOMPARE(label->text().trimmed(), accessibleName);
+    QVERIFY(!label->accessibleDescription().isEmpty());
+}
+
+void AssessmentFormTest::the_window_is_named_with_its_title()
+{
+    const QString name = accessibleText(form, QAccessible::Name);
+    QVERIFY2(name.startsWith(form->windowTitle().simplified()), qPrintable(name));
+    QCOMPARE(name, QString::fromUtf8("ZAVIR KOV: cálculo de la fuerza de compresión del disco "
+                                     "L5/S1"));
+}
+
+void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("body weight") << "peso_txtbox"
+                                 << QString::fromUtf8("¿Cuál es el peso de la persona? Responda "
+                                                      "en kilogramos, de 40 a 150.");
+    QTest::newRow("stature") << "estatura_txtbox"
+                             << QString::fromUtf8("¿Cuál es la estatura de la persona? Responda "
+                                                  "en metros, de 1.40 a 2.10.");
+    QTest::newRow("object weight") << "pobjeto_txtbox"
+                                   << QString::fromUtf8("¿Cuál es el peso del objeto? Responda en "
+                                                        "kilogramos, de 1 a 50.");
+    QTest::newRow("trunk angle") << "angtronco_txtbox"
+                                 << QString::fromUtf8("¿Cuál es el ángulo del tronco? Responda en "
+                                                      "grados, de 1 a 45. Se mide desde la "
+                                                      "vertical: 0° es de pie.");
+    QTest::newRow("arm angle") << "angbrazo_txtbox"
+                               << QString::fromUtf8("¿Cuál es el ángulo del brazo? Responda en "
+                                                    "grados, de 1 a 180. Se mide desde la "
+                                                    "vertical: 0° hacia abajo, 90° al frente, "
+                                                    "180° hacia arriba.");
+    QTest::newRow("forearm angle")
+        << "angantbrazo_txtbox"
+        << QString::fromUtf8("¿Cuál es el ángulo del antebrazo? Responda en grados enteros, de "
+                             "10 a 180. Se mide desde la vertical, no desde el brazo: 0° hacia "
+                             "abajo, 90° al frente, 180° hacia arriba.");
+}
+
+void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, question);
+
+    auto *imagen = control<QLabel>("Imagen");
+    QVERIFY(moveFocusTo("resuno_txtbox")); // from another box's question
+    const QString before = accessibleText(imagen, QAccessible::Description);
+    QVERIFY(moveFocusTo(name));
+    QCOMPARE(accessibleText(imagen, QAccessible::Description), question);
+    if (name != "angantbrazo_txtbox")
+        QVERIFY(before != question);
+
+    kov fresh; // before any box has had the focus, the built-in picture asks for the weight
+    QVERIFY(fresh.findChild<QLabel *>("Imagen")->accessibleDescription().startsWith(
+        QString::fromUtf8("¿Cuál es el peso de la persona?")));
+}
+
+void AssessmentFormTest::the_conclusion_reads_as_read_only_text_yet_stays_disabled()
+{
+    QLineEdit *conclusion = box("concl_txtbox");
+    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    QCOMPARE(conclusion->text(), QStringLiteral("El levantamiento es peligroso"));
+
+    QVERIFY(!conclusion->isEnabled()); // so Tab still passes over it
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(conclusion);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(!accessible->state().disabled);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(!accessible->state().editable);
+    QVERIFY(!accessible->state().focusable);
+    QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8("Conclusión"));
+    QCOMPARE(accessible->text(QAccessible::Value), conclusion->text());
+
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(conclusion->text().size()));
+    QCOMPARE(text->text(0, text->characterCount()), conclusion->text());
+    QCOMPARE(text->selectionCount(), 0);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(3, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("levantamiento"));
+    const QRect first = text->characterRect(0);
+    QVERIFY(first.isValid());
+    QCOMPARE(text->offsetAtPoint(first.center()), 0);
+}
+
+void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form()
+{
+    QFETCH(int, key);
+
+    replaceText(QStringLiteral("151"));
+    auto *button = control<QPushButton>("terminar_cmdbtn");
+    QVERIFY(moveFocusTo("terminar_cmdbtn"));
+    QVERIFY(!button->isDefault()); // pressed by its key, not as the window's default
+    QVERIFY(!button->autoDefault());
+    QCOMPARE(box("peso_txtbox")->text(), QStringLiteral("150"));
+    press(key);
+    QTRY_VERIFY(form.isNull());
+}
+
+void AssessmentFormTest::the_minimum_size_covers_every_control()
+{
+    const QSize minimum = form->minimumSize();
+    QRect controls;
+    for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls |= child->geometry();
+    // The frame, and the finish button's lower edge, reach furthest.
+    QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
+    QCOMPARE(minimum, QSize(705, 449)); // a margin of 8 beyond them
+    QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
+
+    // Restored to anything smaller, the window keeps them all in view.
+    form->showNormal();
+    form->resize(320, 200);
+    QTRY_COMPARE(form->size(), minimum);
+    for (QWidget *child : form->findChildren<QWidget *>())
+        QVERIFY2(form->rect().contains(QRect(child->mapTo(form, QPoint(0, 0)), child->size())),
+                 qPrintable(child->objectName()));
+}
+
+void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
+{
+    QTest::addColumn<QStringList>("typed"); // one per box, tabbing on; empty: left as it is
+    QTest::addColumn<bool>("click");        // then click the result box instead of tabbing to it
+    QTest::addColumn<QString>("report");
+
+    const QString noLimit =
+        QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en esta "
+                          "postura: 50.00 kg, el máximo que admite el cuadro.");
+    QTest::newRow("safe at the lower bounds")
+        << QStringList{"", "", "", "", "", ""} << false
+        << QString::fromUtf8("23.42 kg de fuerza de compresión (230 N). El levantamiento es "
+                             "seguro.") +
+               noLimit;
+    QTest::newRow("dangerous, the typical lift")
+        << QStringList{"70", "1.75", "10", "30", "30", "90"} << false
+        << QString::fromUtf8("281.33 kg de fuerza de compresión (2759 N). El levantamiento es "
+                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
+                             "en esta postura: 7.90 kg.");
+    QTest::newRow("values held to a bound")
+        << QStringList{"70", "1.75", "60", "60", "30", "90"} << false
+        << QString::fromUtf8("983.55 kg de fuerza de compresión (9645 N). El levantamiento es "
+                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
+                             "en esta postura: 5.51 kg. Valores llevados a un límite: peso del "
+                             "objeto (se escribió 60, se usa 50) y ángulo del tronco (se "
+                             "escribió 60, se usa 45).");
+    QTest::newRow("no object is safe at the upper bounds")
+        << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
+        << QString::fromUtf8("717.83 kg de fuerza de compresión (7039 N). El levantamiento es "
+                             "peligroso. En esta postura ningún objeto es seguro, ni siquiera de "
+                             "1 kg.");
+    QTest::newRow("clicked right after opening, five boxes count as 0")
+        << QStringList{} << true
+        << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
+                             "seguro.") +
+               noLimit +
+               QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
+                                 "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
+                                 "y ángulo del antebrazo.");
+    QTest::newRow("clicked from the arm box, the forearm counts as 0")
+        << QStringList{"70", "1.75", "10", "30"} << true
+        << QString::fromUtf8("158.5 kg de fuerza de compresión (1554 N). El levantamiento es "
+                             "seguro. Objeto más pesado que se puede levantar con seguridad en "
+                             "esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: "
+                             "ángulo del antebrazo.");
+}
+
+void AssessmentFormTest::the_result_box_tells_the_whole_result()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, click);
+    QFETCH(QString, report);
+
+    QLineEdit *result = box("resuno_txtbox");
+    const QString before = accessibleText(result, QAccessible::Description);
+    enterValues(typed);
+    if (click)
+        QTest::mouseClick(result, Qt::LeftButton);
+    QCOMPARE(focused(), result);
+    QCOMPARE(result->accessibleDescription(), report);
+    QCOMPARE(accessibleText(result, QAccessible::Description), report);
+    QCOMPARE(result->toolTip(), report);
+    QVERIFY(before != report);
+    QVERIFY(report.startsWith(QString(result->text()).remove(QRegularExpression("\\.$"))));
+}
+
+void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_one()
+{
+    QLineEdit *result = box("resuno_txtbox");
+    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    QVERIFY(result->toolTip().contains(QStringLiteral("El levantamiento es peligroso")));
+
+    QVERIFY(moveFocusTo("angtronco_txtbox", Qt::Key_Backtab));
+    replaceText(QStringLiteral("1"));
+    press(Qt::Key_Backtab);
+    // Out of date: the tooltip asks for a new calculation, the description still says what
+    // the old one told.
+    QCOMPARE(result->toolTip(), QStringLiteral("Vuelva a este cuadro para recalcular"));
+    QVERIFY(result->accessibleDescription().contains(QStringLiteral("2759 N")));
+
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    const QString report =
+        QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
+                          "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
+                          "postura: 16.95 kg.");
+    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(accessibleText(result, QAccessible::Description), report);
+}
+
+void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("safe") << QStringList{"", "", "", "", "", ""} << "23.42"
+                          << "El levantamiento es seguro";
+    QTest::newRow("dangerous") << QStringList{"70", "1.75", "10", "30", "30", "90"} << "281.33"
+                               << "El levantamiento es peligroso";
+}
+
+// Qt tells a screen reader of the new focus right after it emits focusChanged, and asks the
+// focused control then for its value and description. The offscreen platform has no screen
+// reader bridge, so the test looks at what the result box says at that same moment.
+void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, result);
+    QFETCH(QString, verdict);
+
+    QLineEdit *resultBox = box("resuno_txtbox");
+    QLineEdit *conclusion = box("concl_txtbox");
+    QString valueAtFocus;
+    QString descriptionAtFocus;
+    QString conclusionAtFocus;
+    const QMetaObject::Connection watch =
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+            if (now != resultBox)
+                return;
+            valueAtFocus = accessibleText(resultBox, QAccessible::Value);
+            descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
+            conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
+        });
+    enterValues(typed);
+    disconnect(watch);
+
+    QCOMPARE(focused(), resultBox);
+    QCOMPARE(valueAtFocus, result);
+    QVERIFY2(descriptionAtFocus.startsWith(result), qPrintable(descriptionAtFocus));
+    QVERIFY2(descriptionAtFocus.contains(verdict + u'.'), qPrintable(descriptionAtFocus));
+    QCOMPARE(conclusionAtFocus, verdict);
+}
+
 
 int main(int argc, char **argv)
 {

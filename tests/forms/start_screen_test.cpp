@@ -8,6 +8,7 @@
 #include "layout_checks.hpp"
 #include "tests/support/support.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -75,6 +76,10 @@ private slots:
     void keys_in_the_title_box_do_not_press_continuar();
     void continuar_leaves_only_the_form_with_the_focus_in_the_body_weight_box();
     void closing_the_start_screen_ends_without_a_form();
+    void keys_on_the_focused_continuar_open_the_form_data();
+    void keys_on_the_focused_continuar_open_the_form();
+    void the_window_is_named_with_its_title();
+    void the_minimum_size_covers_every_control();
 
 private:
     template <typename T = QWidget> T *control(const QString &name) const
@@ -112,8 +117,11 @@ void StartScreenTest::the_window_has_its_title_size_and_icon()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(106, 147)});
 
-    INICIO_KOV fresh; // the design size, before the window system has a say
-    QCOMPARE(fresh.size(), QSize(540, 371));
+    // Before the window system has a say: the design size of 540 x 371 cannot hold the
+    // button, so the normal size is the minimum that shows every control.
+    INICIO_KOV fresh;
+    QCOMPARE(fresh.size(), QSize(540, 371).expandedTo(fresh.minimumSize()));
+    QCOMPARE(fresh.size(), QSize(633, 449));
 }
 
 void StartScreenTest::controls_stand_where_the_layout_puts_them_data()
@@ -246,6 +254,58 @@ void StartScreenTest::closing_the_start_screen_ends_without_a_form()
     QTRY_VERIFY(start.isNull());
     QVERIFY(visibleWindows().isEmpty());
     QCOMPARE(formCount(), 0);
+}
+
+void StartScreenTest::keys_on_the_focused_continuar_open_the_form_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void StartScreenTest::keys_on_the_focused_continuar_open_the_form()
+{
+    QFETCH(int, key);
+
+    auto *button = control<QPushButton>("cONTINUAR");
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), button);
+    QVERIFY(!button->isDefault()); // pressed by its key, not as the window's default
+    QVERIFY(!button->autoDefault());
+    QTest::keyClick(focused(), static_cast<Qt::Key>(key));
+    QTRY_VERIFY(start.isNull());
+    QCOMPARE(formCount(), 1);
+    QCOMPARE(visibleWindows().size(), 1);
+    QVERIFY(qobject_cast<kov *>(visibleWindows().first()));
+}
+
+void StartScreenTest::the_window_is_named_with_its_title()
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(start);
+    QVERIFY(accessible);
+    const QString name = accessible->text(QAccessible::Name);
+    QVERIFY2(name.startsWith(start->windowTitle().simplified()), qPrintable(name));
+    QCOMPARE(name, QStringLiteral("ZAVIR KOV: pantalla de inicio"));
+}
+
+void StartScreenTest::the_minimum_size_covers_every_control()
+{
+    const QSize minimum = start->minimumSize();
+    QRect controls;
+    for (QWidget *child : start->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls |= child->geometry();
+    // The title box reaches furthest right, the button furthest down.
+    QCOMPARE(controls, QRect(QPoint(32, 48), QPoint(624, 440)));
+    QCOMPARE(minimum, QSize(633, 449)); // a margin of 8 beyond them
+    QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
+
+    // Restored to anything smaller, the screen keeps its button in view.
+    start->showNormal();
+    start->resize(300, 200);
+    QTRY_COMPARE(start->size(), minimum);
+    for (const char *name : {"inicio_kov", "cONTINUAR", "Image1"})
+        QVERIFY2(start->rect().contains(control(name)->geometry()), name);
 }
 
 QTEST_MAIN(StartScreenTest)

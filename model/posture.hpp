@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "entry/inputs.hpp"
+
+#include <optional>
+
+namespace kovcore {
+
+// The part of the model that does not depend on the object's weight, worked out once per
+// posture. The compression force and the heaviest safe object both go through
+// forceWithObject(), so for the same six values they give the same force to the last bit.
+struct PostureTerms
+{
+    double bodyMoment; // the summed moment of the trunk, upper arm and forearm weights
+    double handLever;  // lever of the load, in metres
+    double sinTrunk;
+    double cosTrunk;
+    double bodyCarried; // share of the body weight above L5/S1, kg
+};
+
+// What the model reads from a decimal variable: 0 when never committed, the number its
+// text reads as, or the bound it holds.
+double modelValue(const DecimalValue &value);
+// The same, and the variable then holds that number.
+double normalise(DecimalValue &value);
+
+PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, double armAngle,
+                          double forearmAngle);
+
+double forceWithObject(const PostureTerms &posture, double objectWeight);
+
+// The heaviest safe object in hundredths of a kilogram, found by stepping from a start in
+// 100..5000 with the exact force; nothing when 1.00 kg is unsafe.
+std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int startHundredths);
+
+} // namespace kovcore

@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "model/safety.hpp"
+
+#include "model/posture.hpp"
+#include "model/result.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kovcore {
+
+namespace {
+
+constexpr int lightestHundredths = 100;  // 1.00 kg, the object box's lower bound
+constexpr int heaviestHundredths = 5000; // 50.00 kg, its upper bound
+
+// The number the object box's text "12.34" reads as. Number reading takes a short plain
+// decimal as its digits divided by the power of ten, one correctly rounded division, so this
+// is the same double (the tests hold every k to it).
+double objectWeight(int hundredths)
+{
+    return static_cast<double>(hundredths) / 100;
+}
+
+// Where the closed form puts the limit, in hundredths. F = a + bP and R is the length of
+// (F sin T, F cos T + c + P), so R² = 250² is a quadratic in P. Only a starting point: the
+// answer comes from the exact force.
+int guessHundredths(const PostureTerms &posture)
+{
+    const double a = 20 * posture.bodyMoment;
+    const double b = 20 * posture.handLever;
+    const double c = posture.bodyCarried;
+    const double cosT = posture.cosTrunk;
+    const double q2 = b * b + 2 * b * cosT + 1;
+    const double q1 = 2 * a * b + 2 * cosT * (a + b * c) + 2 * c;
+    const double q0 = a * a + 2 * a * c * cosT + c * c - safeLimit * safeLimit;
+    const double root = (-q1 + std::sqrt(q1 * q1 - 4 * q2 * q0)) / (2 * q2);
+    const double guess = std::floor(root * 100);
+    if (!(guess >= lightestHundredths)) // also when the root is not a number
+        return lightestHundredths;
+    if (guess > heaviestHundredths)
+        return heaviestHundredths;
+    return static_cast<int>(guess);
+}
+
+} // namespace
+
+std::int64_t forceNewtons(double r)
+{
+    if (!std::isfinite(r))
+        return 0;                             // the model never gives one
+    return std::llround(r * standardGravity); // one IEEE product; llround takes halves away
+}
+
+std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
+{
+    const auto safe = [&posture](int hundredths) {
+        return forceWithObject(posture, objectWeight(hundredths)) < safeLimit;
+    };
+    // The force grows with the object, so the safe weights are one run from 1.00 kg up;
+    // stepping from any start inside the range ends on its last one.
+    if (safe(k)) {
+        while (k < heaviestHundredths && safe(k + 1))
+            ++k;
+        return k;
+    }
+    while (k > lightestHundredths) {
+        --k;
+        if (safe(k))
+            return k;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
+{
+    const PostureTerms posture =
+        postureTerms(modelValue(inputs.actual1), modelValue(inputs.actual2),
+                     modelValue(inputs.actual4), modelValue(inputs.actual5), inputs.actual6);
+    // The closed form's guess is right or one off; the exact force decides from there.
+    return heaviestSafeFrom(posture, guessHundredths(posture));
+}
+
+Assessment assess(InputValueSet &inputs)
+{
+    const PostureTerms posture =
+        postureTerms(normalise(inputs.actual1), normalise(inputs.actual2),
+                     normalise(inputs.actual4), normalise(inputs.actual5), inputs.actual6);
+    const double force = forceWithObject(posture, normalise(inputs.actual3));
+    return {force, forceNewtons(force), heaviestSafeFrom(posture, guessHundredths(posture))};
+}
+
+std::string hundredthsText(int hundredths)
+{
+    std::string text = std::to_string(hundredths / 100);
+    const int cents = hundredths % 100;
+    text += '.';
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    return text;
+}
+
+} // namespace kovcore

@@ -12,7 +12,7 @@
 // repaint: the key press and release are delivered (focus-out commit, focus-in picture or
 // calculation), the posted events are sent, then the window is made to paint what is dirty
 // now (QEvent::UpdateRequest, what Qt sends it at the next frame) instead of waiting for the
-// frame. The floor does the same between two bare QLineEdits and shows a pixmap already
+// frame. The floor does the same between bare QLineEdits and shows a pixmap already
 // prepared at the picture box's size in a bare QLabel.
 //
 // Options: --open N (openings of each kind, default 200), --blocks B --rounds R (Tab: B
@@ -251,7 +251,7 @@ int measureLaterTabs(kovbench::ProbeApplication &app, int blocks, int rounds)
     std::printf("  form, box to box (commit, prompt from the form's cache, repaint), %zu steps\n",
                 formSteps.boxToBox.size());
     std::printf("      %s   (p99 target < 16.7 ms)\n", summary(formSteps.boxToBox).c_str());
-    std::printf("  floor: Tab between two bare QLineEdits, showing a pixmap already prepared at "
+    std::printf("  floor: Tab between bare QLineEdits, showing a pixmap already prepared at "
                 "Imagen's size, %zu steps\n",
                 floorSteps.size());
     std::printf("      %s\n", summary(floorSteps).c_str());

@@ -194,8 +194,10 @@ QWidget *makeBareSecondWindow()
     window->setObjectName(QLatin1String(bareFormName));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("floor"));
+    // Six boxes where the form has its six, so that each first visit is one here too.
     QLineEdit *first = makeBox(window, "bare_first", QStringLiteral("40"), {224, 64, 97, 26});
-    makeBox(window, "bare_second", QStringLiteral("1.40"), {224, 104, 97, 26});
+    for (int i = 1; i < 6; ++i)
+        makeBox(window, "bare_box", QStringLiteral("1"), {224, 64 + 40 * i, 97, 26});
     // Imagen's place and size in the form (its frame's origin plus its own).
     auto *picture = new QLabel(window);
     picture->setObjectName(QLatin1String(barePictureName));

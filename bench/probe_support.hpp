@@ -108,7 +108,7 @@ TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
 
 // The floor's windows, shown the way the program shows its own. The first has one
 // QLineEdit, one QPushButton and one QLabel; its button opens the second and closes the first,
-// as cONTINUAR does. The second, "bare_form", has two QLineEdits and a QLabel of Imagen's
+// as cONTINUAR does. The second, "bare_form", has six QLineEdits and a QLabel of Imagen's
 // size and place that shows a picture at its own size.
 QWidget *makeBareStartWindow();
 inline const char *bareFormName = "bare_form";

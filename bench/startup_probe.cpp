@@ -5,10 +5,11 @@
 // toolkit's floor. Run without arguments it is the driver: it starts itself again and again,
 // alternating the two kinds of child, and prints the medians.
 //   --child kov   starts as main() does (the one start-up path), then presses cONTINUAR and
-//                 waits for the form's first frame with its picture (the cold opening), then
-//                 Tabs once round the form: the first visit to each of the other five boxes;
+//                 waits for the form's first frame with its picture (the cold opening), then,
+//                 after a person's pause, Tabs once round the form: the first visit to each
+//                 of the other five boxes;
 //   --child bare  the same preamble, then a bare window with one QLineEdit, one QPushButton
-//                 and one QLabel, whose button opens a bare second window (two QLineEdits and
+//                 and one QLabel, whose button opens a bare second window (six QLineEdits and
 //                 a QLabel of Imagen's size); five Tab steps there, each showing a pixmap
 //                 already prepared.
 // A child's start-up time runs from the driver's clock reading just before fork() (--since)
@@ -67,6 +68,8 @@ QWidget *topLevelNamed(const char *name)
 // The four boxes after the first, reached by Tab for the first time, then the last: the form's
 // first visits, or the floor's steps showing a picture already made.
 constexpr int firstVisits = 5;
+// Far less than anyone takes to read the form and type a first value.
+constexpr int userPauseMs = 300;
 
 int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
 {
@@ -129,6 +132,10 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
                     kovtest::peakResidentKb());
         second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
     }
+
+    // A person looks at the form a while before the first Tab; the event loop runs meanwhile,
+    // as it would (the form reads its prompts ahead then). Both kinds wait alike.
+    QTest::qWait(userPauseMs);
 
     auto *picture =
         second->findChild<QLabel *>(QLatin1String(isKov ? "Imagen" : kovbench::barePictureName));
@@ -407,7 +414,7 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
 
     std::printf("First visit to each box by Tab, cold (key press -> end of the repaint; the "
                 "first box's is in the opening)\n"
-                "  floor: a Tab between two bare QLineEdits showing a pixmap already prepared\n");
+                "  floor: a first Tab into a bare QLineEdit, showing a pixmap already prepared\n");
     const char *boxes[firstVisits] = {"estatura_txtbox", "pobjeto_txtbox", "angtronco_txtbox",
                                       "angbrazo_txtbox", "angantbrazo_txtbox"};
     for (int visit = 0; visit < firstVisits; ++visit) {

@@ -21,7 +21,7 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
-    const QPixmap logo = QPixmap::fromImage(kovforms::logoPicture());
+    const QPixmap logo = kovforms::logoPixmap();
     setWindowIcon(QIcon(logo));
     setAccessibleName(QString::fromUtf8("Pantalla de inicio"));
     setAccessibleDescription(

@@ -83,7 +83,7 @@ kov::kov(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR        KOV"));
-    setWindowIcon(QIcon(QPixmap::fromImage(kovforms::logoPicture())));
+    setWindowIcon(QIcon(kovforms::logoPixmap()));
     setAccessibleName(QString::fromUtf8("Cálculo de la fuerza de compresión del disco L5/S1"));
     setAccessibleDescription(QString::fromUtf8(
         "Seis datos de la persona y del levantamiento, el resultado y la conclusión"));
@@ -127,10 +127,9 @@ kov::kov(QWidget *parent) : QWidget(parent)
     Imagen->setObjectName(QStringLiteral("Imagen"));
     Imagen->setGeometry(fromTwips(120, 240, 3975, 4215));
     Imagen->setScaledContents(true);
-    // Stands in until the body weight box takes the focus and loads its own picture.
-    Imagen->setPixmap(kovforms::stretchedPixmap(kovforms::builtInPicture(),
-                                                Imagen->contentsRect().size(),
-                                                Imagen->devicePixelRatioF()));
+    // The built-in picture stands in until the body weight box takes the focus and loads its
+    // own; it is made only if Imagen is painted before that (see eventFilter).
+    Imagen->installEventFilter(this);
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
     Imagen->setAccessibleDescription(
         QString::fromUtf8("Dibujo que pregunta por el valor del cuadro que tiene el foco"));
@@ -189,6 +188,11 @@ kov::kov(QWidget *parent) : QWidget(parent)
 
 bool kov::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Imagen) {
+        if (event->type() == QEvent::Paint)
+            pictureAboutToBePainted();
+        return false;
+    }
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return QWidget::eventFilter(watched, event);
 
@@ -226,6 +230,32 @@ bool kov::eventFilter(QObject *watched, QEvent *event)
     static_cast<QObject *>(resuno_txtbox)->event(event);
     resuno_txtbox->deselect();
     return true;
+}
+
+void kov::pictureAboutToBePainted()
+{
+    if (Imagen->pixmap().isNull()) {
+        // Painted before any box took the focus: the stand-in is what shows.
+        Imagen->setPixmap(kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                                    Imagen->contentsRect().size(),
+                                                    Imagen->devicePixelRatioF()));
+    }
+    if (!readingAhead) {
+        // The form is on the screen: the other prompts can be read before their boxes are
+        // reached, so that a first visit costs no more than a later one.
+        readingAhead = true;
+        QTimer::singleShot(0, this, [this] { readPromptAhead(0); });
+    }
+}
+
+void kov::readPromptAhead(std::size_t index)
+{
+    if (index >= inputBoxes.size())
+        return;
+    prompts.stretched(QString::fromLatin1(inputBoxes[index].pictureFile),
+                      Imagen->contentsRect().size(), Imagen->devicePixelRatioF());
+    // One prompt a turn of the event loop: a key pressed meanwhile waits for one at most.
+    QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
 }
 
 const kov::InputBox *kov::inputBoxOf(const QObject *object) const

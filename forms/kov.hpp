@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 
 class QGroupBox;
 class QLabel;
@@ -50,9 +51,12 @@ private:
     void enterInputBox(const InputBox &row, Qt::FocusReason reason);
     void leaveInputBox(const InputBox &row);
     void showResult();
+    void pictureAboutToBePainted();
+    void readPromptAhead(std::size_t index);
 
     kovcore::InputValueSet inputs;
     kovforms::PromptPictureCache prompts;
+    bool readingAhead = false; // the prompts are read ahead once the form is painted
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;

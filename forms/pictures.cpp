@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmapCache>
 #include <QSizeF>
 #include <QtEndian>
 
@@ -81,7 +82,23 @@ QImage readPicture(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(allocationLimitMb);
-    QImageReader reader(&buffer); // the format is told by the content, whatever the name says
+    // The format is told by the content, whatever the name says. A bitmap goes straight to
+    // Qt's own reader: asked to tell the format, QImageReader loads and asks every image
+    // plugin first.
+    const bool bitmap = bytes.startsWith("BM");
+    QImageReader reader(&buffer, bitmap ? QByteArray("bmp") : QByteArray());
+    reader.setAutoDetectImageFormat(!bitmap);
+    return reader.read();
+}
+
+// One of the program's own bitmaps, read by Qt's BMP reader alone.
+QImage builtInBitmap(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
 
@@ -123,17 +140,29 @@ QImage builtInPromptPicture(const QString &fixedPath)
     const QString name = fileNameOf(fixedPath);
     if (name.isEmpty())
         return {};
-    return QImage(QStringLiteral(":/kov/KOV/") + name);
+    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name);
 }
 
 QImage builtInPicture()
 {
-    return QImage(QStringLiteral(":/kov/builtin/peso.bmp"));
+    return builtInBitmap(QStringLiteral(":/kov/builtin/peso.bmp"));
 }
 
 QImage logoPicture()
 {
-    return QImage(QStringLiteral(":/kov/builtin/logo.bmp"));
+    return builtInBitmap(QStringLiteral(":/kov/builtin/logo.bmp"));
+}
+
+QPixmap logoPixmap()
+{
+    // Both windows show the logo; the pixmap cache keeps one decoding for them.
+    const QString key = QStringLiteral("kov/builtin/logo");
+    QPixmap logo;
+    if (!QPixmapCache::find(key, &logo)) {
+        logo = QPixmap::fromImage(logoPicture());
+        QPixmapCache::insert(key, logo);
+    }
+    return logo;
 }
 
 QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio)
@@ -145,9 +174,9 @@ QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePi
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &executableDir)
-    : executableDir(executableDir)
-{}
+PromptPictureCache::PromptPictureCache(const QString &executableDir) : executableDir(executableDir)
+{
+}
 
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
                                       qreal devicePixelRatio)

@@ -33,6 +33,8 @@ QImage builtInPromptPicture(const QString &fixedPath);
 // and the logo of the start screen.
 QImage builtInPicture();
 QImage logoPicture();
+// The logo ready to show, decoded once for both windows.
+QPixmap logoPixmap();
 
 // A picture stretched to cover `size` (device-independent pixels) at the given pixel ratio,
 // smoothly, as a picture box that stretches its contents would show it.

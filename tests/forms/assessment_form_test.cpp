@@ -424,7 +424,8 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     kov fresh; // never shown: no box has had a focus-in yet
     const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
-    QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->pixmap().toImage()), builtIn);
+    // What Imagen paints, since the stand-in is made only when it is painted.
+    QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->grab().toImage()), builtIn);
 
     QCOMPARE(shownPicture(), asShown(kovforms::loadPromptPicture(R"(c:\KOV\KOV1.BMP)")));
     QCOMPARE(box("peso_txtbox")->selectedText(), QStringLiteral("40"));

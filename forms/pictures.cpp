@@ -168,8 +168,13 @@ QPixmap logoPixmap()
 QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio)
 {
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
+    // Qt shrinks an 8-bit picture to half its size or less by smoothing it and putting the
+    // result back into 256 dithered colours, which speckles the white of a 16-colour prompt.
+    // In 32 bits the smoothing is all there is, at any scale.
+    const QImage fullColour = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QPixmap pixmap = QPixmap::fromImage(
-        picture.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

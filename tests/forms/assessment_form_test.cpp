@@ -122,7 +122,8 @@ private:
         const auto *imagen = control<QLabel>("Imagen");
         const QSize size =
             (QSizeF(imagen->contentsRect().size()) * imagen->devicePixelRatioF()).toSize();
-        return comparable(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return picture.convertToFormat(QImage::Format_RGB32)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
     QPointer<kov> form;

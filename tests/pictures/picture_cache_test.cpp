@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -43,6 +44,32 @@ bool rewrite(const QString &path, const QByteArray &bytes, int secondsLater)
                             QFileDevice::FileModificationTime);
 }
 
+// The classic sixteen colours, as the prompts use them.
+const QList<QRgb> classicPalette = {
+    0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+    0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
+};
+constexpr int black = 0;
+constexpr int white = 15;
+
+// A prompt-sized 16-colour picture, black on its left half and white on its right; with
+// marks, the black half carries 20-pixel squares in the fourteen other colours, as a prompt's
+// drawing has colours beside its white.
+QImage halfWhitePicture(bool marks)
+{
+    QImage picture(758, 941, QImage::Format_Indexed8);
+    picture.setColorTable(classicPalette);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            int colour = x < picture.width() / 2 ? black : white;
+            if (marks && colour == black && x % 40 < 20 && y % 40 < 20)
+                colour = 1 + (x / 40 + y / 40) % 14;
+            picture.setPixel(x, y, colour);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 class PictureCacheTest : public QObject
@@ -54,6 +81,10 @@ private slots:
     void a_changed_file_is_read_again();
     void a_file_that_goes_or_comes_is_noticed();
     void another_size_or_pixel_ratio_is_stretched_anew();
+    void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white_data();
+    void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white();
+    void a_picture_is_stretched_as_its_32_bit_copy_would_be_data();
+    void a_picture_is_stretched_as_its_32_bit_copy_would_be();
 };
 
 void PictureCacheTest::a_prompt_is_stretched_to_the_box_and_kept()
@@ -99,8 +130,9 @@ void PictureCacheTest::a_file_that_goes_or_comes_is_noticed()
     const QString file = install.prompt(nameOf(fixedPath));
     kovforms::PromptPictureCache cache(install.executableDir());
 
-    const QImage builtIn = builtInCopy(fixedPath).scaled(boxSize, Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation);
+    const QImage builtIn = builtInCopy(fixedPath)
+                               .convertToFormat(QImage::Format_RGB32)
+                               .scaled(boxSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(cache.stretched(fixedPath, boxSize).toImage().convertToFormat(QImage::Format_RGB32),
              builtIn.convertToFormat(QImage::Format_RGB32));
 
@@ -124,6 +156,71 @@ void PictureCacheTest::another_size_or_pixel_ratio_is_stretched_anew()
     QCOMPARE(sharp.size(), boxSize * 2);
     QCOMPARE(sharp.devicePixelRatio(), 2.0);
     QCOMPARE(sharp.deviceIndependentSize(), QSizeF(boxSize));
+}
+
+void PictureCacheTest::a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white_data()
+{
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        QTest::addRow("black half, at %gx", ratio) << false << ratio;
+        QTest::addRow("black half with coloured marks, at %gx", ratio) << true << ratio;
+    }
+}
+
+void PictureCacheTest::a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white()
+{
+    QFETCH(bool, marks);
+    QFETCH(qreal, ratio);
+
+    const QPixmap stretched = kovforms::stretchedPixmap(halfWhitePicture(marks), boxSize, ratio);
+    const QImage shown = stretched.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), (QSizeF(boxSize) * ratio).toSize());
+    QCOMPARE(stretched.devicePixelRatio(), ratio);
+
+    // Smoothing blends the two halves along the middle; a few pixels on, all is white.
+    const int whiteFrom = shown.width() / 2 + qCeil(3 * ratio);
+    int speckles = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = whiteFrom; x < shown.width(); ++x)
+            speckles += shown.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    QCOMPARE(speckles, 0);
+    // And black stays black, between the marks too (their gaps are centred on 30, 30).
+    QCOMPARE(shown.pixel(30 * shown.width() / 758, 30 * shown.height() / 941), qRgb(0, 0, 0));
+}
+
+void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const qreal ratio : {1.0, 1.25, 2.0}) {
+        QTest::addRow("the built-in prompt, at %gx", ratio) << kovforms::builtInPicture() << ratio;
+        for (const char *name :
+             {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
+            QTest::addRow("%s, at %gx", name, ratio)
+                << builtInCopy(QStringLiteral("c:\\KOV\\") + QLatin1String(name)) << ratio;
+        }
+        QTest::addRow("the half-white picture, at %gx", ratio) << halfWhitePicture(true) << ratio;
+        QTest::addRow("the logo, at %gx", ratio) << kovforms::logoPicture() << ratio;
+    }
+}
+
+// Whatever route a faster stretch takes, it must come to the same pixels.
+void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be()
+{
+    QFETCH(QImage, picture);
+    QFETCH(qreal, ratio);
+    QVERIFY(!picture.isNull());
+
+    const QSize devicePixels = (QSizeF(boxSize) * ratio).toSize();
+    QImage expected = picture.convertToFormat(QImage::Format_RGB32)
+                          .scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    expected.setDevicePixelRatio(ratio);
+    const QPixmap stretched = kovforms::stretchedPixmap(picture, boxSize, ratio);
+    QCOMPARE(stretched.toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 QTEST_MAIN(PictureCacheTest)

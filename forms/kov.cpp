@@ -236,9 +236,9 @@ void kov::pictureAboutToBePainted()
 {
     if (Imagen->pixmap().isNull()) {
         // Painted before any box took the focus: the stand-in is what shows.
-        Imagen->setPixmap(kovforms::stretchedPixmap(kovforms::builtInPicture(),
-                                                    Imagen->contentsRect().size(),
-                                                    Imagen->devicePixelRatioF()));
+        showPicture(kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                              Imagen->contentsRect().size(),
+                                              Imagen->devicePixelRatioF()));
     }
     if (!readingAhead) {
         // The form is on the screen: the other prompts can be read before their boxes are
@@ -246,6 +246,14 @@ void kov::pictureAboutToBePainted()
         readingAhead = true;
         QTimer::singleShot(0, this, [this] { readPromptAhead(0); });
     }
+}
+
+void kov::showPicture(const QPixmap &picture)
+{
+    // A picture without transparency covers all of Imagen, so the frame behind it need not be
+    // painted again each time the picture changes.
+    Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());
+    Imagen->setPixmap(picture);
 }
 
 void kov::readPromptAhead(std::size_t index)
@@ -272,9 +280,8 @@ const kov::InputBox *kov::inputBoxOf(const QObject *object) const
 void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
-    Imagen->setPixmap(prompts.stretched(QString::fromLatin1(row.pictureFile),
-                                        Imagen->contentsRect().size(),
-                                        Imagen->devicePixelRatioF()));
+    showPicture(prompts.stretched(QString::fromLatin1(row.pictureFile),
+                                  Imagen->contentsRect().size(), Imagen->devicePixelRatioF()));
     QLineEdit *box = this->*row.box;
     selectWholeText(box);
     if (reason == Qt::MouseFocusReason) {

@@ -52,6 +52,7 @@ private:
     void leaveInputBox(const InputBox &row);
     void showResult();
     void pictureAboutToBePainted();
+    void showPicture(const QPixmap &picture);
     void readPromptAhead(std::size_t index);
 
     kovcore::InputValueSet inputs;

@@ -203,14 +203,17 @@ QPixmap logoPixmap()
     return logo;
 }
 
-QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio)
+QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRatio)
 {
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
     // Qt shrinks an 8-bit picture to half its size or less by smoothing it and putting the
     // result back into 256 dithered colours, which speckles the white of a 16-colour prompt.
     // In 32 bits the smoothing is all there is, at any scale.
+    QImage fullColour = inFullColour(picture);
+    picture = QImage(); // not held through the stretch when it was handed over
     QImage stretched =
-        inFullColour(picture).scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fullColour = QImage();
     QPixmap pixmap = QPixmap::fromImage(std::move(stretched));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;

@@ -30,10 +30,6 @@ void prepareApplication()
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
-    // The form's labels ask for System, a Windows face no other system has. Unnamed, each
-    // request runs fontconfig's whole fallback search, which ends on its default sans face;
-    // naming that face finds it at once. The labels still ask for System by name.
-    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("DejaVu Sans"));
 }
 
 INICIO_KOV *showStartScreen()

@@ -4,6 +4,7 @@
 // When the prompt pictures are read: never while only the start screen is up, and all six
 // once the form is on the screen, before their boxes are reached. Every file this process
 // opens is seen by taking the place of the C library's open64(), which Qt opens files with.
+// The start screen's logo is read without loading any image plugin.
 
 #include "app/startup.hpp"
 #include "forms/inicio_kov.hpp"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +83,21 @@ QStringList promptFilesOpened()
     return files;
 }
 
+// The image-format plugins mapped into this process.
+QStringList imagePluginsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList plugins;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        if (at >= 0 && !plugins.contains(QString::fromLocal8Bit(line.mid(at))))
+            plugins.append(QString::fromLocal8Bit(line.mid(at)));
+    }
+    return plugins;
+}
+
 QWidget *visibleWindowNamed(const char *name)
 {
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -97,7 +114,7 @@ class PromptReadingTest : public QObject
 
 private slots:
     void initTestCase();
-    void starting_reads_no_prompt_picture();
+    void starting_reads_no_prompt_picture_and_loads_no_image_plugin();
     void the_form_reads_all_six_prompts_once_it_is_shown_without_a_box_being_reached();
 };
 
@@ -108,7 +125,7 @@ void PromptReadingTest::initTestCase()
                  fixedPath);
 }
 
-void PromptReadingTest::starting_reads_no_prompt_picture()
+void PromptReadingTest::starting_reads_no_prompt_picture_and_loads_no_image_plugin()
 {
     kovapp::prepareApplication();
     QPointer<INICIO_KOV> start = kovapp::showStartScreen();
@@ -118,6 +135,9 @@ void PromptReadingTest::starting_reads_no_prompt_picture()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(promptFilesOpened(), QStringList());
+    // The logo went straight to Qt's own BMP reader: no image plugin was loaded to be asked
+    // first. (The form's frame is another matter: Fusion draws it from a PNG of its own.)
+    QCOMPARE(imagePluginsLoaded(), QStringList());
 }
 
 void PromptReadingTest::

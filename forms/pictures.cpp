@@ -219,9 +219,9 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &executableDir) : executableDir(executableDir)
-{
-}
+PromptPictureCache::PromptPictureCache(const QString &executableDir)
+    : executableDir(executableDir)
+{}
 
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
                                       qreal devicePixelRatio)

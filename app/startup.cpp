@@ -7,10 +7,20 @@
 #include <QApplication>
 #include <QFont>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kovapp {
 
 void prepareApplication()
 {
+#ifdef __GLIBC__
+    // A prompt is decoded through buffers of a few megabytes, freed at once. glibc would
+    // otherwise raise its threshold for returning such blocks to the system to their size and
+    // keep each one resident after it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     QApplication::setApplicationName(QStringLiteral("kov"));
     // The menu entry's id, so a dock groups the running window with its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));

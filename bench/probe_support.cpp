@@ -2,19 +2,23 @@
 // SPDX-License-Identifier: MIT
 #include "probe_support.hpp"
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QSizeF>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
-#include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace kovbench {
 
@@ -23,23 +27,6 @@ std::int64_t nowNs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-long peakResidentKb()
-{
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    long kb = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kb = std::strtol(line + 6, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return kb;
 }
 
 double quantile(std::vector<double> &samples, double p)
@@ -72,6 +59,11 @@ bool ProbeApplication::notify(QObject *receiver, QEvent *event)
     if (beforeEvent)
         beforeEvent(receiver, event);
     const bool handled = QApplication::notify(receiver, event);
+    if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(receiver);
+        if (widget->windowType() == Qt::Window)
+            widget->activateWindow(); // deferred by the platform until the window is mapped
+    }
     if (afterEvent)
         afterEvent(receiver, event);
     return handled;
@@ -137,22 +129,127 @@ void FrameProbe::closeFrame()
         onFrame();
 }
 
+void repaintNow(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
+}
+
+TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
+                 const std::function<void()> &afterKey)
+{
+    TabStep step;
+    app.afterEvent = [&step, picture](QObject *receiver, QEvent *event) {
+        if (event->type() == QEvent::Paint && receiver == picture)
+            step.picturePainted = true;
+    };
+    const std::int64_t begin = nowNs();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (afterKey)
+        afterKey();
+    repaintNow(window);
+    step.ms = double(nowNs() - begin) * 1e-6;
+    app.afterEvent = nullptr;
+    QCoreApplication::processEvents();
+    return step;
+}
+
+namespace {
+
+// The first frame of the window named `window` after `box` took the focus, with `required`
+// painted in it (any of its widgets when empty).
+void awaitFrameAfterFocus(FrameProbe &frame, const char *window, const char *box,
+                          const char *required)
+{
+    auto focused = std::make_shared<bool>(false);
+    frame.belongs = [window](const QWidget *widget) {
+        return widget->window()->objectName() == QLatin1String(window);
+    };
+    frame.ready = [focused] { return *focused; };
+    frame.required = nullptr;
+    if (*required) {
+        frame.required = [required](const QWidget *widget) {
+            return widget->objectName() == QLatin1String(required);
+        };
+    }
+    frame.observe = [focused, box](QObject *receiver, QEvent *event) {
+        if (event->type() == QEvent::FocusIn && receiver->objectName() == QLatin1String(box))
+            *focused = true;
+    };
+}
+
+QLineEdit *makeBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QWidget *makeBareSecondWindow()
+{
+    auto *window = new QWidget;
+    window->setObjectName(QLatin1String(bareFormName));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("floor"));
+    // Six boxes where the form has its six, so that each first visit is one here too.
+    QLineEdit *first = makeBox(window, "bare_first", QStringLiteral("40"), {224, 64, 97, 26});
+    for (int i = 1; i < 6; ++i)
+        makeBox(window, "bare_box", QStringLiteral("1"), {224, 64 + 40 * i, 97, 26});
+    // Imagen's place and size in the form (its frame's origin plus its own).
+    auto *picture = new QLabel(window);
+    picture->setObjectName(QLatin1String(barePictureName));
+    picture->setGeometry(424, 56, 265, 281);
+    first->setFocus();
+    return window;
+}
+
+} // namespace
+
 void awaitFormWithItsPicture(FrameProbe &frame)
 {
-    auto pictureLoaded = std::make_shared<bool>(false);
-    frame.belongs = [](const QWidget *widget) {
-        return widget->window()->objectName() == QLatin1String("kov");
-    };
-    frame.ready = [pictureLoaded] { return *pictureLoaded; };
-    frame.required = [](const QWidget *widget) {
-        return widget->objectName() == QLatin1String("Imagen");
-    };
     // The form loads the body weight picture as its first box takes the focus.
-    frame.observe = [pictureLoaded](QObject *receiver, QEvent *event) {
-        if (event->type() == QEvent::FocusIn &&
-            receiver->objectName() == QLatin1String("peso_txtbox"))
-            *pictureLoaded = true;
-    };
+    awaitFrameAfterFocus(frame, "kov", "peso_txtbox", "Imagen");
+}
+
+void awaitBareSecondWindow(FrameProbe &frame)
+{
+    awaitFrameAfterFocus(frame, bareFormName, "bare_first", "");
+}
+
+QWidget *makeBareStartWindow()
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("bare_start"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("floor"));
+    auto *edit = new QLineEdit(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"), window);
+    edit->setGeometry(120, 48, 505, 37);
+    auto *button = new QPushButton(QStringLiteral("CONTINUAR......"), window);
+    button->setObjectName(QStringLiteral("bare_continue"));
+    button->setGeometry(344, 384, 169, 57);
+    auto *label = new QLabel(QStringLiteral("ZAVIR"), window);
+    label->setGeometry(32, 160, 106, 147);
+    QObject::connect(button, &QPushButton::clicked, window, [window] {
+        makeBareSecondWindow()->showMaximized();
+        window->close();
+    });
+    edit->setFocus();
+    return window;
+}
+
+std::vector<QPixmap> preparedPixmaps(const QSize &size, qreal devicePixelRatio, int count)
+{
+    std::vector<QPixmap> pixmaps;
+    for (int i = 0; i < count; ++i) {
+        QPixmap pixmap((QSizeF(size) * devicePixelRatio).toSize());
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(QColor::fromHsv(60 * i, 120, 230));
+        pixmaps.push_back(pixmap);
+    }
+    return pixmaps;
 }
 
 } // namespace kovbench

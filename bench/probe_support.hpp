@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: MIT
 //
 // What the Qt probes share: one clock that means the same in every process, a hook that
-// sees each event after its receiver has handled it, and the few statistics they print.
+// sees each event after its receiver has handled it, the bare windows the floors are measured
+// on, and the few statistics they print.
 #pragma once
 
 #include <QApplication>
+#include <QPixmap>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +20,6 @@ namespace kovbench {
 
 // CLOCK_MONOTONIC in nanoseconds: one time line for a parent and the children it starts.
 std::int64_t nowNs();
-
-// The process's peak resident set (VmHWM), in kilobytes; -1 if it cannot be read.
-long peakResidentKb();
 
 // The p-quantile (0..1) by the nearest rank; the samples are sorted in place.
 double quantile(std::vector<double> &samples, double p);
@@ -34,6 +34,9 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
 // A QApplication whose notify() tells a hook about every event once it has been delivered,
 // so a probe can see when a paint event has ended. main() of the program uses a plain
 // QApplication; the hook costs one call per event, the same for every window measured.
+// It also stands in for a window manager, which makes each new window active: without one
+// (Xvfb) no window would ever take the focus. Every top-level window is asked to become
+// active as it is shown, the program's and the floor's alike.
 class ProbeApplication : public QApplication
 {
 public:
@@ -85,5 +88,34 @@ private:
 // Sets the probe to count the first frame of the form `kov` in which Imagen is painted after
 // the body weight box took the focus and loaded its prompt picture.
 void awaitFormWithItsPicture(FrameProbe &frame);
+// The same for the bare second window: its first frame after its first box took the focus.
+void awaitBareSecondWindow(FrameProbe &frame);
+
+// Paints what the last events left dirty in the window, now, instead of at its next frame.
+void repaintNow(QWidget *window);
+
+// One Tab step: from just before the key press to the end of the repaint. The press and
+// release are delivered to the focused widget (with the focus-out and focus-in handlers they
+// run), then `afterKey` (what the floor does in place of the form's handlers), then the window
+// is painted. Says whether `picture` was painted in it.
+struct TabStep
+{
+    double ms = 0;
+    bool picturePainted = false;
+};
+TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
+                 const std::function<void()> &afterKey = {});
+
+// The floor's windows, shown the way the program shows its own. The first has one
+// QLineEdit, one QPushButton and one QLabel; its button opens the second and closes the first,
+// as cONTINUAR does. The second, "bare_form", has six QLineEdits and a QLabel of Imagen's
+// size and place that shows a picture at its own size.
+QWidget *makeBareStartWindow();
+inline const char *bareFormName = "bare_form";
+inline const char *barePictureName = "bare_picture";
+
+// Pixmaps already at the size of a picture box (device pixels), one per prompt: what the floor
+// shows, so that it pays for showing a picture and not for making one.
+std::vector<QPixmap> preparedPixmaps(const QSize &size, qreal devicePixelRatio, int count = 6);
 
 } // namespace kovbench

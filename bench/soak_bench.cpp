@@ -5,18 +5,20 @@
 // input box on the way (good values, values out of range, texts that are not numbers), with
 // the event loop run after every step as a user's session would. Prints the resident memory
 // after the first lap and at checkpoints up to the end: it should not grow beyond noise.
+#include "app/startup.hpp"
+#include "forms/inicio_kov.hpp"
 #include "forms/kov.hpp"
+#include "tests/support/support.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -36,22 +38,6 @@ constexpr std::array<std::array<const char *, 6>, 4> laps{{
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 }};
 
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-QString focusedName()
-{
-    const QWidget *focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,15 +45,20 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-
-    auto *form = new kov;
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    // As the program starts, up to the form.
+    kovapp::prepareApplication();
+    INICIO_KOV *start = kovapp::showStartScreen();
+    QTest::mouseClick(start->findChild<QPushButton *>(QStringLiteral("cONTINUAR")), Qt::LeftButton);
+    kov *form = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<kov *>(window); found && found->isVisible())
+            form = found;
+    if (!form || !QTest::qWaitForWindowExposed(form)) {
         std::fprintf(stderr, "soak_bench: the form did not open\n");
         return 1;
     }
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form) || focusedName() != QLatin1String(cycle[0])) {
+    if (!QTest::qWaitForWindowActive(form) || kovtest::focusedName() != QLatin1String(cycle[0])) {
         std::fprintf(stderr, "soak_bench: the form did not take the focus in its first box\n");
         return 1;
     }
@@ -94,18 +85,18 @@ int main(int argc, char **argv)
         QTest::keyClick(focused, Qt::Key_Tab);
         QCoreApplication::processEvents();
         const char *expected = cycle[(place + 1) % cycle.size()];
-        if (focusedName() != QLatin1String(expected)) {
+        if (kovtest::focusedName() != QLatin1String(expected)) {
             std::fprintf(stderr, "soak_bench: step %ld left the focus on \"%s\", not \"%s\"\n",
-                         step, qPrintable(focusedName()), expected);
+                         step, qPrintable(kovtest::focusedName()), expected);
             return 1;
         }
 
         const long done = step + 1;
         if (done == static_cast<long>(cycle.size())) {
-            firstLapKb = residentKb();
+            firstLapKb = kovtest::residentKb();
             std::printf("  after the first lap (%ld steps): VmRSS %ld kB\n", done, firstLapKb);
         } else if (done % 20'000 == 0) {
-            const long now = residentKb();
+            const long now = kovtest::residentKb();
             std::printf(
                 "  after %6ld steps: VmRSS %ld kB (%+ld kB since the first lap), %.0f steps/s\n",
                 done, now, now - firstLapKb, done / (clock.elapsed() / 1000.0));

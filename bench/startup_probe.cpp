@@ -1,30 +1,32 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// Start-up against the toolkit's floor. Run without arguments it is the driver: it starts
-// itself again and again, alternating the two kinds of child, and prints the medians.
-//   --child kov   shows INICIO_KOV as main() does, then presses cONTINUAR and waits for the
-//                 form's first frame with its picture (the cold opening), then one Tab round;
-//   --child bare  shows a bare top-level QWidget with one QLineEdit, one QPushButton and
-//                 one QLabel, the least a Qt Widgets window of that kind costs.
-// A child's time runs from the driver's clock reading just before fork() (--since) to the
-// end of the last paint event of the window's first frame.
+// Start-up, the cold opening of the form and the first visit to each box, against the
+// toolkit's floor. Run without arguments it is the driver: it starts itself again and again,
+// alternating the two kinds of child, and prints the medians.
+//   --child kov   starts as main() does (the one start-up path), then presses cONTINUAR and
+//                 waits for the form's first frame with its picture (the cold opening), then,
+//                 after a person's pause, Tabs once round the form: the first visit to each
+//                 of the other five boxes;
+//   --child bare  the same preamble, then a bare window with one QLineEdit, one QPushButton
+//                 and one QLabel, whose button opens a bare second window (six QLineEdits and
+//                 a QLabel of Imagen's size); five Tab steps there, each showing a pixmap
+//                 already prepared.
+// A child's start-up time runs from the driver's clock reading just before fork() (--since)
+// to the end of the last paint event of the window's first frame.
 //
 // Driver options: --runs N (of each kind, default 60); --callgrind N (also count the
 // instructions from process start to the first frame under callgrind, N runs of each kind);
-// --first-frame-only (start-up alone: for a display without a window manager, where no
-// window is ever made active and the form would never take the focus).
+// --first-frame-only (start-up alone).
 #include "probe_support.hpp"
 
-#include "forms/inicio_kov.hpp"
+#include "app/startup.hpp"
 #include "forms/pictures.hpp"
+#include "tests/support/support.hpp"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFile>
-#include <QFont>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -55,34 +57,19 @@ namespace {
 
 using kovbench::nowNs;
 
-// The preamble of main(): the same font substitution, so both kinds pay for it alike.
-void asMainDoes()
+QWidget *topLevelNamed(const char *name)
 {
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
 }
 
-QWidget *makeBareWindow()
-{
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("floor"));
-    auto *edit = new QLineEdit(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"), window);
-    edit->setGeometry(120, 48, 505, 37);
-    auto *button = new QPushButton(QStringLiteral("CONTINUAR......"), window);
-    button->setGeometry(344, 384, 169, 57);
-    auto *label = new QLabel(QStringLiteral("ZAVIR"), window);
-    label->setGeometry(32, 160, 106, 147);
-    edit->setFocus();
-    return window;
-}
-
-void tabOnce()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCoreApplication::processEvents();
-}
+// The four boxes after the first, reached by Tab for the first time, then the last: the form's
+// first visits, or the floor's steps showing a picture already made.
+constexpr int firstVisits = 5;
+// Far less than anyone takes to read the form and type a first value.
+constexpr int userPauseMs = 300;
 
 int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
 {
@@ -90,55 +77,88 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
     char name[] = "startup_probe";
     char *argv[] = {name, nullptr};
     kovbench::ProbeApplication app(argc, argv);
-    asMainDoes();
+    kovapp::prepareApplication();
+    const bool isKov = kind == "kov";
+    const char *startName = isKov ? "INICIO_KOV" : "bare_start";
 
-    std::int64_t firstFrame = -1;
-    std::int64_t firstPaint = -1;
-    QPointer<QWidget> window;
     {
         kovbench::FrameProbe frame(app);
-        if (kind == "kov")
-            window = new INICIO_KOV;
-        else
-            window = makeBareWindow();
-        frame.belongs = [&window](const QWidget *widget) { return widget->window() == window; };
+        frame.belongs = [startName](const QWidget *widget) {
+            return widget->window()->objectName() == QLatin1String(startName);
+        };
         frame.onFrame = [] { KOV_STOP_COUNTING(); };
-        window->showMaximized();
+        if (isKov)
+            kovapp::showStartScreen();
+        else
+            kovbench::makeBareStartWindow()->showMaximized();
         if (!kovbench::waitFor([&frame] { return frame.done(); })) {
-            std::fprintf(stderr, "startup_probe: no first frame of the %s window\n", kind.c_str());
+            std::fprintf(stderr, "startup_probe: no first frame of the %s window\n", startName);
             return 1;
         }
-        firstFrame = frame.end() - since;
-        firstPaint = frame.firstPaintBegin() - since;
+        std::printf("first_frame_ns=%lld first_paint_begin_ns=%lld hwm_kb=%ld",
+                    static_cast<long long>(frame.end() - since),
+                    static_cast<long long>(frame.firstPaintBegin() - since),
+                    kovtest::peakResidentKb());
     }
-    std::printf("first_frame_ns=%lld first_paint_begin_ns=%lld hwm_kb=%ld",
-                static_cast<long long>(firstFrame), static_cast<long long>(firstPaint),
-                kovbench::peakResidentKb());
+    if (firstFrameOnly) {
+        std::printf("\n");
+        return 0;
+    }
 
-    if (kind == "kov" && !firstFrameOnly) {
-        // The cold opening: the first form of this process.
+    // The cold opening: the first form of this process, or the bare second window.
+    // Without the sample files the form would show its built-in copies: another figure.
+    if (isKov && !QFile::exists(kovforms::localPicturePath(QStringLiteral(R"(c:\KOV\KOV1.BMP)")))) {
+        std::fprintf(stderr, "startup_probe: the sample prompt pictures are not in the build "
+                             "tree\n");
+        return 1;
+    }
+    QWidget *second = nullptr;
+    {
         kovbench::FrameProbe frame(app);
-        kovbench::awaitFormWithItsPicture(frame);
-        // Without the sample files the form would show its built-in copies: another figure.
-        if (!QFile::exists(kovforms::localPicturePath(QStringLiteral(R"(c:\KOV\KOV1.BMP)")))) {
-            std::fprintf(stderr, "startup_probe: the sample prompt pictures are not in the "
-                                 "build tree\n");
-            return 1;
-        }
-        auto *button = window->findChild<QPushButton *>(QStringLiteral("cONTINUAR"));
+        if (isKov)
+            kovbench::awaitFormWithItsPicture(frame);
+        else
+            kovbench::awaitBareSecondWindow(frame);
+        auto *button = topLevelNamed(startName)->findChild<QPushButton *>(
+            QLatin1String(isKov ? "cONTINUAR" : "bare_continue"));
         const std::int64_t clicked = nowNs();
         QTest::mouseClick(button, Qt::LeftButton);
         if (!kovbench::waitFor([&frame] { return frame.done(); })) {
-            std::fprintf(stderr, "startup_probe: the form never showed its picture\n");
+            std::fprintf(stderr, "startup_probe: the %s window never showed\n",
+                         isKov ? "form" : "second");
             return 1;
         }
         std::printf(" open_ns=%lld form_hwm_kb=%ld", static_cast<long long>(frame.end() - clicked),
-                    kovbench::peakResidentKb());
-        for (int step = 0; step < 9; ++step) // the whole focus cycle: all six pictures seen
-            tabOnce();
-        std::printf(" round_hwm_kb=%ld", kovbench::peakResidentKb());
+                    kovtest::peakResidentKb());
+        second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
     }
-    std::printf("\n");
+
+    // A person looks at the form a while before the first Tab; the event loop runs meanwhile,
+    // as it would (the form reads its prompts ahead then). Both kinds wait alike.
+    QTest::qWait(userPauseMs);
+
+    auto *picture =
+        second->findChild<QLabel *>(QLatin1String(isKov ? "Imagen" : kovbench::barePictureName));
+    std::vector<QPixmap> prepared;
+    if (!isKov)
+        prepared = kovbench::preparedPixmaps(picture->size(), picture->devicePixelRatioF());
+    for (int visit = 0; visit < firstVisits; ++visit) {
+        const kovbench::TabStep step = kovbench::timedTab(app, second, picture, [&] {
+            if (!isKov)
+                picture->setPixmap(prepared[std::size_t(visit) + 1]);
+        });
+        if (!step.picturePainted) {
+            std::fprintf(stderr, "startup_probe: a first visit did not show its picture\n");
+            return 1;
+        }
+        std::printf(" visit%d_ns=%lld", visit + 2, static_cast<long long>(step.ms * 1e6));
+    }
+    if (isKov) {
+        // The rest of the focus cycle: the result box, the finish button, the first box.
+        for (int step = 0; step < 3; ++step)
+            kovbench::timedTab(app, second, picture);
+    }
+    std::printf(" round_hwm_kb=%ld\n", kovtest::peakResidentKb());
     std::fflush(stdout);
     return 0;
 }
@@ -315,7 +335,7 @@ int countInstructionsOfBoth(const std::string &self, int callgrindRuns, double k
                 kovMs);
     std::printf("  bare window (floor)       %14.0f Ir   (%.1f ms by the clock)\n", bareCount,
                 bareMs);
-    std::printf("  ratio                     %14.3f\n", kovCount / bareCount);
+    std::printf("  ratio                     %14.3f   (target <= 1.2)\n", kovCount / bareCount);
     return 0;
 }
 
@@ -348,54 +368,76 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
         }
     }
 
-    Series kovFrame, bareFrame, kovPaint, barePaint, open, bareHwm, kovHwm, formHwm, roundHwm;
-    for (const Fields &f : results["kov"]) {
-        kovFrame.add(f, "first_frame_ns", 1e-6);
-        kovPaint.add(f, "first_paint_begin_ns", 1e-6);
-        open.add(f, "open_ns", 1e-6);
-        kovHwm.add(f, "hwm_kb", 1.0 / 1024);
-        formHwm.add(f, "form_hwm_kb", 1.0 / 1024);
-        roundHwm.add(f, "round_hwm_kb", 1.0 / 1024);
+    // Every field of every run, by kind.
+    std::map<std::string, std::map<std::string, Series>> series;
+    for (const char *kind : kinds) {
+        for (const Fields &f : results[kind]) {
+            for (const auto &[key, value] : f) {
+                const bool isTime = key.size() > 3 && key.compare(key.size() - 3, 3, "_ns") == 0;
+                series[kind][key].add(f, key.c_str(), isTime ? 1e-6 : 1.0 / 1024);
+            }
+        }
     }
-    for (const Fields &f : results["bare"]) {
-        bareFrame.add(f, "first_frame_ns", 1e-6);
-        barePaint.add(f, "first_paint_begin_ns", 1e-6);
-        bareHwm.add(f, "hwm_kb", 1.0 / 1024);
-    }
+    auto kovOf = [&series](const char *key) -> Series & { return series["kov"][key]; };
+    auto bareOf = [&series](const char *key) -> Series & { return series["bare"][key]; };
 
-    const double kovMs = kovbench::median(kovFrame.values);
-    const double bareMs = kovbench::median(bareFrame.values);
+    const double kovMs = kovbench::median(kovOf("first_frame_ns").values);
+    const double bareMs = kovbench::median(bareOf("first_frame_ns").values);
     std::printf("\nProcess start -> end of the first frame (median of %d)\n", runs);
-    std::printf("  INICIO_KOV                %s\n", spread(kovFrame, "ms", 2).c_str());
-    std::printf("  bare window (floor)       %s\n", spread(bareFrame, "ms", 2).c_str());
-    std::printf("  ratio                     %8.3f     (target <= 1.25)\n", kovMs / bareMs);
+    std::printf("  INICIO_KOV                %s\n",
+                spread(kovOf("first_frame_ns"), "ms", 2).c_str());
+    std::printf("  bare window (floor)       %s\n",
+                spread(bareOf("first_frame_ns"), "ms", 2).c_str());
+    std::printf("  ratio                     %8.3f     (target <= 1.1)\n", kovMs / bareMs);
     // The quickest runs are the ones the rest of the machine disturbed least.
     std::printf("  ratio of the p10s         %8.3f\n",
-                kovbench::quantile(kovFrame.values, 0.1) /
-                    kovbench::quantile(bareFrame.values, 0.1));
+                kovbench::quantile(kovOf("first_frame_ns").values, 0.1) /
+                    kovbench::quantile(bareOf("first_frame_ns").values, 0.1));
     std::printf("Process start -> first paint event begins\n");
-    std::printf("  INICIO_KOV                %s\n", spread(kovPaint, "ms", 2).c_str());
-    std::printf("  bare window (floor)       %s\n", spread(barePaint, "ms", 2).c_str());
+    std::printf("  INICIO_KOV                %s\n",
+                spread(kovOf("first_paint_begin_ns"), "ms", 2).c_str());
+    std::printf("  bare window (floor)       %s\n",
+                spread(bareOf("first_paint_begin_ns"), "ms", 2).c_str());
     std::printf("  ratio                     %8.3f\n",
-                kovbench::median(kovPaint.values) / kovbench::median(barePaint.values));
+                kovbench::median(kovOf("first_paint_begin_ns").values) /
+                    kovbench::median(bareOf("first_paint_begin_ns").values));
     if (firstFrameOnly)
         return countInstructionsOfBoth(self, callgrindRuns, kovMs, bareMs);
-    std::printf("Opening the form, cold (first form of each process): cONTINUAR clicked -> end of "
-                "the first frame with its picture\n");
-    const double openMedian = kovbench::median(open.values);
-    const double openHigh = open.values.empty() ? 0 : open.values.back();
-    std::printf("  median %.2f ms, slowest of %zu %.2f ms\n", openMedian, open.values.size(),
-                openHigh);
 
-    const double bareMb = kovbench::median(bareHwm.values);
+    std::printf("Opening the form, cold (the first of each process): button clicked -> end of "
+                "the first frame after the first box took the focus\n");
+    std::printf("  form, with its picture    %s\n", spread(kovOf("open_ns"), "ms", 2).c_str());
+    std::printf("  bare second window (floor)%s\n", spread(bareOf("open_ns"), "ms", 2).c_str());
+    std::printf("  ratio                     %8.3f     (target <= 1.5)\n",
+                kovbench::median(kovOf("open_ns").values) /
+                    kovbench::median(bareOf("open_ns").values));
+
+    std::printf("First visit to each box by Tab, cold (key press -> end of the repaint; the "
+                "first box's is in the opening)\n"
+                "  floor: a first Tab into a bare QLineEdit, showing a pixmap already prepared\n");
+    const char *boxes[firstVisits] = {"estatura_txtbox", "pobjeto_txtbox", "angtronco_txtbox",
+                                      "angbrazo_txtbox", "angantbrazo_txtbox"};
+    for (int visit = 0; visit < firstVisits; ++visit) {
+        const std::string key = "visit" + std::to_string(visit + 2) + "_ns";
+        const double form = kovbench::median(kovOf(key.c_str()).values);
+        const double floor = kovbench::median(bareOf(key.c_str()).values);
+        std::printf("  %-19s form %6.3f ms  floor %6.3f ms  ratio %6.3f  (target <= 2)\n",
+                    boxes[visit], form, floor, form / floor);
+    }
+
+    auto mib = [](Series &s) { return kovbench::median(s.values); };
     std::printf("Peak resident memory (VmHWM), median over the runs\n");
-    std::printf("  bare window (floor)               %8.1f MiB\n", bareMb);
-    std::printf("  INICIO_KOV shown                  %8.1f MiB  ratio %.3f\n",
-                kovbench::median(kovHwm.values), kovbench::median(kovHwm.values) / bareMb);
-    std::printf("  form open, picture shown          %8.1f MiB  ratio %.3f  (target <= 1.2)\n",
-                kovbench::median(formHwm.values), kovbench::median(formHwm.values) / bareMb);
-    std::printf("  form after one round of Tab       %8.1f MiB  ratio %.3f\n",
-                kovbench::median(roundHwm.values), kovbench::median(roundHwm.values) / bareMb);
+    std::printf("  start screen shown        %8.1f MiB  bare first window %8.1f MiB  ratio %.3f\n",
+                mib(kovOf("hwm_kb")), mib(bareOf("hwm_kb")),
+                mib(kovOf("hwm_kb")) / mib(bareOf("hwm_kb")));
+    std::printf("  form open, picture shown  %8.1f MiB  bare second window %7.1f MiB  ratio %.3f  "
+                "(target <= 1.1)\n",
+                mib(kovOf("form_hwm_kb")), mib(bareOf("form_hwm_kb")),
+                mib(kovOf("form_hwm_kb")) / mib(bareOf("form_hwm_kb")));
+    std::printf("  after one round of Tab    %8.1f MiB  bare, five steps   %7.1f MiB  ratio %.3f  "
+                "(target <= 1.15)\n",
+                mib(kovOf("round_hwm_kb")), mib(bareOf("round_hwm_kb")),
+                mib(kovOf("round_hwm_kb")) / mib(bareOf("round_hwm_kb")));
 
     return countInstructionsOfBoth(self, callgrindRuns, kovMs, bareMs);
 }

@@ -22,7 +22,7 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
-    const QPixmap logo = QPixmap::fromImage(kovforms::logoPicture());
+    const QPixmap logo = kovforms::logoPixmap();
     setWindowIcon(QIcon(logo));
     setAccessibleName(QString::fromUtf8("%1: pantalla de inicio").arg(windowTitle().simplified()));
     setAccessibleDescription(
@@ -31,11 +31,15 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     // Only the size: the window system places the screen where it places new windows.
     resize(fromTwips(8100), fromTwips(5565));
 
-    inicio_kov = new QLineEdit(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"), this);
+    // Its own font before its parent: a line edit lays out its text at once, and in the
+    // window's font, which nothing draws with, it would load a font for nothing.
+    inicio_kov = new QLineEdit;
+    inicio_kov->setFont(requestedFont(QStringLiteral("MS Sans Serif"), 18, false));
+    inicio_kov->setParent(this);
+    inicio_kov->setText(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"));
     inicio_kov->setObjectName(QStringLiteral("inicio_kov"));
     inicio_kov->setGeometry(fromTwips(1800, 720, 7575, 555));
     inicio_kov->setAlignment(Qt::AlignCenter);
-    inicio_kov->setFont(requestedFont(QStringLiteral("MS Sans Serif"), 18, false));
     // The caret starts before the text: after it, a title a little wider than the box
     // would open scrolled to its end.
     inicio_kov->setCursorPosition(0);

@@ -205,7 +205,7 @@ kov::kov(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR        KOV"));
-    setWindowIcon(QIcon(QPixmap::fromImage(kovforms::logoPicture())));
+    setWindowIcon(QIcon(kovforms::logoPixmap()));
     setAccessibleName(QString::fromUtf8("%1: cálculo de la fuerza de compresión del disco L5/S1")
                           .arg(windowTitle().simplified()));
     setAccessibleDescription(QString::fromUtf8(
@@ -247,9 +247,9 @@ kov::kov(QWidget *parent) : QWidget(parent)
     Imagen->setObjectName(QStringLiteral("Imagen"));
     Imagen->setGeometry(fromTwips(120, 240, 3975, 4215));
     Imagen->setScaledContents(true);
-    // Stands in until the body weight box takes the focus and loads its own picture.
-    Imagen->setPixmap(kovforms::stretchedPixmap(
-        kovforms::builtInPicture(), Imagen->contentsRect().size(), Imagen->devicePixelRatioF()));
+    // The built-in picture stands in until the body weight box takes the focus and loads its
+    // own; it is made only if Imagen is painted before that (see eventFilter).
+    Imagen->installEventFilter(this);
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
     Imagen->setAccessibleDescription(questionOf(inputBoxes.front())); // what the picture asks
 
@@ -313,6 +313,11 @@ kov::kov(QWidget *parent) : QWidget(parent)
 
 bool kov::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Imagen) {
+        if (event->type() == QEvent::Paint)
+            pictureAboutToBePainted();
+        return false;
+    }
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return QWidget::eventFilter(watched, event);
 
@@ -352,6 +357,40 @@ bool kov::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void kov::pictureAboutToBePainted()
+{
+    if (Imagen->pixmap().isNull()) {
+        // Painted before any box took the focus: the stand-in is what shows.
+        showPicture(kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                              Imagen->contentsRect().size(),
+                                              Imagen->devicePixelRatioF()));
+    }
+    if (!readingAhead) {
+        // The form is on the screen: the other prompts can be read before their boxes are
+        // reached, so that a first visit costs no more than a later one.
+        readingAhead = true;
+        QTimer::singleShot(0, this, [this] { readPromptAhead(0); });
+    }
+}
+
+void kov::showPicture(const QPixmap &picture)
+{
+    // A picture without transparency covers all of Imagen, so the frame behind it need not be
+    // painted again each time the picture changes.
+    Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());
+    Imagen->setPixmap(picture);
+}
+
+void kov::readPromptAhead(std::size_t index)
+{
+    if (index >= inputBoxes.size())
+        return;
+    prompts.stretched(QString::fromLatin1(inputBoxes[index].pictureFile),
+                      Imagen->contentsRect().size(), Imagen->devicePixelRatioF());
+    // One prompt a turn of the event loop: a key pressed meanwhile waits for one at most.
+    QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
+}
+
 const kov::InputBox *kov::inputBoxOf(const QObject *object) const
 {
     if (!object)
@@ -371,9 +410,8 @@ std::size_t kov::indexOf(const InputBox &row)
 void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
-    Imagen->setPixmap(prompts.stretched(QString::fromLatin1(row.pictureFile),
-                                        Imagen->contentsRect().size(),
-                                        Imagen->devicePixelRatioF()));
+    showPicture(prompts.stretched(QString::fromLatin1(row.pictureFile),
+                                  Imagen->contentsRect().size(), Imagen->devicePixelRatioF()));
     Imagen->setAccessibleDescription(questionOf(row));
     QLineEdit *box = this->*row.box;
     selectWholeText(box);

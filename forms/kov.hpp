@@ -76,6 +76,9 @@ private:
     void showBoxState(const InputBox &row);
     void showResult();
     void showWhetherResultIsCurrent();
+    void pictureAboutToBePainted();
+    void showPicture(const QPixmap &picture);
+    void readPromptAhead(std::size_t index);
 
     kovcore::InputValueSet inputs;
     std::array<BoxState, 6> boxStates;
@@ -83,6 +86,7 @@ private:
     std::optional<std::array<double, 6>> usedByResult;
     QString resultReport; // what the last calculation told, for the tooltip and screen readers
     kovforms::PromptPictureCache prompts;
+    bool readingAhead = false; // the prompts are read ahead once the form is painted
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;

@@ -11,8 +11,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmapCache>
 #include <QSizeF>
 #include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace kovforms {
 namespace {
@@ -81,8 +86,58 @@ QImage readPicture(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(allocationLimitMb);
-    QImageReader reader(&buffer); // the format is told by the content, whatever the name says
+    // The format is told by the content, whatever the name says. A bitmap goes straight to
+    // Qt's own reader: asked to tell the format, QImageReader loads and asks every image
+    // plugin first.
+    const bool bitmap = bytes.startsWith("BM");
+    QImageReader reader(&buffer, bitmap ? QByteArray("bmp") : QByteArray());
+    reader.setAutoDetectImageFormat(!bitmap);
     return reader.read();
+}
+
+// One of the program's own bitmaps, read by Qt's BMP reader alone.
+QImage builtInBitmap(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
+// colour table row by row, in half the time QImage::convertToFormat takes for the same pixels.
+QImage inFullColour(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_Indexed8 || picture.hasAlphaChannel()) {
+        return picture.convertToFormat(
+            picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+    // Indices past the end of the table are black, as Qt makes them.
+    std::array<QRgb, 256> colours;
+    colours.fill(qRgb(0, 0, 0));
+    const QList<QRgb> table = picture.colorTable();
+    std::copy_n(table.cbegin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+
+    QImage fullColour(picture.size(), QImage::Format_RGB32);
+    if (fullColour.isNull())
+        return {};
+    const int width = picture.width();
+    const int height = picture.height();
+    const qsizetype fromStride = picture.bytesPerLine();
+    const qsizetype toStride = fullColour.bytesPerLine();
+    const uchar *from = picture.constBits();
+    uchar *to = fullColour.bits();
+    for (int y = 0; y < height; ++y) {
+        const uchar *indices = from + y * fromStride;
+        auto *row = reinterpret_cast<QRgb *>(to + y * toStride);
+        for (int x = 0; x < width; ++x)
+            row[x] = colours[indices[x]];
+    }
+    fullColour.setDotsPerMeterX(picture.dotsPerMeterX());
+    fullColour.setDotsPerMeterY(picture.dotsPerMeterY());
+    return fullColour;
 }
 
 } // namespace
@@ -123,29 +178,43 @@ QImage builtInPromptPicture(const QString &fixedPath)
     const QString name = fileNameOf(fixedPath);
     if (name.isEmpty())
         return {};
-    return QImage(QStringLiteral(":/kov/KOV/") + name);
+    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name);
 }
 
 QImage builtInPicture()
 {
-    return QImage(QStringLiteral(":/kov/builtin/peso.bmp"));
+    return builtInBitmap(QStringLiteral(":/kov/builtin/peso.bmp"));
 }
 
 QImage logoPicture()
 {
-    return QImage(QStringLiteral(":/kov/builtin/logo.bmp"));
+    return builtInBitmap(QStringLiteral(":/kov/builtin/logo.bmp"));
 }
 
-QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio)
+QPixmap logoPixmap()
+{
+    // Both windows show the logo; the pixmap cache keeps one decoding for them.
+    const QString key = QStringLiteral("kov/builtin/logo");
+    QPixmap logo;
+    if (!QPixmapCache::find(key, &logo)) {
+        logo = QPixmap::fromImage(logoPicture());
+        QPixmapCache::insert(key, logo);
+    }
+    return logo;
+}
+
+QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRatio)
 {
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
     // Qt shrinks an 8-bit picture to half its size or less by smoothing it and putting the
     // result back into 256 dithered colours, which speckles the white of a 16-colour prompt.
     // In 32 bits the smoothing is all there is, at any scale.
-    const QImage fullColour = picture.convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    QPixmap pixmap = QPixmap::fromImage(
-        fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage fullColour = inFullColour(picture);
+    picture = QImage(); // not held through the stretch when it was handed over
+    QImage stretched =
+        fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fullColour = QImage();
+    QPixmap pixmap = QPixmap::fromImage(std::move(stretched));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

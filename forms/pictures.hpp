@@ -33,10 +33,13 @@ QImage builtInPromptPicture(const QString &fixedPath);
 // and the logo of the start screen.
 QImage builtInPicture();
 QImage logoPicture();
+// The logo ready to show, decoded once for both windows.
+QPixmap logoPixmap();
 
 // A picture stretched to cover `size` (device-independent pixels) at the given pixel ratio,
 // smoothly, as a picture box that stretches its contents would show it.
-QPixmap stretchedPixmap(const QImage &picture, const QSize &size, qreal devicePixelRatio = 1);
+// A picture handed over (moved in) is let go of as soon as its 32-bit copy is made.
+QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRatio = 1);
 
 // The prompt pictures ready to show in a picture box of a given size, stretched to it. A
 // prompt is decoded and stretched once, then kept: it is read again only when its file

@@ -507,7 +507,8 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     kov fresh; // never shown: no box has had a focus-in yet
     const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
-    QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->pixmap().toImage()), builtIn);
+    // What Imagen paints, since the stand-in is made only when it is painted.
+    QCOMPARE(comparable(fresh.findChild<QLabel *>("Imagen")->grab().toImage()), builtIn);
 
     // The form opened by init() has loaded c:\KOV\KOV1.BMP from this copy's data folder.
     const QImage loaded = asShown(distinctiveBodyWeightPrompt());

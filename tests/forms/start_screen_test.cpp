@@ -68,6 +68,7 @@ private slots:
     void controls_use_the_fonts_of_the_layout();
     void every_control_has_an_accessible_name_and_description();
     void the_logo_is_shown_at_its_own_size();
+    void the_logo_is_decoded_once_for_both_windows();
 
     void the_focus_starts_in_the_title_box_and_cycles_with_the_button_data();
     void the_focus_starts_in_the_title_box_and_cycles_with_the_button();
@@ -175,6 +176,12 @@ void StartScreenTest::the_logo_is_shown_at_its_own_size()
     const QImage expected = kovforms::logoPicture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(expected.size(), QSize(106, 147));
     QCOMPARE(logo->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void StartScreenTest::the_logo_is_decoded_once_for_both_windows()
+{
+    // What the form's icon is made of shares its pixels with the logo shown here.
+    QCOMPARE(kovforms::logoPixmap().cacheKey(), control<QLabel>("Image1")->pixmap().cacheKey());
 }
 
 void StartScreenTest::the_focus_starts_in_the_title_box_and_cycles_with_the_button_data()

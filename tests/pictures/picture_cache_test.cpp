@@ -85,6 +85,8 @@ private slots:
     void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white();
     void a_picture_is_stretched_as_its_32_bit_copy_would_be_data();
     void a_picture_is_stretched_as_its_32_bit_copy_would_be();
+    void the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size_data();
+    void the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size();
 };
 
 void PictureCacheTest::a_prompt_is_stretched_to_the_box_and_kept()
@@ -221,6 +223,53 @@ void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be()
     expected.setDevicePixelRatio(ratio);
     const QPixmap stretched = kovforms::stretchedPixmap(picture, boxSize, ratio);
     QCOMPARE(stretched.toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void PictureCacheTest::the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+
+    // The files the program reads, as it reads them.
+    for (const char *name :
+         {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
+        const QString fixed = QStringLiteral("c:\\KOV\\") + QLatin1String(name);
+        QVERIFY2(QFileInfo::exists(kovforms::localPicturePath(fixed)), name);
+        const QImage picture = kovforms::loadPromptPicture(fixed);
+        QTest::addRow("%s in the box", name) << picture << boxSize << 1.0;
+        QTest::addRow("%s in the box at 1.75x", name) << picture << boxSize << 1.75;
+        QTest::addRow("%s larger than it is", name) << picture << QSize(900, 1100) << 1.0;
+        QTest::addRow("%s squeezed to a strip", name) << picture << QSize(758, 3) << 1.0;
+    }
+    // Pixels whose index lies past the colour table: Qt shows them black.
+    QImage shortTable(40, 30, QImage::Format_Indexed8);
+    shortTable.setColorTable({qRgb(255, 255, 255), qRgb(200, 0, 0)});
+    for (int y = 0; y < shortTable.height(); ++y)
+        for (int x = 0; x < shortTable.width(); ++x)
+            shortTable.setPixel(x, y, (x + y) % 3 == 0 ? 1 : (x + y) % 3 == 1 ? 0 : 200);
+    QTest::newRow("indices past the colour table") << shortTable << QSize(25, 17) << 1.0;
+    // A colour with transparency takes Qt's own route.
+    QImage seeThrough = shortTable;
+    seeThrough.setColor(0, qRgba(255, 255, 255, 100));
+    QTest::newRow("a colour with transparency") << seeThrough << QSize(25, 17) << 1.0;
+}
+
+// The route a stretch takes to 32 bits must not show in a single pixel.
+void PictureCacheTest::the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QVERIFY(!picture.isNull());
+
+    const QImage plain = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage expected = plain.scaled((QSizeF(size) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+    expected.setDevicePixelRatio(ratio);
+    const QImage shown = kovforms::stretchedPixmap(picture, size, ratio).toImage();
+    QCOMPARE(shown.convertToFormat(expected.format()), expected);
 }
 
 QTEST_MAIN(PictureCacheTest)

@@ -44,6 +44,7 @@
 namespace {
 
 using kovbench::nowNs;
+using kovbench::topLevelNamed;
 
 // The prompt pictures of the six boxes, as the form names them.
 const std::array<QString, 6> pictureFiles{
@@ -62,14 +63,6 @@ bool isInputBox(const QWidget *widget)
         if (widget && widget->objectName() == QLatin1String(name))
             return true;
     return false;
-}
-
-QWidget *topLevelNamed(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    return nullptr;
 }
 
 bool activate(QWidget *window)
@@ -106,18 +99,10 @@ double openOnce(kovbench::ProbeApplication &app, bool isKov)
         if (!kovbench::waitFor([&shown] { return shown.done(); }))
             return std::fprintf(stderr, "form_probe: %s was never painted\n", startName), -1;
     }
-    kovbench::FrameProbe frame(app);
-    if (isKov)
-        kovbench::awaitFormWithItsPicture(frame);
-    else
-        kovbench::awaitBareSecondWindow(frame);
-    auto *button = topLevelNamed(startName)->findChild<QPushButton *>(
-        QLatin1String(isKov ? "cONTINUAR" : "bare_continue"));
-    const std::int64_t clicked = nowNs();
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (!kovbench::waitFor([&frame] { return frame.done(); }))
+    const std::int64_t opened = kovbench::openSecondWindow(app, isKov);
+    if (opened < 0)
         return std::fprintf(stderr, "form_probe: the second window never showed\n"), -1;
-    const double took = double(frame.end() - clicked) * 1e-6;
+    const double took = double(opened) * 1e-6;
 
     QWidget *second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
     if (!second)

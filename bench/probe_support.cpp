@@ -252,4 +252,29 @@ std::vector<QPixmap> preparedPixmaps(const QSize &size, qreal devicePixelRatio, 
     return pixmaps;
 }
 
+QWidget *topLevelNamed(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+std::int64_t openSecondWindow(ProbeApplication &app, bool isKov)
+{
+    FrameProbe frame(app);
+    if (isKov)
+        awaitFormWithItsPicture(frame);
+    else
+        awaitBareSecondWindow(frame);
+    const char *startName = isKov ? "INICIO_KOV" : "bare_start";
+    auto *button = topLevelNamed(startName)->findChild<QPushButton *>(
+        QLatin1String(isKov ? "cONTINUAR" : "bare_continue"));
+    const std::int64_t clicked = nowNs();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!waitFor([&frame] { return frame.done(); }))
+        return -1;
+    return frame.end() - clicked;
+}
+
 } // namespace kovbench

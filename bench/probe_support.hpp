@@ -114,6 +114,14 @@ QWidget *makeBareStartWindow();
 inline const char *bareFormName = "bare_form";
 inline const char *barePictureName = "bare_picture";
 
+// The visible top-level window of that objectName, or nullptr.
+QWidget *topLevelNamed(const char *name);
+
+// Presses the start window's button (cONTINUAR, or the bare one) and waits for the second
+// window's first frame: the form with its picture, or the bare second window. Nanoseconds from
+// the click to the end of that frame; -1 when it never shows.
+std::int64_t openSecondWindow(ProbeApplication &app, bool isKov);
+
 // Pixmaps already at the size of a picture box (device pixels), one per prompt: what the floor
 // shows, so that it pays for showing a picture and not for making one.
 std::vector<QPixmap> preparedPixmaps(const QSize &size, qreal devicePixelRatio, int count = 6);

@@ -56,14 +56,7 @@
 namespace {
 
 using kovbench::nowNs;
-
-QWidget *topLevelNamed(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
+using kovbench::topLevelNamed;
 
 // The four boxes after the first, reached by Tab for the first time, then the last: the form's
 // first visits, or the floor's steps showing a picture already made.
@@ -112,26 +105,15 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
                              "tree\n");
         return 1;
     }
-    QWidget *second = nullptr;
-    {
-        kovbench::FrameProbe frame(app);
-        if (isKov)
-            kovbench::awaitFormWithItsPicture(frame);
-        else
-            kovbench::awaitBareSecondWindow(frame);
-        auto *button = topLevelNamed(startName)->findChild<QPushButton *>(
-            QLatin1String(isKov ? "cONTINUAR" : "bare_continue"));
-        const std::int64_t clicked = nowNs();
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (!kovbench::waitFor([&frame] { return frame.done(); })) {
-            std::fprintf(stderr, "startup_probe: the %s window never showed\n",
-                         isKov ? "form" : "second");
-            return 1;
-        }
-        std::printf(" open_ns=%lld form_hwm_kb=%ld", static_cast<long long>(frame.end() - clicked),
-                    kovtest::peakResidentKb());
-        second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
+    const std::int64_t opened = kovbench::openSecondWindow(app, isKov);
+    if (opened < 0) {
+        std::fprintf(stderr, "startup_probe: the %s window never showed\n",
+                     isKov ? "form" : "second");
+        return 1;
     }
+    std::printf(" open_ns=%lld form_hwm_kb=%ld", static_cast<long long>(opened),
+                kovtest::peakResidentKb());
+    QWidget *second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
 
     // A person looks at the form a while before the first Tab; the event loop runs meanwhile,
     // as it would (the form reads its prompts ahead then). Both kinds wait alike.

@@ -1135,9 +1135,7 @@ void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form()
 void AssessmentFormTest::the_minimum_size_covers_every_control()
 {
     const QSize minimum = form->minimumSize();
-    QRect controls;
-    for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        controls |= child->geometry();
+    const QRect controls = controlsBounds(form);
     // The frame, and the finish button's lower edge, reach furthest.
     QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
     QCOMPARE(minimum, QSize(705, 449)); // a margin of 8 beyond them

@@ -54,3 +54,12 @@ inline void checkFont(const QWidget *widget)
     QCOMPARE(widget->font().pointSizeF(), points);
     QCOMPARE(widget->font().bold(), bold);
 }
+
+// Where the window's controls reach, all of them together.
+inline QRect controlsBounds(const QWidget *window)
+{
+    QRect controls;
+    for (const QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls |= child->geometry();
+    return controls;
+}

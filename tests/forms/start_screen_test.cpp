@@ -299,9 +299,7 @@ void StartScreenTest::the_window_is_named_with_its_title()
 void StartScreenTest::the_minimum_size_covers_every_control()
 {
     const QSize minimum = start->minimumSize();
-    QRect controls;
-    for (QWidget *child : start->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        controls |= child->geometry();
+    const QRect controls = controlsBounds(start);
     // The title box reaches furthest right, the button furthest down.
     QCOMPARE(controls, QRect(QPoint(32, 48), QPoint(624, 440)));
     QCOMPARE(minimum, QSize(633, 449)); // a margin of 8 beyond them

@@ -92,10 +92,18 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
 
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 {
+    std::optional<double> typedNumber;
+    return commit(field, boxText, inputs, typedNumber);
+}
+
+std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
+                   std::optional<double> &typedNumber)
+{
     const FieldRule &rule = ruleFor(field);
 
     std::string text(boxText);
     std::optional<double> number = readNumber(text);
+    typedNumber = number;
     if (!number) {
         text = lastGoodText(rule, inputs);
         number = readNumber(text);

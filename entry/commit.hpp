@@ -4,6 +4,7 @@
 
 #include "entry/inputs.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ enum class Field { BodyWeight, Stature, ObjectWeight, TrunkAngle, ArmAngle, Fore
 // replaced by the nearer bound. A text that is not a number is replaced by the field's last
 // good text (its initial text if it was never committed), which is then committed instead.
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs);
+
+// The same commit, also telling what the box's text read as: nothing when it was not a
+// number (and the last good text was committed instead).
+std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
+                   std::optional<double> &typedNumber);
 
 } // namespace kovcore

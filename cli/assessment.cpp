@@ -4,7 +4,6 @@
 
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
-#include "entry/number.hpp"
 #include "model/safety.hpp"
 
 #include <string>
@@ -65,20 +64,29 @@ void assess(const std::array<std::string_view, 6> &texts, Outcome &outcome)
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column &column = columns[i];
         const std::string_view text = texts[i];
-        const std::optional<double> number = kovcore::readNumber(text);
+        std::optional<double> number;
+        const std::string shown = kovcore::commit(column.field, text, inputs, number);
         if (!number) {
             addNote(reasons, column.name,
-                    trimmed(text).empty() ? std::string("vacío")
+                    trimmed(text).empty() ? std::string("celda vacía")
                                           : quoted(text) + " no es un número");
             continue;
         }
-        const std::string shown = kovcore::commit(column.field, text, inputs);
         const kovcore::FieldRule &rule = kovcore::ruleFor(column.field);
-        // Held to a bound, or for the forearm rounded to whole degrees: say what is used.
-        const bool changed = rule.variable ? std::holds_alternative<double>(inputs.*rule.variable)
-                                           : *number != static_cast<double>(inputs.actual6);
-        if (changed)
+        if (!rule.variable) {
+            // Rounded to whole degrees or held to the range: say what is used.
+            if (*number != static_cast<double>(inputs.actual6))
+                addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
+            continue;
+        }
+        kovcore::DecimalValue &variable = inputs.*rule.variable;
+        if (std::holds_alternative<double>(variable)) {
             addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
+            continue;
+        }
+        // The variable holds the typed text; the model would read it as this very number,
+        // so it takes the number now rather than reading the text a second time.
+        variable = *number;
     }
     if (!reasons.empty()) {
         outcome.notes = std::move(reasons);

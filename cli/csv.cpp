@@ -98,6 +98,17 @@ CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
     const char *const end = base + end_;
     const char *p = base + begin_;
     const char separator = separator_;
+    record.plain = false;
+
+    // Most lines have no quote at all: split them at the separators straight away.
+    const char *lineFeed =
+        static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lineFeed && !eof_)
+        return Parse::NeedMore;
+    const char *lineEnd = lineFeed ? lineFeed : end;
+    if (!std::memchr(p, '"', static_cast<std::size_t>(lineEnd - p)))
+        return parsePlainLine(record, lineEnd, length);
+
     std::uint64_t quotedLineFeeds = 0;
     bool recordEnded = false;
     std::size_t contentLength = 0;
@@ -204,6 +215,40 @@ CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
     return Parse::Complete;
 }
 
+// A line without quotes: every cell is the bytes between two separators.
+CsvReader::Parse CsvReader::parsePlainLine(Record &record, const char *lineEnd, std::size_t &length)
+{
+    const char *const begin = buffer_.data() + begin_;
+    const char *contentEnd = lineEnd;
+    const bool lineFeed = lineEnd < buffer_.data() + end_;
+    if (lineFeed && contentEnd > begin && contentEnd[-1] == '\r') {
+        record.crlf = true;
+        --contentEnd;
+    }
+    const auto contentLength = static_cast<std::size_t>(contentEnd - begin);
+    if (contentLength > maxRecordBytes)
+        return Parse::TooLong;
+    length = static_cast<std::size_t>(lineEnd - begin) + (lineFeed ? 1 : 0);
+    record.line = line_;
+    line_ += lineFeed ? 1 : 0;
+    if (contentLength == 0)
+        return Parse::Complete; // an empty line: no record at all
+
+    record.raw = {begin, contentLength};
+    record.plain = !std::memchr(begin, '\r', contentLength);
+    const char *cell = begin;
+    for (;;) {
+        const char *separator = static_cast<const char *>(
+            std::memchr(cell, separator_, static_cast<std::size_t>(contentEnd - cell)));
+        if (!separator) {
+            record.cells.emplace_back(cell, static_cast<std::size_t>(contentEnd - cell));
+            return Parse::Complete;
+        }
+        record.cells.emplace_back(cell, static_cast<std::size_t>(separator - cell));
+        cell = separator + 1;
+    }
+}
+
 // Reads past a record too long to keep, following the quotes so that a line end inside a
 // quoted cell does not end it.
 void CsvReader::skipRestOfRecord(std::uint64_t &lines)
@@ -284,62 +329,92 @@ bool CsvReader::next(Record &record)
 }
 
 CsvWriter::CsvWriter(ByteSink &sink, char separator, bool crlf)
-    : sink_(sink), separator_(separator), crlf_(crlf)
+    : sink_(sink), buffer_(2 * writeBufferBytes)
 {
-    buffer_.reserve(writeBufferBytes + maxRecordBytes);
+    setFormat(separator, crlf);
 }
 
-void CsvWriter::put(std::string_view bytes)
+void CsvWriter::setFormat(char separator, bool crlf)
 {
-    buffer_.append(bytes);
+    separator_ = separator;
+    crlf_ = crlf;
+    needsQuotes_.fill(false);
+    for (const char c : {separator, '"', '\n', '\r'})
+        needsQuotes_[static_cast<unsigned char>(c)] = true;
+}
+
+// Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than
+// the whole buffer (a record is at most maxRecordBytes, so it stays bounded).
+char *CsvWriter::room(std::size_t size)
+{
+    if (used_ + size > buffer_.size()) {
+        flush();
+        if (size > buffer_.size())
+            buffer_.resize(size);
+    }
+    return buffer_.data() + used_;
 }
 
 void CsvWriter::raw(std::string_view bytes)
 {
-    put(bytes);
+    char *out = room(bytes.size());
+    std::memcpy(out, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void CsvWriter::joinedCells(std::string_view cells)
+{
+    const bool separated = !firstCell_;
+    char *out = room(cells.size() + 1);
+    if (separated)
+        *out++ = separator_;
+    firstCell_ = false;
+    std::memcpy(out, cells.data(), cells.size());
+    used_ += cells.size() + (separated ? 1 : 0);
 }
 
 void CsvWriter::cell(std::string_view text)
 {
+    char *const begin = room(2 * text.size() + 3); // every byte a quote, and the quotes
+    char *out = begin;
     if (!firstCell_)
-        buffer_ += separator_;
+        *out++ = separator_;
     firstCell_ = false;
     bool needsQuotes = false;
     for (const char c : text)
-        if (c == separator_ || c == '"' || c == '\n' || c == '\r') {
-            needsQuotes = true;
-            break;
-        }
+        needsQuotes |= needsQuotes_[static_cast<unsigned char>(c)];
     if (!needsQuotes) {
-        put(text);
-        return;
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    } else {
+        *out++ = '"';
+        for (const char c : text) {
+            if (c == '"')
+                *out++ = '"';
+            *out++ = c;
+        }
+        *out++ = '"';
     }
-    buffer_ += '"';
-    std::size_t from = 0;
-    for (std::size_t quote; (quote = text.find('"', from)) != std::string_view::npos;
-         from = quote + 1) {
-        put(text.substr(from, quote + 1 - from));
-        buffer_ += '"';
-    }
-    put(text.substr(from));
-    buffer_ += '"';
+    used_ += static_cast<std::size_t>(out - begin);
 }
 
 void CsvWriter::endRecord()
 {
+    char *out = room(2);
     if (crlf_)
-        buffer_ += '\r';
-    buffer_ += '\n';
+        *out++ = '\r';
+    *out = '\n';
+    used_ += crlf_ ? 2 : 1;
     firstCell_ = true;
-    if (buffer_.size() >= writeBufferBytes)
+    if (used_ >= writeBufferBytes)
         flush();
 }
 
 bool CsvWriter::flush()
 {
-    if (!buffer_.empty() && !failed_ && !sink_.write(buffer_.data(), buffer_.size()))
+    if (used_ > 0 && !failed_ && !sink_.write(buffer_.data(), used_))
         failed_ = true;
-    buffer_.clear();
+    used_ = 0;
     return !failed_;
 }
 

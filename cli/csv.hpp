@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,10 @@ struct Record
     bool tooLong = false;                // longer than maxRecordBytes; no cells
     bool openQuote = false;              // the input ended inside a quoted cell
     bool crlf = false;                   // ended by CR LF
+    // No quote and no CR in the record: `raw`, its bytes, are its cells joined by the
+    // separator, which is also how they are written out.
+    bool plain = false;
+    std::string_view raw;
 };
 
 // RFC 4180 records, streamed through a buffer of fixed size. Lenient where spreadsheets are
@@ -63,6 +68,7 @@ private:
     bool fill();
     enum class Parse { Complete, NeedMore, TooLong };
     Parse parse(Record &record, std::size_t &length);
+    Parse parsePlainLine(Record &record, const char *lineEnd, std::size_t &length);
     void skipRestOfRecord(std::uint64_t &lines);
 
     struct CellSpan
@@ -94,22 +100,22 @@ public:
     void cell(std::string_view text);
     void endRecord();
     void raw(std::string_view bytes);
+    // Cells that need no quotes, already joined by the separator.
+    void joinedCells(std::string_view cells);
     bool flush();
     bool failed() const { return failed_; }
-    void setFormat(char separator, bool crlf)
-    {
-        separator_ = separator;
-        crlf_ = crlf;
-    }
+    void setFormat(char separator, bool crlf);
 
 private:
-    void put(std::string_view bytes);
+    char *room(std::size_t size);
     ByteSink &sink_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     char separator_;
     bool crlf_;
     bool firstCell_ = true;
     bool failed_ = false;
+    std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for
 };
 
 } // namespace kovcli

@@ -276,8 +276,11 @@ private:
         }
 
         CsvWriter &writer = output_.writer_;
-        for (std::size_t i = 0; i < width_; ++i)
-            writer.cell(i < cells.size() ? cells[i] : std::string_view{});
+        if (record.plain && cells.size() == width_)
+            writer.joinedCells(record.raw);
+        else
+            for (std::size_t i = 0; i < width_; ++i)
+                writer.cell(i < cells.size() ? cells[i] : std::string_view{});
         if (reasons.empty()) {
             writer.cell(kovcore::resultText(outcome_.force));
             char newtons[24];

@@ -101,11 +101,13 @@ std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
 {
     const FieldRule &rule = ruleFor(field);
 
-    std::string text(boxText);
+    std::string_view text = boxText;
     std::optional<double> number = readNumber(text);
     typedNumber = number;
+    std::string restored;
     if (!number) {
-        text = lastGoodText(rule, inputs);
+        restored = lastGoodText(rule, inputs);
+        text = restored;
         number = readNumber(text);
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace kovcli {
 
@@ -105,9 +106,9 @@ CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
         static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!lineFeed && !eof_)
         return Parse::NeedMore;
-    const char *lineEnd = lineFeed ? lineFeed : end;
-    if (!std::memchr(p, '"', static_cast<std::size_t>(lineEnd - p)))
-        return parsePlainLine(record, lineEnd, length);
+    if (const std::optional<Parse> plain =
+            parsePlainLine(record, lineFeed ? lineFeed : end, length))
+        return *plain;
 
     std::uint64_t quotedLineFeeds = 0;
     bool recordEnded = false;
@@ -215,38 +216,49 @@ CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
     return Parse::Complete;
 }
 
-// A line without quotes: every cell is the bytes between two separators.
-CsvReader::Parse CsvReader::parsePlainLine(Record &record, const char *lineEnd, std::size_t &length)
+// A line without quotes: every cell is the bytes between two separators. Nothing when the
+// line has a quote.
+std::optional<CsvReader::Parse> CsvReader::parsePlainLine(Record &record, const char *lineEnd,
+                                                          std::size_t &length)
 {
     const char *const begin = buffer_.data() + begin_;
     const char *contentEnd = lineEnd;
     const bool lineFeed = lineEnd < buffer_.data() + end_;
-    if (lineFeed && contentEnd > begin && contentEnd[-1] == '\r') {
-        record.crlf = true;
+    const bool crlf = lineFeed && contentEnd > begin && contentEnd[-1] == '\r';
+    if (crlf)
         --contentEnd;
-    }
     const auto contentLength = static_cast<std::size_t>(contentEnd - begin);
     if (contentLength > maxRecordBytes)
         return Parse::TooLong;
+
+    const char separator = separator_;
+    bool carriageReturn = false;
+    const char *cell = begin;
+    for (const char *p = begin; p < contentEnd; ++p) {
+        const char c = *p;
+        if (c == separator) {
+            record.cells.emplace_back(cell, static_cast<std::size_t>(p - cell));
+            cell = p + 1;
+        } else if (c == '"') {
+            record.cells.clear();
+            return std::nullopt;
+        } else if (c == '\r') {
+            carriageReturn = true;
+        }
+    }
+    record.cells.emplace_back(cell, static_cast<std::size_t>(contentEnd - cell));
+
     length = static_cast<std::size_t>(lineEnd - begin) + (lineFeed ? 1 : 0);
     record.line = line_;
     line_ += lineFeed ? 1 : 0;
-    if (contentLength == 0)
-        return Parse::Complete; // an empty line: no record at all
-
-    record.raw = {begin, contentLength};
-    record.plain = !std::memchr(begin, '\r', contentLength);
-    const char *cell = begin;
-    for (;;) {
-        const char *separator = static_cast<const char *>(
-            std::memchr(cell, separator_, static_cast<std::size_t>(contentEnd - cell)));
-        if (!separator) {
-            record.cells.emplace_back(cell, static_cast<std::size_t>(contentEnd - cell));
-            return Parse::Complete;
-        }
-        record.cells.emplace_back(cell, static_cast<std::size_t>(separator - cell));
-        cell = separator + 1;
+    record.crlf = crlf;
+    if (contentLength == 0) {
+        record.cells.clear(); // an empty line: no record at all
+        return Parse::Complete;
     }
+    record.raw = {begin, contentLength};
+    record.plain = !carriageReturn;
+    return Parse::Complete;
 }
 
 // Reads past a record too long to keep, following the quotes so that a line end inside a

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,7 @@ private:
     bool fill();
     enum class Parse { Complete, NeedMore, TooLong };
     Parse parse(Record &record, std::size_t &length);
-    Parse parsePlainLine(Record &record, const char *lineEnd, std::size_t &length);
+    std::optional<Parse> parsePlainLine(Record &record, const char *lineEnd, std::size_t &length);
     void skipRestOfRecord(std::uint64_t &lines);
 
     struct CellSpan

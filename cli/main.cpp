@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -243,7 +244,7 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
         const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             progress.clear();
-            message("kovcalc: " + name + ": no se puede abrir: " + std::strerror(errno));
+            message(name + ": no se puede abrir: " + std::strerror(errno));
             status = exitUsage;
             continue;
         }
@@ -278,6 +279,10 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
 
 int main(int argc, char **argv)
 {
+    // The system's messages (why a file cannot be opened) in the user's language; numbers are
+    // read and written by the program's own rules, whatever the locale.
+    std::setlocale(LC_MESSAGES, "");
+
     CLI::App app{"Fuerza de compresión del disco L5/S1 (kg y N), conclusión y peso máximo seguro "
                  "del objeto, para un caso o para hojas de tareas en CSV.",
                  "kovcalc"};

@@ -362,13 +362,15 @@ char *CsvWriter::room(std::size_t size)
     if (used_ + size > buffer_.size()) {
         flush();
         if (size > buffer_.size())
-            buffer_.resize(size);
+            buffer_.replace(size);
     }
     return buffer_.data() + used_;
 }
 
 void CsvWriter::raw(std::string_view bytes)
 {
+    if (bytes.empty())
+        return;
     char *out = room(bytes.size());
     std::memcpy(out, bytes.data(), bytes.size());
     used_ += bytes.size();
@@ -381,7 +383,8 @@ void CsvWriter::joinedCells(std::string_view cells)
     if (separated)
         *out++ = separator_;
     firstCell_ = false;
-    std::memcpy(out, cells.data(), cells.size());
+    if (!cells.empty())
+        std::memcpy(out, cells.data(), cells.size());
     used_ += cells.size() + (separated ? 1 : 0);
 }
 
@@ -396,7 +399,8 @@ void CsvWriter::cell(std::string_view text)
     for (const char c : text)
         needsQuotes |= needsQuotes_[static_cast<unsigned char>(c)];
     if (!needsQuotes) {
-        std::memcpy(out, text.data(), text.size());
+        if (!text.empty()) // an empty view may have no data at all
+            std::memcpy(out, text.data(), text.size());
         out += text.size();
     } else {
         *out++ = '"';

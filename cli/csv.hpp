@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,28 @@ class ByteSink
 public:
     virtual ~ByteSink() = default;
     virtual bool write(const char *data, std::size_t size) = 0;
+};
+
+// Bytes left uninitialised until used, so that a large buffer costs memory only as far as it
+// is filled.
+class RawBuffer
+{
+public:
+    explicit RawBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+    char *data() { return bytes_.get(); }
+    const char *data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    char operator[](std::size_t i) const { return bytes_[i]; }
+    // A larger buffer; what was in it is lost.
+    void replace(std::size_t size)
+    {
+        bytes_.reset(new char[size]);
+        size_ = size;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_;
 };
 
 // A record longer than this (its bytes without the line ending) is read past, not kept.
@@ -80,7 +103,7 @@ private:
     };
 
     ByteSource &source_;
-    std::vector<char> buffer_;
+    RawBuffer buffer_;
     std::size_t begin_ = 0; // unread bytes are [begin_, end_)
     std::size_t end_ = 0;
     bool eof_ = false;
@@ -110,7 +133,7 @@ public:
 private:
     char *room(std::size_t size);
     ByteSink &sink_;
-    std::vector<char> buffer_;
+    RawBuffer buffer_;
     std::size_t used_ = 0;
     char separator_;
     bool crlf_;

@@ -3,6 +3,7 @@
 #include "cli/sheet.hpp"
 
 #include "cli/assessment.hpp"
+#include "cli/memory_io.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
@@ -120,6 +121,7 @@ public:
         const std::string_view firstLine = reader_.peekFirstLine();
         const char separator = settings_.separator.value_or(detectSeparator(firstLine));
         reader_.setSeparator(separator);
+        summary_.separator = separator;
 
         Record header;
         if (!reader_.next(header)) {
@@ -213,15 +215,7 @@ private:
         CsvWriter &writer = output_.writer_;
         writer.setFormat(separator, header.crlf);
         // The header as it will be written, to compare with the one written before.
-        struct StringSink : ByteSink
-        {
-            std::string bytes;
-            bool write(const char *data, std::size_t size) override
-            {
-                bytes.append(data, size);
-                return true;
-            }
-        } text;
+        StringSink text;
         CsvWriter headerWriter(text, separator, header.crlf);
         for (const std::string_view cell : header.cells)
             headerWriter.cell(cell);

@@ -51,6 +51,7 @@ struct SheetSummary
     Status status = Status::AllComputed;
     std::uint64_t rows = 0;
     std::uint64_t rowsWithoutResult = 0;
+    char separator = ','; // the one read and written
 };
 
 // Reads one sheet from `source` and writes it with its results to `output`. `name` is the file

@@ -3,46 +3,15 @@
 #pragma once
 
 #include "cli/csv.hpp"
+#include "cli/memory_io.hpp"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace kovtest {
 
-// Bytes from memory, at most `chunk` per read, so records cross the reads' boundaries.
-class MemorySource : public kovcli::ByteSource
-{
-public:
-    explicit MemorySource(std::string bytes, std::size_t chunk = 1 << 16)
-        : bytes_(std::move(bytes)), chunk_(chunk)
-    {
-    }
-    std::ptrdiff_t read(char *buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min({size, chunk_, bytes_.size() - position_});
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<std::ptrdiff_t>(count);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t chunk_;
-    std::size_t position_ = 0;
-};
-
-class StringSink : public kovcli::ByteSink
-{
-public:
-    bool write(const char *data, std::size_t size) override
-    {
-        bytes.append(data, size);
-        return true;
-    }
-    std::string bytes;
-};
+using kovcli::MemorySource;
+using kovcli::StringSink;
 
 struct ReadRecord
 {

@@ -12,6 +12,7 @@ namespace {
 
 // Room for the longest record kept and a read's worth of the next ones.
 constexpr std::size_t bufferBytes = 2 * maxRecordBytes;
+constexpr std::size_t readBytes = 64 * 1024;
 constexpr std::size_t writeBufferBytes = 64 * 1024;
 
 std::uint64_t countLineFeeds(const char *begin, const char *end)
@@ -37,7 +38,10 @@ bool CsvReader::fill()
     if (end_ == buffer_.size())
         return false;
     for (;;) {
-        const std::ptrdiff_t got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+        // A read's worth at a time: only a record that long needs more of the buffer, so the
+        // memory used does not grow with the input.
+        const std::size_t room = std::min(buffer_.size() - end_, readBytes);
+        const std::ptrdiff_t got = source_.read(buffer_.data() + end_, room);
         if (got > 0) {
             end_ += static_cast<std::size_t>(got);
             return true;

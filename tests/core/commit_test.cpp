@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -194,6 +196,38 @@ TEST(CommitHugeText, a_very_long_digit_string_is_held_to_the_bound)
     EXPECT_EQ(commit(Field::BodyWeight, std::string(32767, '9'), inputs), "150");
     EXPECT_EQ(commit(Field::ForearmAngle, std::string(32767, '9'), inputs), "180");
     EXPECT_EQ(commit(Field::Stature, "0." + std::string(32765, '0'), inputs), "1.4");
+}
+
+TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same_commit)
+{
+    struct Typed
+    {
+        Field field;
+        const char *text;
+        std::optional<double> number;
+    };
+    const Typed typed[] = {
+        {Field::BodyWeight, "75,5", 75.5},
+        {Field::BodyWeight, "200", 200.0},
+        {Field::Stature, " 1.40", 1.4},
+        {Field::ForearmAngle, "45.6", 45.6},
+        {Field::ObjectWeight, "diez", {}},
+        {Field::ForearmAngle, "", {}},
+        {Field::TrunkAngle, "1e999", std::numeric_limits<double>::infinity()},
+    };
+    for (const Typed &t : typed) {
+        InputValueSet told;
+        InputValueSet plain;
+        std::optional<double> number = -1.0;
+        const std::string written = commit(t.field, t.text, told, number);
+        EXPECT_EQ(number, t.number) << t.text;
+        EXPECT_EQ(written, commit(t.field, t.text, plain)) << t.text;
+        EXPECT_EQ(told.actual1, plain.actual1);
+        EXPECT_EQ(told.actual2, plain.actual2);
+        EXPECT_EQ(told.actual3, plain.actual3);
+        EXPECT_EQ(told.actual4, plain.actual4);
+        EXPECT_EQ(told.actual6, plain.actual6);
+    }
 }
 
 } // namespace

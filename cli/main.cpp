@@ -251,7 +251,15 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
         struct stat info
         {
         };
-        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        const bool known = ::fstat(fd, &info) == 0;
+        if (known && S_ISDIR(info.st_mode)) {
+            progress.clear();
+            message(name + ": es una carpeta, no una hoja");
+            ::close(fd);
+            status = exitUsage;
+            continue;
+        }
+        const bool regular = known && S_ISREG(info.st_mode);
         progress.begin(name, regular ? static_cast<std::uint64_t>(info.st_size) : 0);
         progress.startSheet();
         FileSource source(fd);

@@ -94,10 +94,12 @@ class Progress
 public:
     Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
 
+    // A new sheet, of `size` bytes when known (0 for a pipe).
     void begin(std::string_view name, std::uint64_t size)
     {
         name_ = name;
         size_ = size;
+        sheetStart_ = Clock::now();
     }
 
     void update(std::uint64_t bytes, std::uint64_t rows)
@@ -109,7 +111,7 @@ public:
             return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - sheetStart_).count();
-        const double pace = seconds > 0 ? static_cast<double>(rows - rowsBefore_) / seconds : 0;
+        const double pace = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
         char line[160];
         if (size_ > 0)
             std::snprintf(line, sizeof line, "\r%.60s: %3.0f %% leído, %.0f filas/s\033[K",
@@ -119,12 +121,6 @@ public:
                           name_.c_str(), static_cast<unsigned long long>(rows), pace);
         std::fputs(line, stderr);
         onScreen_ = true;
-    }
-
-    void startSheet()
-    {
-        sheetStart_ = Clock::now();
-        rowsBefore_ = 0;
     }
 
     // Before a message, and at the end.
@@ -142,7 +138,6 @@ private:
     Clock::time_point start_;
     Clock::time_point last_{};
     Clock::time_point sheetStart_{};
-    std::uint64_t rowsBefore_ = 0;
     std::string name_;
     std::uint64_t size_ = 0;
 };
@@ -261,7 +256,6 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
         }
         const bool regular = known && S_ISREG(info.st_mode);
         progress.begin(name, regular ? static_cast<std::uint64_t>(info.st_size) : 0);
-        progress.startSheet();
         FileSource source(fd);
         const kovcli::SheetSummary summary = kovcli::runSheet(source, name, output, settings);
         if (!standardInput)

@@ -154,10 +154,6 @@ int main(int argc, char **argv)
     std::printf("  ratio   %.2f (target <= 1.5; quickest runs %.2f)\n", k / f,
                 *std::min_element(kovcalcWall.begin(), kovcalcWall.end()) /
                     *std::min_element(floorWall.begin(), floorWall.end()));
-    // kovcalc evaluates on worker threads, the floor on one: the processor time says what
-    // the work itself costs.
-    std::printf("  processor time ratio %.2f (kovcalc's threads together against the floor)\n",
-                median(kovcalcCpu) / median(floorCpu));
 
     std::vector<double> bigPeak, smallPeak;
     for (int i = 0; i < 3; ++i) {

@@ -13,7 +13,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -23,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -226,9 +224,6 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
     kovcli::SheetOutput output(out);
     kovcli::SheetSettings settings;
     settings.separator = separator;
-    // The rows' evaluation on a few cores; reading and writing stay on this thread, which a
-    // few workers already keep busy.
-    settings.threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     settings.progress = [&progress](std::uint64_t bytes, std::uint64_t rows) {
         progress.update(bytes, rows);
     };

@@ -9,14 +9,8 @@
 
 #include <array>
 #include <charconv>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kovcli {
@@ -111,142 +105,7 @@ char detectSeparator(std::string_view headerLine)
     return best;
 }
 
-namespace {
-
-// Rows copied out of the reader's buffer, with what their evaluation writes.
-class Batch
-{
-public:
-    Batch(char separator, bool crlf) : writer(sink, separator, crlf)
-    {
-        // Never reallocated while filling, so the cells' views stay valid: a batch is full
-        // past batchBytes, and one record adds at most maxRecordBytes.
-        bytes_.reserve(batchBytes + maxRecordBytes);
-    }
-
-    void clear()
-    {
-        bytes_.clear();
-        used_ = 0;
-        sink.bytes.clear();
-        messages.clear();
-    }
-    bool full() const { return used_ >= batchRows || bytes_.size() >= batchBytes; }
-    std::size_t size() const { return used_; }
-    const Record &record(std::size_t i) const { return records_[i]; }
-
-    void add(const Record &record)
-    {
-        if (used_ == records_.size())
-            records_.emplace_back();
-        Record &copy = records_[used_++];
-        copy.cells.clear();
-        copy.line = record.line;
-        copy.tooLong = record.tooLong;
-        copy.openQuote = record.openQuote;
-        copy.crlf = record.crlf;
-        copy.plain = record.plain;
-        copy.raw = {};
-        if (record.plain) {
-            const std::size_t at = bytes_.size();
-            bytes_.append(record.raw);
-            const char *base = bytes_.data() + at;
-            copy.raw = {base, record.raw.size()};
-            for (const std::string_view cell : record.cells)
-                copy.cells.emplace_back(base + (cell.data() - record.raw.data()), cell.size());
-            return;
-        }
-        for (const std::string_view cell : record.cells) {
-            const std::size_t at = bytes_.size();
-            bytes_.append(cell);
-            copy.cells.emplace_back(bytes_.data() + at, cell.size());
-        }
-    }
-
-    // Written by the worker that evaluates the batch, read once it is done.
-    StringSink sink;
-    CsvWriter writer;
-    Outcome outcome;
-    std::vector<std::string> messages;
-    bool done = false; // guarded by the pool's mutex
-
-private:
-    static constexpr std::size_t batchRows = 128;
-    static constexpr std::size_t batchBytes = 16 * 1024;
-    std::string bytes_;
-    std::vector<Record> records_;
-    std::size_t used_ = 0;
-};
-
-class WorkerPool
-{
-public:
-    WorkerPool(unsigned threads, std::function<void(Batch &)> work) : work_(std::move(work))
-    {
-        for (unsigned i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { serve(); });
-    }
-    ~WorkerPool()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        queued_.notify_all();
-        for (std::thread &thread : threads_)
-            thread.join();
-    }
-
-    void submit(Batch &batch)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            batch.done = false;
-            queue_.push_back(&batch);
-        }
-        queued_.notify_one();
-    }
-
-    void wait(Batch &batch)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&batch] { return batch.done; });
-    }
-
-private:
-    void serve()
-    {
-        for (;;) {
-            Batch *batch = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                queued_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-                if (queue_.empty())
-                    return;
-                batch = queue_.front();
-                queue_.pop_front();
-            }
-            work_(*batch);
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                batch->done = true;
-            }
-            finished_.notify_all();
-        }
-    }
-
-    std::function<void(Batch &)> work_;
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::condition_variable finished_;
-    std::deque<Batch *> queue_;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
-} // namespace
-
-// One sheet's run: its header, then its rows, one by one or on worker threads.
+// One sheet's run: its header, then its rows one at a time.
 class SheetRun
 {
 public:
@@ -278,10 +137,12 @@ public:
             return summary_;
 
         writeHeader(header, separator, byteOrderMark);
-        if (settings_.threads > 1)
-            rowsInParallel(separator, header.crlf);
-        else
-            rowsOneByOne();
+        Record record;
+        while (reader_.next(record)) {
+            row(record);
+            if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
+                settings_.progress(reader_.bytesConsumed(), summary_.rows);
+        }
         if (reader_.readError()) {
             report(std::string(name_) + ": error de lectura; el resto del archivo no se leyó");
             summary_.status = SheetSummary::Status::Unusable;
@@ -371,89 +232,9 @@ private:
         output_.lastHeader_ = std::move(text.bytes);
     }
 
-    void rowsOneByOne()
+    void row(const Record &record)
     {
-        Record record;
-        Outcome outcome;
-        std::vector<std::string> messages;
-        while (reader_.next(record)) {
-            ++summary_.rows;
-            evaluate(record, output_.writer_, outcome, messages);
-            written(messages);
-            if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
-                settings_.progress(reader_.bytesConsumed(), summary_.rows);
-        }
-    }
-
-    // The rows go in batches to worker threads and come out in their order; a few batches in
-    // flight at most, so the memory stays bounded.
-    void rowsInParallel(char separator, bool crlf)
-    {
-        WorkerPool pool(settings_.threads, [this](Batch &batch) {
-            for (std::size_t i = 0; i < batch.size(); ++i)
-                evaluate(batch.record(i), batch.writer, batch.outcome, batch.messages);
-            batch.writer.flush();
-        });
-        const std::size_t maxInFlight = settings_.threads + 1;
-        std::deque<std::unique_ptr<Batch>> inFlight;
-        std::vector<std::unique_ptr<Batch>> spare;
-        const auto fresh = [&] {
-            if (spare.empty())
-                return std::make_unique<Batch>(separator, crlf);
-            std::unique_ptr<Batch> batch = std::move(spare.back());
-            spare.pop_back();
-            batch->clear();
-            return batch;
-        };
-        const auto writeOldest = [&] {
-            Batch &batch = *inFlight.front();
-            pool.wait(batch);
-            output_.writer_.raw(batch.sink.bytes);
-            written(batch.messages);
-            if (settings_.progress)
-                settings_.progress(reader_.bytesConsumed(), summary_.rows);
-            spare.push_back(std::move(inFlight.front()));
-            inFlight.pop_front();
-        };
-
-        std::unique_ptr<Batch> current = fresh();
-        Record record;
-        while (reader_.next(record)) {
-            ++summary_.rows;
-            current->add(record);
-            if (!current->full())
-                continue;
-            pool.submit(*current);
-            inFlight.push_back(std::move(current));
-            while (inFlight.size() >= maxInFlight)
-                writeOldest();
-            current = fresh();
-        }
-        if (current->size() > 0) {
-            pool.submit(*current);
-            inFlight.push_back(std::move(current));
-        }
-        while (!inFlight.empty())
-            writeOldest();
-    }
-
-    // The messages of rows just written, in their order.
-    void written(std::vector<std::string> &messages)
-    {
-        for (const std::string &message : messages) {
-            ++summary_.rowsWithoutResult;
-            summary_.status = SheetSummary::Status::SomeNotComputed;
-            report(message);
-        }
-        messages.clear();
-    }
-
-    // One row into `writer`; a row without a result adds its message. Reads nothing but the
-    // header's layout, so worker threads can run it side by side.
-    void evaluate(const Record &record, CsvWriter &writer, Outcome &outcome,
-                  std::vector<std::string> &messages) const
-    {
-        std::array<std::string_view, columns.size()> texts{};
+        ++summary_.rows;
         std::string reasons;
         const std::vector<std::string_view> &cells = record.cells;
         if (record.tooLong) {
@@ -463,9 +244,10 @@ private:
             std::size_t missingCount = 0;
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (columnOf_[i] < cells.size()) {
-                    texts[i] = cells[columnOf_[i]];
+                    texts_[i] = cells[columnOf_[i]];
                     continue;
                 }
+                texts_[i] = {};
                 if (!missing.empty())
                     missing += ", ";
                 missing += columns[i].name;
@@ -482,33 +264,35 @@ private:
                 addReason(reasons, "unas comillas no se cierran antes del final del archivo");
         }
         if (reasons.empty()) {
-            assess(texts, outcome);
-            if (!outcome.computed)
-                reasons = outcome.notes;
+            assess(texts_, outcome_);
+            if (!outcome_.computed)
+                reasons = outcome_.notes;
         }
 
+        CsvWriter &writer = output_.writer_;
         if (record.plain && cells.size() == width_)
             writer.joinedCells(record.raw);
         else
             for (std::size_t i = 0; i < width_; ++i)
                 writer.cell(i < cells.size() ? cells[i] : std::string_view{});
         if (reasons.empty()) {
-            writer.cell(kovcore::resultText(outcome.force));
+            writer.cell(kovcore::resultText(outcome_.force));
             char newtons[24];
-            const auto end = std::to_chars(newtons, newtons + sizeof newtons, outcome.newtons).ptr;
+            const auto end = std::to_chars(newtons, newtons + sizeof newtons, outcome_.newtons).ptr;
             writer.cell({newtons, static_cast<std::size_t>(end - newtons)});
-            writer.cell(kovcore::verdictFor(outcome.force).text);
-            if (outcome.heaviestSafeHundredths)
-                writer.cell(kovcore::hundredthsText(*outcome.heaviestSafeHundredths));
+            writer.cell(kovcore::verdictFor(outcome_.force).text);
+            if (outcome_.heaviestSafeHundredths)
+                writer.cell(kovcore::hundredthsText(*outcome_.heaviestSafeHundredths));
             else
                 writer.cell({});
-            writer.cell(outcome.notes);
+            writer.cell(outcome_.notes);
         } else {
+            ++summary_.rowsWithoutResult;
+            summary_.status = SheetSummary::Status::SomeNotComputed;
             for (int i = 0; i < 4; ++i)
                 writer.cell({});
             writer.cell(reasons);
-            messages.push_back(std::string(name_) + ":" + std::to_string(record.line) + ": " +
-                               reasons);
+            report(std::string(name_) + ":" + std::to_string(record.line) + ": " + reasons);
         }
         writer.endRecord();
     }
@@ -520,6 +304,8 @@ private:
     SheetSummary summary_;
     std::array<std::size_t, columns.size()> columnOf_{};
     std::size_t width_ = 0;
+    std::array<std::string_view, columns.size()> texts_{};
+    Outcome outcome_;
 };
 
 SheetSummary runSheet(ByteSource &source, std::string_view name, SheetOutput &output,

@@ -39,9 +39,6 @@ private:
 struct SheetSettings
 {
     std::optional<char> separator; // found in the header when not given
-    // Rows are evaluated on this many worker threads (1: on the calling thread); the output
-    // is the same, in the same order, either way.
-    unsigned threads = 1;
     // Called every few thousand rows with the bytes read so far and the rows done.
     std::function<void(std::uint64_t bytes, std::uint64_t rows)> progress;
     // One line for standard error, without its line end: "ARCHIVO:LÍNEA: reason".

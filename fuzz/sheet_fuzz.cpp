@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: MIT
 //
 // Arbitrary bytes as a kovcalc sheet, through the CSV reading, the row evaluation and the
-// writing. The first byte chooses the separator (given or found), the size of the reads and
-// whether the rows go to worker threads; the rest is the sheet. Checks that nothing crashes
-// and that as many rows come out as went in, counted here by a plain reading of the same
-// grammar, each with the header's cells.
+// writing. The first byte chooses the separator (given or found) and the size of the reads;
+// the rest is the sheet. Checks that nothing crashes and that as many rows come out as went
+// in, counted here by a plain reading of the same grammar, each with the header's cells.
 #include "cli/csv.hpp"
 #include "cli/memory_io.hpp"
 #include "cli/sheet.hpp"
@@ -92,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     default:
         break;
     }
-    const std::size_t chunk = 1 + (data[0] / 4) % 32;
-    const unsigned threads = data[0] >= 128 ? 3 : 1;
+    const std::size_t chunk = 1 + data[0] / 4;
     const std::string sheet(reinterpret_cast<const char *>(data) + 1, size - 1);
 
     kovcli::MemorySource source(sheet, chunk);
@@ -101,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     kovcli::SheetOutput output(sink);
     kovcli::SheetSettings settings;
     settings.separator = separator;
-    settings.threads = threads;
     std::uint64_t messages = 0;
     settings.report = [&messages](const std::string &) { ++messages; };
     const kovcli::SheetSummary summary = kovcli::runSheet(source, "fuzz.csv", output, settings);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,7 @@ struct SheetRunResult
     std::vector<std::uint64_t> progress;
 };
 
-SheetRunResult runOn(const std::string &input, std::optional<char> separator = std::nullopt,
-                     unsigned threads = 1)
+SheetRunResult runOn(const std::string &input, std::optional<char> separator = std::nullopt)
 {
     SheetRunResult run;
     kovtest::MemorySource source(input, 4093);
@@ -32,7 +30,6 @@ SheetRunResult runOn(const std::string &input, std::optional<char> separator = s
     kovcli::SheetOutput output(sink);
     kovcli::SheetSettings settings;
     settings.separator = separator;
-    settings.threads = threads;
     settings.report = [&run](const std::string &message) { run.messages.push_back(message); };
     settings.progress = [&run](std::uint64_t, std::uint64_t rows) { run.progress.push_back(rows); };
     run.summary = kovcli::runSheet(source, "hoja.csv", output, settings);
@@ -131,40 +128,6 @@ TEST(Sheet, reports_progress_every_few_thousand_rows)
     const SheetRunResult run = runOn(input);
     EXPECT_EQ(run.progress, (std::vector<std::uint64_t>{4096, 8192}));
     EXPECT_EQ(run.summary.rows, 10000u);
-}
-
-TEST(Sheet, worker_threads_write_the_same_rows_and_messages_in_the_same_order)
-{
-    // Good, bad, quoted, overlong and short rows, over many batches.
-    std::mt19937 random(11);
-    std::string input = "id;nota;" + header.substr(header.find(';') + 1);
-    for (int i = 0; i < 5000; ++i) {
-        const int kind = std::uniform_int_distribution<int>(0, 19)(random);
-        input += std::to_string(i) + ";";
-        if (kind == 0)
-            input += "x;setenta;1,75;10;30;30;90\n";
-        else if (kind == 1)
-            input += "\"dos\nlíneas; y \"\"comillas\"\"\";70;1,75;10;30;30;90\n";
-        else if (kind == 2)
-            input += "corta;70\n";
-        else if (kind == 3 && i % 1000 == 3)
-            input += std::string(kovcli::maxRecordBytes, 'z') + "\n";
-        else
-            input += "n;" + std::to_string(40 + i % 110) + ";1,7" + std::to_string(i % 10) + ";" +
-                     std::to_string(1 + i % 60) + ";" + std::to_string(i % 50) + ";30;" +
-                     std::to_string(10 + i % 175) + "\n";
-    }
-    const SheetRunResult one = runOn(input, std::nullopt, 1);
-    for (const unsigned threads : {2u, 3u, 8u}) {
-        const SheetRunResult many = runOn(input, std::nullopt, threads);
-        EXPECT_EQ(many.output, one.output) << threads << " threads";
-        EXPECT_EQ(many.messages, one.messages) << threads << " threads";
-        EXPECT_EQ(many.summary.rows, one.summary.rows);
-        EXPECT_EQ(many.summary.rowsWithoutResult, one.summary.rowsWithoutResult);
-        EXPECT_EQ(many.summary.status, one.summary.status);
-    }
-    EXPECT_EQ(one.summary.rows, 5000u);
-    EXPECT_GT(one.summary.rowsWithoutResult, 100u);
 }
 
 struct NoteCase

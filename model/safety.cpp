@@ -58,7 +58,7 @@ std::int64_t forceNewtons(double r)
 std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
 {
     const auto safe = [&posture](int hundredths) {
-        return forceWithObject(posture, objectWeight(hundredths)) < safeLimit;
+        return safeWithObject(posture, objectWeight(hundredths));
     };
     // The force grows with the object, so the safe weights are one run from 1.00 kg up;
     // stepping from any start inside the range ends on its last one.

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "model/result.hpp"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -27,12 +29,53 @@ std::string patternText(bool negative, std::string_view integer, std::string_vie
     return text;
 }
 
+// |r| rounded to the nearest hundredth, when that needs no decimal expansion: a double below
+// 2^40 is an integer of at most 53 bits over a power of two of at least 2^13, so a hundred times
+// that integer fits in 64 bits and the quotient and its remainder are exact. False for a
+// larger magnitude and for an exact half (a remainder of exactly half the divisor).
+bool nearestHundredths(double magnitude, std::uint64_t &hundredths)
+{
+    if (!(magnitude < 0x1p40))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto exponent = static_cast<int>(bits >> 52);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int shift = 1074; // magnitude = significand / 2^shift
+    if (exponent != 0) {
+        significand |= std::uint64_t{1} << 52;
+        shift = 1075 - exponent;
+    }
+    const std::uint64_t scaled = significand * 100; // below 2^60
+    if (shift > 60) {
+        hundredths = 0; // less than half a hundredth
+        return true;
+    }
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t remainder = scaled & ((half << 1) - 1);
+    if (remainder == half)
+        return false;
+    hundredths = (scaled >> shift) + (remainder > half ? 1 : 0);
+    return true;
+}
+
 } // namespace
 
 std::string resultText(double r)
 {
     if (!std::isfinite(r))
         return "."; // the model never gives one; show no digits rather than garbage
+
+    // Nearly every force: the nearest hundredth in integers, written out.
+    std::uint64_t nearest = 0;
+    if (nearestHundredths(std::fabs(r), nearest)) {
+        char integer[24];
+        const auto end = std::to_chars(integer, integer + sizeof integer, nearest / 100).ptr;
+        const auto cents = static_cast<char>(nearest % 100);
+        const char fraction[2] = {static_cast<char>('0' + cents / 10),
+                                  static_cast<char>('0' + cents % 10)};
+        return patternText(r < 0, {integer, static_cast<std::size_t>(end - integer)},
+                           {fraction, 2});
+    }
 
     // A double is an exact half in the third decimal only when it is an odd number of eighths.
     // Every other one has no tie, so correctly rounded fixed notation (what to_chars gives)

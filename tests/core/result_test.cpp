@@ -103,6 +103,26 @@ TEST(ResultTextAgreement, matches_the_c_library_rounding_over_many_forces_and_ev
     }
 }
 
+TEST(ResultTextAgreement, matches_the_c_library_rounding_at_every_magnitude_and_sign)
+{
+    // Significands at random over binary exponents from the subnormals to 2^42, either sign:
+    // the hundredths are rounded in integers below 2^40 and by decimal expansion above.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> significands(1.0, 2.0);
+    std::uniform_int_distribution<int> exponents(-1080, 42);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(significands(random), exponents(random));
+        for (const double r : {magnitude, -magnitude})
+            ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+    }
+    for (const double edge : {0x1p40, 0x1p-8, 0x1p-7, 0.005, 0.015, 0x1p40 + 0.125}) {
+        for (const double r : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+            ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+            ASSERT_EQ(resultText(-r), referenceText(-r)) << std::hexfloat << -r;
+        }
+    }
+}
+
 TEST(Verdict, uses_the_unrounded_force_with_250_itself_dangerous)
 {
     const double belowByAHair = std::nextafter(250.0, 0.0);

@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/assessment.hpp"
 
-#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "model/safety.hpp"
 
 #include <string>
-#include <variant>
 
 namespace kovcli {
 
@@ -61,32 +59,23 @@ void assess(const std::array<std::string_view, 6> &texts, Outcome &outcome)
 
     kovcore::InputValueSet inputs;
     std::string reasons;
+    std::string shown;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column &column = columns[i];
         const std::string_view text = texts[i];
-        std::optional<double> number;
-        const std::string shown = kovcore::commit(column.field, text, inputs, number);
-        if (!number) {
+        switch (kovcore::commitNumber(column.field, text, inputs, shown)) {
+        case kovcore::NumberCommit::NotANumber:
             addNote(reasons, column.name,
                     trimmed(text).empty() ? std::string("celda vacía")
                                           : quoted(text) + " no es un número");
-            continue;
-        }
-        const kovcore::FieldRule &rule = kovcore::ruleFor(column.field);
-        if (!rule.variable) {
-            // Rounded to whole degrees or held to the range: say what is used.
-            if (*number != static_cast<double>(inputs.actual6))
-                addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
-            continue;
-        }
-        kovcore::DecimalValue &variable = inputs.*rule.variable;
-        if (std::holds_alternative<double>(variable)) {
+            break;
+        case kovcore::NumberCommit::Changed:
+            // Held to the range or rounded to whole degrees: say what is used.
             addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
-            continue;
+            break;
+        case kovcore::NumberCommit::AsTyped:
+            break;
         }
-        // The variable holds the typed text; the model would read it as this very number,
-        // so it takes the number now rather than reading the text a second time.
-        variable = *number;
     }
     if (!reasons.empty()) {
         outcome.notes = std::move(reasons);

@@ -7,7 +7,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -61,23 +64,33 @@ double roundHalfToEven(double x)
     return below;
 }
 
+// Holds a number to the field's range in its variable: the bound's text when it was held,
+// nothing when the number is inside (and the variable is left to the caller).
+std::optional<std::string_view> holdDecimal(const FieldRule &rule, double number,
+                                            DecimalValue &variable)
+{
+    if (number > rule.upper) {
+        variable = rule.upper;
+        return rule.upperText;
+    }
+    if (number < rule.lower) {
+        variable = rule.lower;
+        return rule.lowerText;
+    }
+    return std::nullopt;
+}
+
 std::string commitDecimal(const FieldRule &rule, std::string_view text, double number,
                           InputValueSet &inputs)
 {
     DecimalValue &variable = inputs.*rule.variable;
-    if (number > rule.upper) {
-        variable = rule.upper;
-        return std::string(rule.upperText);
-    }
-    if (number < rule.lower) {
-        variable = rule.lower;
-        return std::string(rule.lowerText);
-    }
+    if (const std::optional<std::string_view> bound = holdDecimal(rule, number, variable))
+        return std::string(*bound);
     variable = std::string(text);
     return std::string(text);
 }
 
-std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+void holdForearm(const FieldRule &rule, double number, InputValueSet &inputs)
 {
     // Held to the range before it becomes an int16, so no typed value can overflow it; the
     // bounds are whole numbers, so this gives what rounding first and holding after would.
@@ -85,6 +98,11 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
                         : number < rule.lower ? rule.lower
                                               : number;
     inputs.actual6 = static_cast<std::int16_t>(roundHalfToEven(held));
+}
+
+std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+{
+    holdForearm(rule, number, inputs);
     return std::to_string(inputs.actual6);
 }
 
@@ -114,6 +132,30 @@ std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
     if (!rule.variable)
         return commitForearm(rule, *number, inputs);
     return commitDecimal(rule, text, *number, inputs);
+}
+
+NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
+                          std::string &shown)
+{
+    const FieldRule &rule = ruleFor(field);
+    const std::optional<double> number = readNumber(text);
+    if (!number)
+        return NumberCommit::NotANumber;
+
+    if (!rule.variable) {
+        holdForearm(rule, *number, inputs);
+        if (*number == static_cast<double>(inputs.actual6))
+            return NumberCommit::AsTyped;
+        shown = std::to_string(inputs.actual6);
+        return NumberCommit::Changed;
+    }
+    DecimalValue &variable = inputs.*rule.variable;
+    if (const std::optional<std::string_view> bound = holdDecimal(rule, *number, variable)) {
+        shown = *bound;
+        return NumberCommit::Changed;
+    }
+    variable = *number;
+    return NumberCommit::AsTyped;
 }
 
 } // namespace kovcore

@@ -23,4 +23,13 @@ std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
                    std::optional<double> &typedNumber);
 
+// The same rules for a caller with no box to write back to, without copying any text: a text
+// that is a number goes into the set as the number it reads as, which is what the model would
+// read from the kept text. A text that is not a number leaves the set as it was. Only when the
+// value is not the typed one (held to a bound, the forearm angle rounded) is `shown` given the
+// text the box would show.
+enum class NumberCommit { NotANumber, AsTyped, Changed };
+NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
+                          std::string &shown);
+
 } // namespace kovcore

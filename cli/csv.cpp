@@ -357,6 +357,9 @@ void CsvWriter::setFormat(char separator, bool crlf)
     needsQuotes_.fill(false);
     for (const char c : {separator, '"', '\n', '\r'})
         needsQuotes_[static_cast<unsigned char>(c)] = true;
+    const auto c = static_cast<unsigned char>(separator);
+    separatorInResults_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                          (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == ' ';
 }
 
 // Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than
@@ -416,6 +419,22 @@ void CsvWriter::cell(std::string_view text)
         *out++ = '"';
     }
     used_ += static_cast<std::size_t>(out - begin);
+}
+
+void CsvWriter::resultCell(std::string_view text)
+{
+    if (separatorInResults_) {
+        cell(text);
+        return;
+    }
+    char *const begin = room(text.size() + 1);
+    char *out = begin;
+    if (!firstCell_)
+        *out++ = separator_;
+    firstCell_ = false;
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
+    used_ += static_cast<std::size_t>(out - begin) + text.size();
 }
 
 void CsvWriter::endRecord()

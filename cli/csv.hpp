@@ -126,6 +126,10 @@ public:
     void raw(std::string_view bytes);
     // Cells that need no quotes, already joined by the separator.
     void joinedCells(std::string_view cells);
+    // A cell of the program's own making, as the results are: digits, '.', '-', blanks and
+    // ASCII letters only. Written as cell() writes it, without looking at each byte unless the
+    // separator is one of those characters.
+    void resultCell(std::string_view text);
     bool flush();
     bool failed() const { return failed_; }
     void setFormat(char separator, bool crlf);
@@ -140,6 +144,7 @@ private:
     bool firstCell_ = true;
     bool failed_ = false;
     std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for
+    bool separatorInResults_ = false;
 };
 
 } // namespace kovcli

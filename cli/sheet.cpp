@@ -276,15 +276,15 @@ private:
             for (std::size_t i = 0; i < width_; ++i)
                 writer.cell(i < cells.size() ? cells[i] : std::string_view{});
         if (reasons.empty()) {
-            writer.cell(kovcore::resultText(outcome_.force));
+            writer.resultCell(kovcore::resultText(outcome_.force));
             char newtons[24];
             const auto end = std::to_chars(newtons, newtons + sizeof newtons, outcome_.newtons).ptr;
-            writer.cell({newtons, static_cast<std::size_t>(end - newtons)});
-            writer.cell(kovcore::verdictFor(outcome_.force).text);
+            writer.resultCell({newtons, static_cast<std::size_t>(end - newtons)});
+            writer.resultCell(kovcore::verdictFor(outcome_.force).text);
             if (outcome_.heaviestSafeHundredths)
-                writer.cell(kovcore::hundredthsText(*outcome_.heaviestSafeHundredths));
+                writer.resultCell(kovcore::hundredthsText(*outcome_.heaviestSafeHundredths));
             else
-                writer.cell({});
+                writer.resultCell({});
             writer.cell(outcome_.notes);
         } else {
             ++summary_.rowsWithoutResult;

@@ -5,6 +5,7 @@
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -95,12 +96,13 @@ Assessment assess(InputValueSet &inputs)
 
 std::string hundredthsText(int hundredths)
 {
-    std::string text = std::to_string(hundredths / 100);
+    char text[16];
+    char *end = std::to_chars(text, text + sizeof text - 3, hundredths / 100).ptr;
     const int cents = hundredths % 100;
-    text += '.';
-    text += static_cast<char>('0' + cents / 10);
-    text += static_cast<char>('0' + cents % 10);
-    return text;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + cents / 10);
+    *end++ = static_cast<char>('0' + cents % 10);
+    return std::string(text, end);
 }
 
 } // namespace kovcore

@@ -153,6 +153,39 @@ TEST_P(CsvWriting, quotes_a_cell_only_when_it_needs_it_and_reads_back_the_same)
 INSTANTIATE_TEST_SUITE_P(Table, CsvWriting, testing::ValuesIn(writeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(CsvWritingResults, writes_a_result_cell_as_any_cell_whatever_the_separator)
+{
+    const std::string results[] = {"281.33",
+                                   "-3",
+                                   "250.",
+                                   ".",
+                                   "2759",
+                                   "10.93",
+                                   "",
+                                   "El levantamiento es seguro",
+                                   "El levantamiento es peligroso"};
+    for (const char separator : {',', ';', '\t', '.', '-', ' ', 'e', 'E', '7'}) {
+        kovtest::StringSink anyCell;
+        kovtest::StringSink resultCell;
+        kovcli::CsvWriter anyWriter(anyCell, separator, false);
+        kovcli::CsvWriter resultWriter(resultCell, separator, false);
+        for (const std::string &text : results) {
+            anyWriter.cell(text);
+            resultWriter.resultCell(text);
+        }
+        anyWriter.endRecord();
+        resultWriter.endRecord();
+        ASSERT_TRUE(anyWriter.flush());
+        ASSERT_TRUE(resultWriter.flush());
+        EXPECT_EQ(resultCell.bytes, anyCell.bytes) << separator;
+        const auto records = readAll(resultCell.bytes, separator);
+        ASSERT_EQ(records.size(), 1u) << separator;
+        EXPECT_EQ(records[0].cells,
+                  (std::vector<std::string>(std::begin(results), std::end(results))))
+            << separator;
+    }
+}
+
 struct SeparatorCase
 {
     const char *name;

@@ -55,7 +55,7 @@ fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz: needs clang++ and libFuzzer (Debian: clang libclang-rt-14-dev)" >&2; exit 1; }
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKOV_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target commit_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target commit_fuzz sheet_fuzz
 
 # The committed seeds stay as they are: the fuzzer grows a scratch copy, and any crashing
 # input lands in $(FUZZ_BUILD)/artifacts/.
@@ -65,3 +65,8 @@ fuzz-run: fuzz
 	cp -R fuzz/corpus $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/bin/commit_fuzz -max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1 \
 	    -dict=fuzz/commit_fuzz.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $(FUZZ_BUILD)/corpus
+	rm -rf $(FUZZ_BUILD)/sheet_corpus
+	cp -R fuzz/sheet_corpus $(FUZZ_BUILD)/sheet_corpus
+	$(FUZZ_BUILD)/bin/sheet_fuzz -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=4096 \
+	    -print_final_stats=1 -dict=fuzz/sheet_fuzz.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
+	    $(FUZZ_BUILD)/sheet_corpus

@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -92,17 +95,29 @@ double roundHalfToEven(double x)
     return below;
 }
 
+// Holds a number to the field's range in its variable: the bound's text when it was held,
+// nothing when the number is inside (and the variable is left to the caller).
+std::optional<std::string_view> holdDecimal(const FieldRule &rule, double number,
+                                            DecimalValue &variable)
+{
+    if (number > rule.upper) {
+        variable = rule.upper;
+        return rule.upperText;
+    }
+    if (number < rule.lower) {
+        variable = rule.lower;
+        return rule.lowerText;
+    }
+    return std::nullopt;
+}
+
 std::string commitDecimal(const FieldRule &rule, std::string_view text, double number,
                           InputValueSet &inputs)
 {
     DecimalValue &variable = inputs.*rule.variable;
     std::string &shown = lastGoodTextOf(rule, inputs);
-    if (number > rule.upper) {
-        variable = rule.upper;
-        shown = rule.upperText;
-    } else if (number < rule.lower) {
-        variable = rule.lower;
-        shown = rule.lowerText;
+    if (const std::optional<std::string_view> bound = holdDecimal(rule, number, variable)) {
+        shown = *bound;
     } else {
         variable = std::string(text);
         shown = text;
@@ -110,7 +125,7 @@ std::string commitDecimal(const FieldRule &rule, std::string_view text, double n
     return shown;
 }
 
-std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+void holdForearm(const FieldRule &rule, double number, InputValueSet &inputs)
 {
     // Held to the range before it becomes an int16, so no typed value can overflow it; the
     // bounds are whole numbers, so this gives what rounding first and holding after would.
@@ -118,6 +133,11 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
                         : number < rule.lower ? rule.lower
                                               : number;
     inputs.actual6 = static_cast<std::int16_t>(roundHalfToEven(held));
+}
+
+std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+{
+    holdForearm(rule, number, inputs);
     return std::to_string(inputs.actual6);
 }
 
@@ -125,18 +145,52 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
 
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 {
+    std::optional<double> typedNumber;
+    return commit(field, boxText, inputs, typedNumber);
+}
+
+std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
+                   std::optional<double> &typedNumber)
+{
     const FieldRule &rule = ruleFor(field);
 
-    std::string text(boxText);
+    std::string_view text = boxText;
     std::optional<double> number = readNumber(text);
+    typedNumber = number;
+    std::string restored;
     if (!number) {
-        text = lastGoodText(rule, inputs);
+        restored = lastGoodText(rule, inputs);
+        text = restored;
         number = readNumber(text);
     }
 
     if (!rule.variable)
         return commitForearm(rule, *number, inputs);
     return commitDecimal(rule, text, *number, inputs);
+}
+
+NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
+                          std::string &shown)
+{
+    const FieldRule &rule = ruleFor(field);
+    const std::optional<double> number = readNumber(text);
+    if (!number)
+        return NumberCommit::NotANumber;
+
+    if (!rule.variable) {
+        holdForearm(rule, *number, inputs);
+        if (*number == static_cast<double>(inputs.actual6))
+            return NumberCommit::AsTyped;
+        shown = std::to_string(inputs.actual6);
+        return NumberCommit::Changed;
+    }
+    DecimalValue &variable = inputs.*rule.variable;
+    if (const std::optional<std::string_view> bound = holdDecimal(rule, *number, variable)) {
+        shown = *bound;
+        return NumberCommit::Changed;
+    }
+    variable = *number;
+    return NumberCommit::AsTyped;
 }
 
 } // namespace kovcore

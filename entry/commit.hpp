@@ -4,6 +4,7 @@
 
 #include "entry/inputs.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,19 @@ enum class Field { BodyWeight, Stature, ObjectWeight, TrunkAngle, ArmAngle, Fore
 // good text, what the box showed after its last commit (its initial text if it was never
 // committed), which is then committed instead.
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs);
+
+// The same commit, also telling what the box's text read as: nothing when it was not a
+// number (and the last good text was committed instead).
+std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
+                   std::optional<double> &typedNumber);
+
+// The same rules for a caller with no box to write back to, without copying any text: a text
+// that is a number goes into the set as the number it reads as, which is what the model would
+// read from the kept text. A text that is not a number leaves the set as it was. Only when the
+// value is not the typed one (held to a bound, the forearm angle rounded) is `shown` given the
+// text the box would show.
+enum class NumberCommit { NotANumber, AsTyped, Changed };
+NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
+                          std::string &shown);
 
 } // namespace kovcore

@@ -170,10 +170,42 @@ std::optional<double> convertScanned(const Scan &s)
     return value;
 }
 
+// Digits with at most one separator and nothing else, what a box or a sheet's cell nearly always
+// holds: the same digits and scale the scan would find, through the same exact conversion,
+// without the scan's bookkeeping.
+constexpr std::size_t longestPlainDigits = 15; // below 2^53, so the digits are exact
+
+bool plainDecimal(std::string_view text, double &value)
+{
+    if (text.empty() || text.size() > longestPlainDigits + 1)
+        return false;
+    std::uint64_t digits = 0;
+    std::size_t digitCount = 0;
+    long fractionDigits = 0;
+    bool seenPoint = false;
+    for (const char c : text) {
+        if (isDigit(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digitCount;
+            if (seenPoint)
+                ++fractionDigits;
+        } else if ((c == '.' || c == ',') && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return false;
+        }
+    }
+    return digitCount > 0 && digitCount <= longestPlainDigits &&
+           exactShortDecimal(-fractionDigits, digits, value);
+}
+
 } // namespace
 
 std::optional<double> readNumber(std::string_view text)
 {
+    double plain = 0.0;
+    if (plainDecimal(text, plain))
+        return plain;
     const std::optional<Scan> s = scan(text);
     if (!s)
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "entry/number.hpp"
 #include "model/posture.hpp"
+#include "model/result.hpp"
 
 #include <cmath>
 #include <string>
@@ -73,12 +74,26 @@ PostureTerms postureTerms(double W, double S, double T, double B, double A)
             cosDegrees(T), 0.475 * W};
 }
 
-double forceWithObject(const PostureTerms &posture, double P)
+namespace {
+
+struct Components
+{
+    double horizontal;
+    double vertical;
+};
+
+// The force's two components; forceWithObject() and safeWithObject() share them bit for bit.
+Components components(const PostureTerms &posture, double P)
 {
     const double F = 20 * (posture.bodyMoment + P * posture.handLever);
+    return {F * posture.sinTrunk, ((F * posture.cosTrunk) + posture.bodyCarried) + P};
+}
 
-    const double horizontal = F * posture.sinTrunk;
-    const double vertical = ((F * posture.cosTrunk) + posture.bodyCarried) + P;
+} // namespace
+
+double forceWithObject(const PostureTerms &posture, double P)
+{
+    const auto [horizontal, vertical] = components(posture, P);
 
     // With no horizontal component the arctangent route is 0/0; the force is then the
     // vertical component alone.
@@ -87,6 +102,31 @@ double forceWithObject(const PostureTerms &posture, double P)
 
     const double phi = std::atan(horizontal / vertical);
     return horizontal / std::sin(phi);
+}
+
+bool safeWithObject(const PostureTerms &posture, double P)
+{
+    const auto [horizontal, vertical] = components(posture, P);
+
+    // For v > 0, h / sin(atan(h / v)) is sqrt(h² + v²) in exact arithmetic. Computed, it is a
+    // division, atan, sin and a division, each within an ulp or so of its exact result, and
+    // neither atan nor sin magnifies a relative error on the way (sin(atan x) is
+    // x / sqrt(1 + x²)); the length below is a few roundings off too. The two agree to well
+    // within 1e-14 relatively, so where the length is more than 1e-9 of the limit away from
+    // it, the length alone decides the comparison. The bounds keep the squares and the
+    // quotient clear of overflow and subnormals.
+    constexpr double tiny = 0x1p-400;
+    constexpr double huge = 0x1p400;
+    const double h = std::fabs(horizontal);
+    if (vertical > tiny && vertical < huge && h > tiny && h < huge) {
+        const double length = std::sqrt(horizontal * horizontal + vertical * vertical);
+        constexpr double margin = 1e-9 * safeLimit;
+        if (length < safeLimit - margin)
+            return true;
+        if (length > safeLimit + margin)
+            return false;
+    }
+    return forceWithObject(posture, P) < safeLimit; // too close to call, or an odd case
 }
 
 double compressionForce(InputValueSet &inputs)

@@ -31,6 +31,10 @@ PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, 
 
 double forceWithObject(const PostureTerms &posture, double objectWeight);
 
+// forceWithObject(posture, objectWeight) < safeLimit, always the same answer, but mostly
+// without the arctangent route.
+bool safeWithObject(const PostureTerms &posture, double objectWeight);
+
 // The heaviest safe object in hundredths of a kilogram, found by stepping from a start in
 // 100..5000 with the exact force; nothing when 1.00 kg is unsafe.
 std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int startHundredths);

@@ -2,16 +2,94 @@
 // SPDX-License-Identifier: MIT
 #include "model/result.hpp"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
 namespace kovcore {
 
+namespace {
+
+// Hundredths as the pattern writes them: no leading zero, the point, no trailing zeros.
+std::string patternText(bool negative, std::string_view integer, std::string_view fraction)
+{
+    while (!integer.empty() && integer.front() == '0')
+        integer.remove_prefix(1); // "0" gives no digit at all
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    std::string text;
+    text.reserve(integer.size() + fraction.size() + 2);
+    if (negative && (!integer.empty() || !fraction.empty()))
+        text += '-';
+    text.append(integer);
+    text += '.';
+    text.append(fraction);
+    return text;
+}
+
+// |r| rounded to the nearest hundredth, when that needs no decimal expansion: a double below
+// 2^40 is an integer of at most 53 bits over a power of two of at least 2^13, so a hundred times
+// that integer fits in 64 bits and the quotient and its remainder are exact. False for a
+// larger magnitude and for an exact half (a remainder of exactly half the divisor).
+bool nearestHundredths(double magnitude, std::uint64_t &hundredths)
+{
+    if (!(magnitude < 0x1p40))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto exponent = static_cast<int>(bits >> 52);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int shift = 1074; // magnitude = significand / 2^shift
+    if (exponent != 0) {
+        significand |= std::uint64_t{1} << 52;
+        shift = 1075 - exponent;
+    }
+    const std::uint64_t scaled = significand * 100; // below 2^60
+    if (shift > 60) {
+        hundredths = 0; // less than half a hundredth
+        return true;
+    }
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t remainder = scaled & ((half << 1) - 1);
+    if (remainder == half)
+        return false;
+    hundredths = (scaled >> shift) + (remainder > half ? 1 : 0);
+    return true;
+}
+
+} // namespace
+
 std::string resultText(double r)
 {
     if (!std::isfinite(r))
         return "."; // the model never gives one; show no digits rather than garbage
+
+    // Nearly every force: the nearest hundredth in integers, written out.
+    std::uint64_t nearest = 0;
+    if (nearestHundredths(std::fabs(r), nearest)) {
+        char integer[24];
+        const auto end = std::to_chars(integer, integer + sizeof integer, nearest / 100).ptr;
+        const auto cents = static_cast<char>(nearest % 100);
+        const char fraction[2] = {static_cast<char>('0' + cents / 10),
+                                  static_cast<char>('0' + cents % 10)};
+        return patternText(r < 0, {integer, static_cast<std::size_t>(end - integer)},
+                           {fraction, 2});
+    }
+
+    // A double is an exact half in the third decimal only when it is an odd number of eighths.
+    // Every other one has no tie, so correctly rounded fixed notation (what to_chars gives)
+    // is already the rounding away from zero.
+    const double eighths = std::fabs(r) * 8;
+    if (!(eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0)) {
+        char fixed[400]; // the largest double has 309 integer digits
+        const auto end =
+            std::to_chars(fixed, fixed + sizeof fixed, std::fabs(r), std::chars_format::fixed, 2)
+                .ptr;
+        const std::string_view digits(fixed, static_cast<std::size_t>(end - fixed));
+        const std::size_t point = digits.find('.');
+        return patternText(r < 0, digits.substr(0, point), digits.substr(point + 1));
+    }
 
     // The exact decimal expansion of the double (at most 1074 fraction digits), so that the
     // rounding looks at the true value: 2.675 is stored just below the half and goes down,
@@ -36,16 +114,9 @@ std::string resultText(double r)
             ++hundredths[i - 1];
     }
 
-    std::string integer = hundredths.substr(0, hundredths.size() - 2);
-    std::string fraction = hundredths.substr(hundredths.size() - 2);
-    integer.erase(0, integer.find_first_not_of('0')); // "0" and "00" give no digit at all
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-
-    std::string text;
-    if (r < 0 && (!integer.empty() || !fraction.empty()))
-        text = "-";
-    return text + integer + "." + fraction;
+    const std::string_view rounded = hundredths;
+    return patternText(r < 0, rounded.substr(0, rounded.size() - 2),
+                       rounded.substr(rounded.size() - 2));
 }
 
 Verdict verdictFor(double r)

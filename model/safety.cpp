@@ -5,6 +5,7 @@
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -58,7 +59,7 @@ std::int64_t forceNewtons(double r)
 std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
 {
     const auto safe = [&posture](int hundredths) {
-        return forceWithObject(posture, objectWeight(hundredths)) < safeLimit;
+        return safeWithObject(posture, objectWeight(hundredths));
     };
     // The force grows with the object, so the safe weights are one run from 1.00 kg up;
     // stepping from any start inside the range ends on its last one.
@@ -95,12 +96,13 @@ Assessment assess(InputValueSet &inputs)
 
 std::string hundredthsText(int hundredths)
 {
-    std::string text = std::to_string(hundredths / 100);
+    char text[16];
+    char *end = std::to_chars(text, text + sizeof text - 3, hundredths / 100).ptr;
     const int cents = hundredths % 100;
-    text += '.';
-    text += static_cast<char>('0' + cents / 10);
-    text += static_cast<char>('0' + cents % 10);
-    return text;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + cents / 10);
+    *end++ = static_cast<char>('0' + cents % 10);
+    return std::string(text, end);
 }
 
 } // namespace kovcore

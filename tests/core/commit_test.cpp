@@ -3,10 +3,13 @@
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
 #include "model/compression.hpp"
+#include "model/posture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -265,6 +268,86 @@ TEST(CommitHugeText, a_very_long_digit_string_is_held_to_the_bound)
     EXPECT_EQ(commit(Field::BodyWeight, std::string(32767, '9'), inputs), "150");
     EXPECT_EQ(commit(Field::ForearmAngle, std::string(32767, '9'), inputs), "180");
     EXPECT_EQ(commit(Field::Stature, "0." + std::string(32765, '0'), inputs), "1.4");
+}
+
+TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same_commit)
+{
+    struct Typed
+    {
+        Field field;
+        const char *text;
+        std::optional<double> number;
+    };
+    const Typed typed[] = {
+        {Field::BodyWeight, "75,5", 75.5},
+        {Field::BodyWeight, "200", 200.0},
+        {Field::Stature, " 1.40", 1.4},
+        {Field::ForearmAngle, "45.6", 45.6},
+        {Field::ObjectWeight, "diez", {}},
+        {Field::ForearmAngle, "", {}},
+        {Field::TrunkAngle, "1e999", std::numeric_limits<double>::infinity()},
+    };
+    for (const Typed &t : typed) {
+        InputValueSet told;
+        InputValueSet plain;
+        std::optional<double> number = -1.0;
+        const std::string written = commit(t.field, t.text, told, number);
+        EXPECT_EQ(number, t.number) << t.text;
+        EXPECT_EQ(written, commit(t.field, t.text, plain)) << t.text;
+        EXPECT_EQ(told.actual1, plain.actual1);
+        EXPECT_EQ(told.actual2, plain.actual2);
+        EXPECT_EQ(told.actual3, plain.actual3);
+        EXPECT_EQ(told.actual4, plain.actual4);
+        EXPECT_EQ(told.actual6, plain.actual6);
+    }
+}
+
+// What commit() and the model's reading of the set make of a text, against the commit without
+// texts: the same number in every variable, a change exactly when the value is not the typed
+// one, and then the same text for the box.
+void expectSameAsCommit(Field field, const std::string &typed)
+{
+    InputValueSet committed;
+    std::optional<double> number;
+    const std::string written = commit(field, typed, committed, number);
+    InputValueSet quick;
+    std::string shown = "untouched";
+    const kovcore::NumberCommit kind = kovcore::commitNumber(field, typed, quick, shown);
+    if (!number) {
+        EXPECT_EQ(kind, kovcore::NumberCommit::NotANumber) << typed;
+        EXPECT_EQ(shown, "untouched");
+        for (const auto &rule : kovcore::fieldRules)
+            if (rule.variable)
+                EXPECT_TRUE(std::holds_alternative<std::monostate>(quick.*rule.variable));
+        EXPECT_EQ(quick.actual6, 0);
+        return;
+    }
+    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
+    const bool changed = rule.variable ? std::holds_alternative<double>(committed.*rule.variable)
+                                       : *number != static_cast<double>(committed.actual6);
+    EXPECT_EQ(kind, changed ? kovcore::NumberCommit::Changed : kovcore::NumberCommit::AsTyped)
+        << typed;
+    EXPECT_EQ(shown, changed ? written : "untouched") << typed;
+    for (const auto &other : kovcore::fieldRules)
+        if (other.variable) {
+            EXPECT_EQ(kovcore::modelValue(quick.*other.variable),
+                      kovcore::modelValue(committed.*other.variable))
+                << typed;
+            if (other.field == field) // a number, never the text
+                EXPECT_TRUE(std::holds_alternative<double>(quick.*other.variable)) << typed;
+        }
+    EXPECT_EQ(quick.actual6, committed.actual6) << typed;
+}
+
+TEST(CommitNumber, stores_what_commit_and_the_model_would_and_tells_a_changed_value)
+{
+    for (const DecimalCommit &c : decimalCommits)
+        expectSameAsCommit(c.field, c.typed);
+    for (const ForearmCommit &c : forearmCommits)
+        expectSameAsCommit(Field::ForearmAngle, c.typed);
+    for (const char *typed : {"10", "180", " 90 ", "90.0", "9,5e1", "-0", "nan", "inf", "1e999"})
+        for (const auto &rule : kovcore::fieldRules)
+            expectSameAsCommit(rule.field, typed);
 }
 
 } // namespace

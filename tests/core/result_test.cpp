@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -57,6 +59,69 @@ TEST_P(ResultText, follows_the_four_and_two_digit_pattern)
 
 INSTANTIATE_TEST_SUITE_P(Table, ResultText, testing::ValuesIn(shown),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// An independent reference: the C library's "%.2f" is exact and breaks ties to even, so it is
+// right wherever the double is no exact half, and the halves are the odd numbers of eighths.
+std::string referenceText(double r)
+{
+    char printed[400];
+    const double eighths = std::fabs(r) * 8;
+    const bool tie = eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0;
+    std::snprintf(printed, sizeof printed, "%.2f",
+                  tie ? r + std::copysign(0.001, r) : r); // past the tie, away from zero
+    std::string text = printed;
+    const std::size_t point = text.find('.');
+    std::string integer = text.substr(0, point);
+    std::string fraction = text.substr(point + 1);
+    const bool negative = integer.front() == '-';
+    if (negative)
+        integer.erase(0, 1);
+    integer.erase(0, integer.find_first_not_of('0'));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return (negative && (!integer.empty() || !fraction.empty()) ? "-" : "") + integer + "." +
+           fraction;
+}
+
+TEST(ResultTextAgreement, matches_the_c_library_rounding_over_many_forces_and_every_half)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> forces(0.0, 2000.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double r = forces(random);
+        ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+    }
+    // Every exact half and its neighbours up to 1000, and the hundredths' near misses.
+    for (int k = 0; k <= 8000; ++k) {
+        const double half = k / 8.0;
+        for (const double r : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e9)})
+            ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+    }
+    for (int k = 0; k <= 100000; ++k) {
+        const double decimal = k / 1000.0; // x.xx5 and its like, stored just off the half
+        ASSERT_EQ(resultText(decimal), referenceText(decimal)) << std::hexfloat << decimal;
+    }
+}
+
+TEST(ResultTextAgreement, matches_the_c_library_rounding_at_every_magnitude_and_sign)
+{
+    // Significands at random over binary exponents from the subnormals to 2^42, either sign:
+    // the hundredths are rounded in integers below 2^40 and by decimal expansion above.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> significands(1.0, 2.0);
+    std::uniform_int_distribution<int> exponents(-1080, 42);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(significands(random), exponents(random));
+        for (const double r : {magnitude, -magnitude})
+            ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+    }
+    for (const double edge : {0x1p40, 0x1p-8, 0x1p-7, 0.005, 0.015, 0x1p40 + 0.125}) {
+        for (const double r : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+            ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
+            ASSERT_EQ(resultText(-r), referenceText(-r)) << std::hexfloat << -r;
+        }
+    }
+}
 
 TEST(Verdict, uses_the_unrounded_force_with_250_itself_dangerous)
 {

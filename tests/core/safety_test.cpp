@@ -186,6 +186,85 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
         EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), std::nullopt) << start;
 }
 
+// The length of the force's two components, worked out here on its own: the quick answer the
+// safety check tries before the arctangent route.
+double componentLength(const kovcore::PostureTerms &p, double objectWeight)
+{
+    const double F = 20 * (p.bodyMoment + objectWeight * p.handLever);
+    const double horizontal = F * p.sinTrunk;
+    const double vertical = ((F * p.cosTrunk) + p.bodyCarried) + objectWeight;
+    return std::sqrt(horizontal * horizontal + vertical * vertical);
+}
+
+std::optional<int> heaviestSafeByExactForce(const kovcore::PostureTerms &p)
+{
+    std::optional<int> heaviest;
+    for (int k = 100; k <= 5000; ++k)
+        if (kovcore::forceWithObject(p, k / 100.0) < kovcore::safeLimit)
+            heaviest = k;
+    return heaviest;
+}
+
+TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_does)
+{
+    // For one object weight, bisection on the body weight gives two neighbouring doubles whose
+    // forces lie on either side of 250, a few ulps away. There the length of the components
+    // can fall on the other side of the limit than the force itself, and only the exact route
+    // may decide; such cases must turn up, or the test proves nothing.
+    std::mt19937 random(250);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    int pairs = 0;
+    int lengthMisleads = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double stature = uniform(1.4, 2.1);
+        const double trunk = uniform(1, 45);
+        const double arm = uniform(0, 180);
+        const double forearm = std::round(uniform(10, 180));
+        const int k = std::uniform_int_distribution<int>(100, 5000)(random);
+        const double object = k / 100.0;
+        const auto posture = [&](double bodyWeight) {
+            return kovcore::postureTerms(bodyWeight, stature, trunk, arm, forearm);
+        };
+        const auto safe = [&](double bodyWeight) {
+            return kovcore::forceWithObject(posture(bodyWeight), object) < kovcore::safeLimit;
+        };
+        double safeWeight = 0;
+        double unsafeWeight = 10000;
+        if (!safe(safeWeight) || safe(unsafeWeight))
+            continue;
+        for (;;) {
+            const double middle = safeWeight + (unsafeWeight - safeWeight) / 2;
+            if (middle == safeWeight || middle == unsafeWeight)
+                break;
+            (safe(middle) ? safeWeight : unsafeWeight) = middle;
+        }
+        ++pairs;
+        for (const double bodyWeight : {safeWeight, unsafeWeight}) {
+            const kovcore::PostureTerms p = posture(bodyWeight);
+            const bool exactlySafe = kovcore::forceWithObject(p, object) < kovcore::safeLimit;
+            if ((componentLength(p, object) < kovcore::safeLimit) != exactlySafe)
+                ++lengthMisleads;
+            ASSERT_EQ(kovcore::safeWithObject(p, object), exactlySafe)
+                << std::hexfloat << bodyWeight << " " << object;
+            const std::optional<int> expected = heaviestSafeByExactForce(p);
+            // The neighbouring weights lie clear of the limit, so the answer turns on k alone.
+            const std::optional<int> turnsOnK =
+                exactlySafe ? std::optional<int>(k)
+                            : (k > 100 ? std::optional<int>(k - 1) : std::nullopt);
+            ASSERT_EQ(expected, turnsOnK);
+            for (const int start : {k - 1, k, k + 1})
+                if (start >= 100 && start <= 5000) {
+                    ASSERT_EQ(kovcore::heaviestSafeFrom(p, start), expected)
+                        << std::hexfloat << bodyWeight << " " << k << " " << start;
+                }
+        }
+    }
+    EXPECT_GT(pairs, 50);
+    EXPECT_GT(lengthMisleads, 0) << pairs;
+}
+
 TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_object)
 {
     for (const Posture &p : postures) {

@@ -1,0 +1,172 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// kovcalc on a sheet of a million rows against its floor, measured in the same run: a program
+// that reads the same file, splits the same cells, converts the six numbers with
+// std::from_chars, runs the model once per row and writes as many bytes. Then the peak memory
+// of kovcalc for a million rows against a thousand.
+//   kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS]
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Measure
+{
+    double seconds; // wall clock
+    double cpu;     // user + system
+    long peakKiB;   // resident set
+    int status;
+};
+
+// The sheet an ergonomist's spreadsheet would give: semicolons, decimal commas, a task id.
+void writeSheet(const std::string &path, long rows)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
+    std::mt19937 random(2026);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    std::fputs("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n", file);
+    char line[160];
+    for (long i = 0; i < rows; ++i) {
+        int length = std::snprintf(
+            line, sizeof line, "T%07ld;%.1f;%.2f;%.1f;%d;%d;%d\n", i, uniform(40, 150),
+            uniform(1.4, 2.1), uniform(1, 50), static_cast<int>(uniform(1, 46)),
+            static_cast<int>(uniform(1, 181)), static_cast<int>(uniform(10, 181)));
+        for (int c = 0; c < length; ++c)
+            if (line[c] == '.')
+                line[c] = ',';
+        std::fwrite(line, 1, static_cast<std::size_t>(length), file);
+    }
+    std::fclose(file);
+}
+
+// Runs a program with its standard output into `output` (a file or /dev/null).
+Measure run(const std::vector<std::string> &arguments, const std::string &output)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+            _exit(127);
+        std::vector<char *> argv;
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return {std::chrono::duration<double>(end - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long fileSize(const std::string &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS]\n");
+        return 2;
+    }
+    const std::string kovcalc = argv[1];
+    const std::string floor = argv[2];
+    const std::string work = argv[3];
+    const long rows = argc > 4 ? std::atol(argv[4]) : 1000000;
+    const int repetitions = argc > 5 ? std::atoi(argv[5]) : 7;
+    ::mkdir(work.c_str(), 0755);
+
+    const std::string big = work + "/tareas_grande.csv";
+    const std::string small = work + "/tareas_pequena.csv";
+    const std::string written = work + "/resultados.csv";
+    writeSheet(big, rows);
+    writeSheet(small, 1000);
+
+    // Once into a file: the bytes the floor must write, and a check that every row came out.
+    const Measure first = run({kovcalc, big}, written);
+    const long bytes = fileSize(written);
+    if (first.status != 0 || bytes <= 0) {
+        std::fprintf(stderr, "kovcalc_bench: kovcalc ended with status %d\n", first.status);
+        return 1;
+    }
+    std::remove(written.c_str());
+
+    // Interleaved, so that a busy moment of the machine falls on both alike.
+    std::vector<double> kovcalcWall, floorWall, kovcalcCpu, floorCpu;
+    for (int i = 0; i < repetitions; ++i) {
+        const Measure k = run({kovcalc, big}, "/dev/null");
+        const Measure f = run({floor, big, ";", std::to_string(bytes)}, "/dev/null");
+        if (k.status != 0 || f.status != 0) {
+            std::fprintf(stderr, "kovcalc_bench: a run failed (%d, %d)\n", k.status, f.status);
+            return 1;
+        }
+        kovcalcWall.push_back(k.seconds);
+        floorWall.push_back(f.seconds);
+        kovcalcCpu.push_back(k.cpu);
+        floorCpu.push_back(f.cpu);
+    }
+    const double k = median(kovcalcWall);
+    const double f = median(floorWall);
+    std::printf(
+        "kovcalc on %ld rows (%ld bytes in, %ld bytes out), median of %d interleaved runs:\n", rows,
+        fileSize(big), bytes, repetitions);
+    std::printf("  kovcalc %.3f s (%.0f ns a row), cpu %.3f s\n", k, k / rows * 1e9,
+                median(kovcalcCpu));
+    std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f, f / rows * 1e9,
+                median(floorCpu));
+    std::printf("  ratio   %.2f (target <= 1.5; quickest runs %.2f)\n", k / f,
+                *std::min_element(kovcalcWall.begin(), kovcalcWall.end()) /
+                    *std::min_element(floorWall.begin(), floorWall.end()));
+
+    std::vector<double> bigPeak, smallPeak;
+    for (int i = 0; i < 3; ++i) {
+        bigPeak.push_back(static_cast<double>(run({kovcalc, big}, "/dev/null").peakKiB));
+        smallPeak.push_back(static_cast<double>(run({kovcalc, small}, "/dev/null").peakKiB));
+    }
+    const double peakBig = median(bigPeak);
+    const double peakSmall = median(smallPeak);
+    std::printf("kovcalc peak memory: %ld rows %.0f KiB, 1000 rows %.0f KiB, ratio %.3f (target "
+                "<= 1.10)\n",
+                rows, peakBig, peakSmall, peakBig / peakSmall);
+
+    std::remove(big.c_str());
+    std::remove(small.c_str());
+    return 0;
+}

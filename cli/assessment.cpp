@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "cli/assessment.hpp"
+
+#include "entry/inputs.hpp"
+#include "model/safety.hpp"
+
+#include <string>
+
+namespace kovcli {
+
+namespace {
+
+constexpr std::size_t longestQuoted = 40;
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
+}
+
+void addNote(std::string &notes, std::string_view name, std::string_view text)
+{
+    if (!notes.empty())
+        notes += "; ";
+    notes += name;
+    notes += ": ";
+    notes += text;
+}
+
+} // namespace
+
+std::string quoted(std::string_view text)
+{
+    text = trimmed(text);
+    std::string out = "«";
+    if (text.size() <= longestQuoted) {
+        out += text;
+    } else {
+        std::size_t cut = longestQuoted;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 character
+        out += text.substr(0, cut);
+        out += "…";
+    }
+    for (char &c : out)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    return out + "»";
+}
+
+void assess(const std::array<std::string_view, 6> &texts, Outcome &outcome)
+{
+    outcome.computed = false;
+    outcome.notes.clear();
+    outcome.heaviestSafeHundredths.reset();
+
+    kovcore::InputValueSet inputs;
+    std::string reasons;
+    std::string shown;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Column &column = columns[i];
+        const std::string_view text = texts[i];
+        switch (kovcore::commitNumber(column.field, text, inputs, shown)) {
+        case kovcore::NumberCommit::NotANumber:
+            addNote(reasons, column.name,
+                    trimmed(text).empty() ? std::string("celda vacía")
+                                          : quoted(text) + " no es un número");
+            break;
+        case kovcore::NumberCommit::Changed:
+            // Held to the range or rounded to whole degrees: say what is used.
+            addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
+            break;
+        case kovcore::NumberCommit::AsTyped:
+            break;
+        }
+    }
+    if (!reasons.empty()) {
+        outcome.notes = std::move(reasons);
+        return;
+    }
+
+    const kovcore::Assessment assessment = kovcore::assess(inputs);
+    outcome.computed = true;
+    outcome.force = assessment.force;
+    outcome.newtons = assessment.newtons;
+    outcome.heaviestSafeHundredths = assessment.heaviestSafeHundredths;
+}
+
+} // namespace kovcli

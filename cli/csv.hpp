@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovcli {
+
+// Where the bytes of a sheet come from: a file, a pipe, or memory in the tests and the fuzzer.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end, -1 on a read error.
+    virtual std::ptrdiff_t read(char *buffer, std::size_t size) = 0;
+};
+
+class ByteSink
+{
+public:
+    virtual ~ByteSink() = default;
+    virtual bool write(const char *data, std::size_t size) = 0;
+};
+
+// Bytes left uninitialised until used, so that a large buffer costs memory only as far as it
+// is filled.
+class RawBuffer
+{
+public:
+    explicit RawBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+    char *data() { return bytes_.get(); }
+    const char *data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    char operator[](std::size_t i) const { return bytes_[i]; }
+    // A larger buffer; what was in it is lost.
+    void replace(std::size_t size)
+    {
+        bytes_.reset(new char[size]);
+        size_ = size;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_;
+};
+
+// A record longer than this (its bytes without the line ending) is read past, not kept.
+inline constexpr std::size_t maxRecordBytes = std::size_t{1} << 20;
+
+struct Record
+{
+    std::vector<std::string_view> cells; // valid until the next call to next()
+    std::uint64_t line = 0;              // the line the record starts on, from 1
+    bool tooLong = false;                // longer than maxRecordBytes; no cells
+    bool openQuote = false;              // the input ended inside a quoted cell
+    bool crlf = false;                   // ended by CR LF
+    // No quote and no CR in the record: `raw`, its bytes, are its cells joined by the
+    // separator, which is also how they are written out.
+    bool plain = false;
+    std::string_view raw;
+};
+
+// RFC 4180 records, streamed through a buffer of fixed size. Lenient where spreadsheets are
+// sloppy: a quote inside an unquoted cell is an ordinary character, text after a closing quote
+// joins the cell, a lone CR is an ordinary character. Empty lines are not records.
+class CsvReader
+{
+public:
+    explicit CsvReader(ByteSource &source);
+
+    // Skips a UTF-8 byte-order mark at the start; true when there was one.
+    bool skipByteOrderMark();
+    // The first line's bytes (to the first line end outside quotes, at most maxRecordBytes),
+    // without consuming them, so the separator can be chosen before reading.
+    std::string_view peekFirstLine();
+
+    void setSeparator(char separator) { separator_ = separator; }
+    // The next record; false at the end of the input or after a read error.
+    bool next(Record &record);
+
+    bool readError() const { return readError_; }
+    std::uint64_t bytesConsumed() const { return consumed_; }
+
+private:
+    bool fill();
+    enum class Parse { Complete, NeedMore, TooLong };
+    Parse parse(Record &record, std::size_t &length);
+    std::optional<Parse> parsePlainLine(Record &record, const char *lineEnd, std::size_t &length);
+    void skipRestOfRecord(std::uint64_t &lines);
+
+    struct CellSpan
+    {
+        std::size_t offset; // into the buffer, or into the undoubled copies
+        std::size_t length;
+        bool copied;
+    };
+
+    ByteSource &source_;
+    RawBuffer buffer_;
+    std::size_t begin_ = 0; // unread bytes are [begin_, end_)
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool readError_ = false;
+    char separator_ = ',';
+    std::uint64_t line_ = 1;
+    std::uint64_t consumed_ = 0;
+    std::string unescaped_; // cells that needed their quotes undoubled
+    std::vector<CellSpan> spans_;
+};
+
+// Writes records with the given separator, quoting a cell only when it needs it. Buffered;
+// flush() at the end.
+class CsvWriter
+{
+public:
+    CsvWriter(ByteSink &sink, char separator, bool crlf);
+    void cell(std::string_view text);
+    void endRecord();
+    void raw(std::string_view bytes);
+    // Cells that need no quotes, already joined by the separator.
+    void joinedCells(std::string_view cells);
+    // A cell of the program's own making, as the results are: digits, '.', '-', blanks and
+    // ASCII letters only. Written as cell() writes it, without looking at each byte unless the
+    // separator is one of those characters.
+    void resultCell(std::string_view text);
+    bool flush();
+    bool failed() const { return failed_; }
+    void setFormat(char separator, bool crlf);
+
+private:
+    char *room(std::size_t size);
+    ByteSink &sink_;
+    RawBuffer buffer_;
+    std::size_t used_ = 0;
+    char separator_;
+    bool crlf_;
+    bool firstCell_ = true;
+    bool failed_ = false;
+    std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for
+    bool separatorInResults_ = false;
+};
+
+} // namespace kovcli

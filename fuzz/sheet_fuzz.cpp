@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// Arbitrary bytes as a kovcalc sheet, through the CSV reading, the row evaluation and the
+// writing. The first byte chooses the separator (given or found) and the size of the reads;
+// the rest is the sheet. Checks that nothing crashes and that as many rows come out as went
+// in, counted here by a plain reading of the same grammar, each with the header's cells.
+#include "cli/csv.hpp"
+#include "cli/memory_io.hpp"
+#include "cli/sheet.hpp"
+#include "entry/number.hpp"
+#include "model/result.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void require(bool ok, const char *what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "sheet_fuzz: %s\n", what);
+    std::abort();
+}
+
+// Records of the sheet, one character at a time: a line feed outside quotes ends one, and an
+// empty line (nothing but a CR before its line feed) is none. The header is the first.
+std::uint64_t countRecords(std::string_view bytes, char separator)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
+    State state = State::CellStart;
+    std::uint64_t records = 0;
+    std::size_t length = 0; // of the record so far, line feed excluded
+    bool lastWasCarriageReturn = false;
+    for (const char c : bytes) {
+        const bool outside = state != State::Quoted;
+        if (c == '\n' && outside) {
+            const std::size_t content = length - (lastWasCarriageReturn ? 1 : 0);
+            records += content > 0 ? 1 : 0;
+            state = State::CellStart;
+            length = 0;
+            lastWasCarriageReturn = false;
+            continue;
+        }
+        ++length;
+        lastWasCarriageReturn = c == '\r';
+        switch (state) {
+        case State::CellStart:
+        case State::Unquoted:
+            state = c == separator                            ? State::CellStart
+                    : (c == '"' && state == State::CellStart) ? State::Quoted
+                                                              : State::Unquoted;
+            break;
+        case State::Quoted:
+            if (c == '"')
+                state = State::QuoteInQuoted;
+            break;
+        case State::QuoteInQuoted:
+            state = c == '"' ? State::Quoted : c == separator ? State::CellStart : State::Unquoted;
+            break;
+        }
+    }
+    return records + (length > 0 ? 1 : 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    std::optional<char> separator;
+    switch (data[0] % 4) {
+    case 1:
+        separator = ',';
+        break;
+    case 2:
+        separator = ';';
+        break;
+    case 3:
+        separator = '\t';
+        break;
+    default:
+        break;
+    }
+    const std::size_t chunk = 1 + data[0] / 4;
+    const std::string sheet(reinterpret_cast<const char *>(data) + 1, size - 1);
+
+    kovcli::MemorySource source(sheet, chunk);
+    kovcli::StringSink sink;
+    kovcli::SheetOutput output(sink);
+    kovcli::SheetSettings settings;
+    settings.separator = separator;
+    std::uint64_t messages = 0;
+    settings.report = [&messages](const std::string &) { ++messages; };
+    const kovcli::SheetSummary summary = kovcli::runSheet(source, "fuzz.csv", output, settings);
+    require(output.flush(), "the output could not be written");
+
+    if (summary.status == kovcli::SheetSummary::Status::Unusable) {
+        require(sink.bytes.empty(), "an unusable sheet wrote something");
+        require(messages == 1, "an unusable sheet without exactly one message");
+        return 0;
+    }
+    const std::uint64_t rowsIn = countRecords(sheet, summary.separator);
+    require(rowsIn == summary.rows + 1, "the reader counted another number of rows");
+    require(messages == summary.rowsWithoutResult, "not one message per row without a result");
+
+    kovcli::MemorySource written(sink.bytes);
+    kovcli::CsvReader reader(written);
+    reader.skipByteOrderMark();
+    reader.setSeparator(summary.separator);
+    kovcli::Record record;
+    require(reader.next(record), "no header written");
+    const std::size_t width = record.cells.size();
+    std::uint64_t rowsOut = 0;
+    std::uint64_t withResult = 0;
+    while (reader.next(record)) {
+        ++rowsOut;
+        require(!record.tooLong, "a row written longer than it could be read back");
+        require(record.cells.size() == width, "a row written without the header's cells");
+        const std::string_view force = record.cells[width - 5];
+        if (!force.empty()) {
+            ++withResult;
+            const std::optional<double> r = kovcore::readNumber(force);
+            require(force == "." || (r && *r >= 0), "a force that is not a number");
+            const std::string_view verdict = record.cells[width - 3];
+            require(verdict == kovcore::verdictFor(0).text ||
+                        verdict == kovcore::verdictFor(kovcore::safeLimit).text,
+                    "a verdict that is not one of the two");
+        }
+    }
+    require(rowsOut == summary.rows, "rows out differ from rows in");
+    require(withResult == summary.rows - summary.rowsWithoutResult,
+            "the rows with a result are not those counted");
+    return 0;
+}

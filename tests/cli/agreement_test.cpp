@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// The program against the core: a few thousand generated rows through kovcalc, each result
+// compared with the commit rules, compressionForce and the heaviest safe object worked out
+// here directly.
+#include "entry/commit.hpp"
+#include "entry/fields.hpp"
+#include "entry/inputs.hpp"
+#include "entry/number.hpp"
+#include "model/compression.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
+
+#include "memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kovcore::Field;
+
+constexpr std::array<Field, 6> fields{Field::BodyWeight,   Field::TrunkAngle, Field::Stature,
+                                      Field::ObjectWeight, Field::ArmAngle,   Field::ForearmAngle};
+// The columns in a shuffled order, with a task id first and a note between them.
+constexpr std::array<const char *, 6> names{"peso",    "angtronco", "estatura",
+                                            "pobjeto", "angbrazo",  "angantbrazo"};
+
+// A value as someone might have typed it: mostly inside the range, some outside, with a
+// decimal comma or a period, now and then blanks, an exponent or no number at all.
+std::string typedValue(std::mt19937 &random, Field field)
+{
+    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
+    std::uniform_int_distribution<int> kind(0, 99);
+    const int k = kind(random);
+    if (k < 2)
+        return "n/d";
+    if (k < 3)
+        return "";
+    const double span = rule.upper - rule.lower;
+    double value = std::uniform_real_distribution<double>(rule.lower - 0.15 * span,
+                                                          rule.upper + 0.15 * span)(random);
+    const int decimals = std::uniform_int_distribution<int>(0, 3)(random);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string typed = text;
+    if (k < 50)
+        for (char &c : typed)
+            if (c == '.')
+                c = ',';
+    if (k >= 90 && k < 93)
+        typed = " " + typed + " ";
+    if (k >= 93 && k < 95)
+        typed += "e0";
+    if (field == Field::ForearmAngle && k >= 95)
+        typed = std::to_string(static_cast<int>(value)) + ".5"; // halves go to even
+    return typed;
+}
+
+std::string quotedCell(const std::string &text)
+{
+    return "\"" + text + "\""; // every cell quoted: commas and blanks stay inside
+}
+
+TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
+{
+    std::mt19937 random(42);
+    const int rows = 4000;
+    std::vector<std::array<std::string, 6>> typed(rows);
+    std::ostringstream sheet;
+    sheet << "id,peso,angtronco,nota,estatura,pobjeto,angbrazo,angantbrazo\n";
+    for (int row = 0; row < rows; ++row) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            typed[row][i] = typedValue(random, fields[i]);
+        sheet << "R" << row << ',' << quotedCell(typed[row][0]) << ',' << quotedCell(typed[row][1])
+              << ",nota " << row;
+        for (std::size_t i = 2; i < fields.size(); ++i)
+            sheet << ',' << quotedCell(typed[row][i]);
+        sheet << '\n';
+    }
+
+    const std::string directory = testing::TempDir();
+    const std::string input = directory + "kovcalc_agreement.csv";
+    const std::string output = directory + "kovcalc_agreement.out";
+    std::ofstream(input, std::ios::binary) << sheet.str();
+    const std::string command =
+        std::string("\"") + KOVCALC_PATH + "\" " + input + " > " + output + " 2> /dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(output, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+
+    const auto records = kovtest::readAll(written, ',');
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(rows) + 1);
+    int computed = 0;
+    int held = 0;
+    for (int row = 0; row < rows; ++row) {
+        const std::vector<std::string> &cells = records[row + 1].cells;
+        ASSERT_EQ(cells.size(), 13u) << row;
+        EXPECT_EQ(cells[0], "R" + std::to_string(row));
+        EXPECT_EQ(cells[3], "nota " + std::to_string(row));
+
+        bool allNumbers = true;
+        bool anyHeld = false;
+        kovcore::InputValueSet inputs;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string &text = typed[row][i];
+            allNumbers = allNumbers && kovcore::readNumber(text).has_value();
+            const std::string shown = kovcore::commit(fields[i], text, inputs);
+            const double read = kovcore::readNumber(text).value_or(0);
+            anyHeld = anyHeld ||
+                      (fields[i] == Field::ForearmAngle ? read != inputs.actual6 : shown != text);
+        }
+        if (!allNumbers) {
+            for (int c = 8; c <= 11; ++c)
+                EXPECT_EQ(cells[c], "") << row;
+            EXPECT_TRUE(cells[12].find("no es un número") != std::string::npos ||
+                        cells[12].find("celda vacía") != std::string::npos)
+                << row << ": " << cells[12];
+            continue;
+        }
+        ++computed;
+        kovcore::InputValueSet forSafety = inputs;
+        const double r = kovcore::compressionForce(inputs);
+        EXPECT_EQ(cells[8], kovcore::resultText(r)) << row;
+        EXPECT_EQ(cells[9], std::to_string(kovcore::forceNewtons(r))) << row;
+        EXPECT_EQ(cells[10], kovcore::verdictFor(r).text) << row;
+        const std::optional<int> heaviest = kovcore::heaviestSafeObjectHundredths(forSafety);
+        EXPECT_EQ(cells[11], heaviest ? kovcore::hundredthsText(*heaviest) : "") << row;
+        EXPECT_EQ(cells[12].empty(), !anyHeld) << row << ": " << cells[12];
+        held += anyHeld ? 1 : 0;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), computed == rows ? 0 : 1);
+    // The generator must have produced all three kinds of rows in numbers.
+    EXPECT_GT(computed, rows / 2);
+    EXPECT_GT(held, rows / 10);
+    EXPECT_GT(rows - computed, rows / 20);
+}
+
+} // namespace

@@ -827,63 +827,18 @@ void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_type
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("note"); // empty: no mark
 
-    QTest::newRow("object weight held up to 50")
-        << "pobjeto_txtbox"
-        << ""
-        << "60"
-        << "50" << QString::fromUtf8("Se escribió 60; el máximo es 50, se usa 50");
-    QTest::newRow("trunk angle held up to 45")
-        << "angtronco_txtbox"
-        << ""
-        << "60"
-        << "45" << QString::fromUtf8("Se escribió 60; el máximo es 45, se usa 45");
-    QTest::newRow("stature typed in centimetres held up to 2.1")
-        << "estatura_txtbox"
-        << ""
-        << "175"
-        << "2.1" << QString::fromUtf8("Se escribió 175; el máximo es 2.1, se usa 2.1");
-    QTest::newRow("body weight held down to 40")
-        << "peso_txtbox"
-        << ""
-        << "39.9"
-        << "40" << QString::fromUtf8("Se escribió 39.9; el mínimo es 40, se usa 40");
-    QTest::newRow("forearm angle held down to 10, blanks and all")
-        << "angantbrazo_txtbox"
-        << ""
-        << " 9.4 "
-        << "10" << QString::fromUtf8("Se escribió 9.4; el mínimo es 10, se usa 10");
-    QTest::newRow("letters in a fresh box restore its initial text")
-        << "peso_txtbox"
-        << ""
-        << "abc"
-        << "40" << QString::fromUtf8("Se escribió «abc», que no es un número; se usa 40");
-    QTest::newRow("an erased box gets its last good text back")
-        << "pobjeto_txtbox"
-        << "12.5"
-        << ""
-        << "12.5" << QString::fromUtf8("El cuadro quedó vacío; se usa 12.5");
-    QTest::newRow("letters after a held arm angle restore the bound")
-        << "angbrazo_txtbox"
-        << "500"
-        << "x"
-        << "180" << QString::fromUtf8("Se escribió «x», que no es un número; se usa 180");
-    QTest::newRow("a held value committed as typed again clears the mark") << "pobjeto_txtbox"
-                                                                           << "60"
-                                                                           << "20"
-                                                                           << "20" << QString();
-    QTest::newRow("a restored value committed as typed again clears the mark")
-        << "estatura_txtbox"
-        << "uno"
-        << "1.75"
-        << "1.75" << QString();
-    QTest::newRow("a value inside the range is not marked") << "peso_txtbox"
-                                                            << ""
-                                                            << "75.5"
-                                                            << "75.5" << QString();
-    QTest::newRow("a rounded forearm angle is not marked") << "angantbrazo_txtbox"
-                                                           << ""
-                                                           << "10.5"
-                                                           << "10" << QString();
+    QTest::newRow("object weight held up to 50") << u"pobjeto_txtbox"_s << u""_s << u"60"_s << u"50"_s << u"Se escribió 60; el máximo es 50, se usa 50"_s;
+    QTest::newRow("trunk angle held up to 45") << u"angtronco_txtbox"_s << u""_s << u"60"_s << u"45"_s << u"Se escribió 60; el máximo es 45, se usa 45"_s;
+    QTest::newRow("stature typed in centimetres held up to 2.1") << u"estatura_txtbox"_s << u""_s << u"175"_s << u"2.1"_s << u"Se escribió 175; el máximo es 2.1, se usa 2.1"_s;
+    QTest::newRow("body weight held down to 40") << u"peso_txtbox"_s << u""_s << u"39.9"_s << u"40"_s << u"Se escribió 39.9; el mínimo es 40, se usa 40"_s;
+    QTest::newRow("forearm angle held down to 10, blanks and all") << u"angantbrazo_txtbox"_s << u""_s << u" 9.4 "_s << u"10"_s << u"Se escribió 9.4; el mínimo es 10, se usa 10"_s;
+    QTest::newRow("letters in a fresh box restore its initial text") << u"peso_txtbox"_s << u""_s << u"abc"_s << u"40"_s << u"Se escribió «abc», que no es un número; se usa 40"_s;
+    QTest::newRow("an erased box gets its last good text back") << u"pobjeto_txtbox"_s << u"12.5"_s << u""_s << u"12.5"_s << u"El cuadro quedó vacío; se usa 12.5"_s;
+    QTest::newRow("letters after a held arm angle restore the bound") << u"angbrazo_txtbox"_s << u"500"_s << u"x"_s << u"180"_s << u"Se escribió «x», que no es un número; se usa 180"_s;
+    QTest::newRow("a held value committed as typed again clears the mark") << u"pobjeto_txtbox"_s << u"60"_s << u"20"_s << u"20"_s << QString();
+    QTest::newRow("a restored value committed as typed again clears the mark") << u"estatura_txtbox"_s << u"uno"_s << u"1.75"_s << u"1.75"_s << QString();
+    QTest::newRow("a value inside the range is not marked") << u"peso_txtbox"_s << u""_s << u"75.5"_s << u"75.5"_s << QString();
+    QTest::newRow("a rounded forearm angle is not marked") << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s << QString();
 }
 
 void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed()
@@ -1036,29 +991,12 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("question");
 
-    QTest::newRow("body weight") << "peso_txtbox"
-                                 << QString::fromUtf8("¿Cuál es el peso de la persona? Responda "
-                                                      "en kilogramos, de 40 a 150.");
-    QTest::newRow("stature") << "estatura_txtbox"
-                             << QString::fromUtf8("¿Cuál es la estatura de la persona? Responda "
-                                                  "en metros, de 1.40 a 2.10.");
-    QTest::newRow("object weight") << "pobjeto_txtbox"
-                                   << QString::fromUtf8("¿Cuál es el peso del objeto? Responda en "
-                                                        "kilogramos, de 1 a 50.");
-    QTest::newRow("trunk angle") << "angtronco_txtbox"
-                                 << QString::fromUtf8("¿Cuál es el ángulo del tronco? Responda en "
-                                                      "grados, de 1 a 45. Se mide desde la "
-                                                      "vertical: 0° es de pie.");
-    QTest::newRow("arm angle") << "angbrazo_txtbox"
-                               << QString::fromUtf8("¿Cuál es el ángulo del brazo? Responda en "
-                                                    "grados, de 1 a 180. Se mide desde la "
-                                                    "vertical: 0° hacia abajo, 90° al frente, "
-                                                    "180° hacia arriba.");
-    QTest::newRow("forearm angle")
-        << "angantbrazo_txtbox"
-        << QString::fromUtf8("¿Cuál es el ángulo del antebrazo? Responda en grados enteros, de "
-                             "10 a 180. Se mide desde la vertical, no desde el brazo: 0° hacia "
-                             "abajo, 90° al frente, 180° hacia arriba.");
+    QTest::newRow("body weight") << u"peso_txtbox"_s << u"¿Cuál es el peso de la persona? Responda en kilogramos, de 40 a 150."_s;
+    QTest::newRow("stature") << u"estatura_txtbox"_s << u"¿Cuál es la estatura de la persona? Responda en metros, de 1.40 a 2.10."_s;
+    QTest::newRow("object weight") << u"pobjeto_txtbox"_s << u"¿Cuál es el peso del objeto? Responda en kilogramos, de 1 a 50."_s;
+    QTest::newRow("trunk angle") << u"angtronco_txtbox"_s << u"¿Cuál es el ángulo del tronco? Responda en grados, de 1 a 45. Se mide desde la vertical: 0° es de pie."_s;
+    QTest::newRow("arm angle") << u"angbrazo_txtbox"_s << u"¿Cuál es el ángulo del brazo? Responda en grados, de 1 a 180. Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
+    QTest::newRow("forearm angle") << u"angantbrazo_txtbox"_s << u"¿Cuál es el ángulo del antebrazo? Responda en grados enteros, de 10 a 180. Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
 }
 
 void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs()
@@ -1169,32 +1107,15 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
         << QString::fromUtf8("281.33 kg de fuerza de compresión (2759 N). El levantamiento es "
                              "peligroso. Objeto más pesado que se puede levantar con seguridad "
                              "en esta postura: 7.90 kg.");
-    QTest::newRow("values held to a bound")
-        << QStringList{"70", "1.75", "60", "60", "30", "90"} << false
-        << QString::fromUtf8("983.55 kg de fuerza de compresión (9645 N). El levantamiento es "
-                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
-                             "en esta postura: 5.51 kg. Valores llevados a un límite: peso del "
-                             "objeto (se escribió 60, se usa 50) y ángulo del tronco (se "
-                             "escribió 60, se usa 45).");
-    QTest::newRow("no object is safe at the upper bounds")
-        << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
-        << QString::fromUtf8("717.83 kg de fuerza de compresión (7039 N). El levantamiento es "
-                             "peligroso. En esta postura ningún objeto es seguro, ni siquiera de "
-                             "1 kg.");
-    QTest::newRow("clicked right after opening, five boxes count as 0")
-        << QStringList{} << true
-        << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
+    QTest::newRow("values held to a bound") << QStringList{"70", "1.75", "60", "60", "30", "90"} << false << u"983.55 kg de fuerza de compresión (9645 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 5.51 kg. Valores llevados a un límite: peso del objeto (se escribió 60, se usa 50) y ángulo del tronco (se escribió 60, se usa 45)."_s;
+    QTest::newRow("no object is safe at the upper bounds") << QStringList{"150", "2.1", "50", "45", "180", "180"} << false << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
+    QTest::newRow("clicked right after opening, five boxes count as 0") << QStringList{} << true << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
                              "seguro.") +
                noLimit +
                QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
                                  "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
                                  "y ángulo del antebrazo.");
-    QTest::newRow("clicked from the arm box, the forearm counts as 0")
-        << QStringList{"70", "1.75", "10", "30"} << true
-        << QString::fromUtf8("158.5 kg de fuerza de compresión (1554 N). El levantamiento es "
-                             "seguro. Objeto más pesado que se puede levantar con seguridad en "
-                             "esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: "
-                             "ángulo del antebrazo.");
+    QTest::newRow("clicked from the arm box, the forearm counts as 0") << QStringList{"70", "1.75", "10", "30"} << true << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: ángulo del antebrazo."_s;
 }
 
 void AssessmentFormTest::the_result_box_tells_the_whole_result()

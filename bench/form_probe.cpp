@@ -18,11 +18,10 @@
 // Options: --open N (openings of each kind, default 200), --blocks B --rounds R (Tab: B
 // blocks, each of R rounds of the focus cycle in the form, then as many steps of the floor;
 // default 8 x 25).
-#include "probe_support.hpp"
-
 #include "app/startup.hpp"
 #include "forms/inicio_kov.hpp"
 #include "forms/pictures.hpp"
+#include "probe_support.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -160,8 +159,8 @@ int tabRoundsInForm(kovbench::ProbeApplication &app, QWidget *form, const QWidge
             return std::fprintf(stderr, "form_probe: Imagen was not painted on entering %s\n",
                                 qPrintable(to->objectName())),
                    1;
-        const std::string name = (from ? from->objectName().toStdString() : "?") + " -> " +
-                                 (to ? to->objectName().toStdString() : "?");
+        const std::string name = (from ? from->objectName().toStdString() : "?") + " -> "
+                                 + (to ? to->objectName().toStdString() : "?");
         out.all.push_back(tab.ms);
         out.byStep[name].push_back(tab.ms);
         if (isInputBox(from) && isInputBox(to))
@@ -175,8 +174,8 @@ int tabStepsInFloor(kovbench::ProbeApplication &app, QWidget *floor, QLabel *pic
 {
     for (int step = 0; step < steps; ++step) {
         const QPixmap &next = prepared[std::size_t(step) % prepared.size()];
-        const kovbench::TabStep tab =
-            kovbench::timedTab(app, floor, picture, [&] { picture->setPixmap(next); });
+        const kovbench::TabStep tab
+            = kovbench::timedTab(app, floor, picture, [&] { picture->setPixmap(next); });
         if (!tab.picturePainted)
             return std::fprintf(stderr, "form_probe: the floor's picture was not painted\n"), 1;
         out.push_back(tab.ms);
@@ -191,8 +190,8 @@ int measureLaterTabs(kovbench::ProbeApplication &app, int blocks, int rounds)
     INICIO_KOV *start = kovapp::showStartScreen();
     QTest::mouseClick(start->findChild<QPushButton *>(QStringLiteral("cONTINUAR")), Qt::LeftButton);
     QWidget *kov = nullptr;
-    if (!kovbench::waitFor([&kov] { return (kov = topLevelNamed("kov")) != nullptr; }) ||
-        !QTest::qWaitForWindowExposed(kov))
+    if (!kovbench::waitFor([&kov] { return (kov = topLevelNamed("kov")) != nullptr; })
+        || !QTest::qWaitForWindowExposed(kov))
         return std::fprintf(stderr, "form_probe: the form did not open\n"), 1;
     const auto *imagen = kov->findChild<QLabel *>(QStringLiteral("Imagen"));
 
@@ -202,12 +201,12 @@ int measureLaterTabs(kovbench::ProbeApplication &app, int blocks, int rounds)
                       Qt::LeftButton);
     QWidget *bare = nullptr;
     if (!kovbench::waitFor(
-            [&bare] { return (bare = topLevelNamed(kovbench::bareFormName)) != nullptr; }) ||
-        !QTest::qWaitForWindowExposed(bare))
+            [&bare] { return (bare = topLevelNamed(kovbench::bareFormName)) != nullptr; })
+        || !QTest::qWaitForWindowExposed(bare))
         return std::fprintf(stderr, "form_probe: the floor window did not open\n"), 1;
     auto *barePicture = bare->findChild<QLabel *>(QLatin1String(kovbench::barePictureName));
-    const std::vector<QPixmap> prepared =
-        kovbench::preparedPixmaps(barePicture->size(), barePicture->devicePixelRatioF());
+    const std::vector<QPixmap> prepared
+        = kovbench::preparedPixmaps(barePicture->size(), barePicture->devicePixelRatioF());
 
     constexpr int cycle = 8; // six boxes, the result box, the finish button
     FormSteps formSteps;

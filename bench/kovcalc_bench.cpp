@@ -152,8 +152,8 @@ int main(int argc, char **argv)
     std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f, f / rows * 1e9,
                 median(floorCpu));
     std::printf("  ratio   %.2f (target <= 1.5; quickest runs %.2f)\n", k / f,
-                *std::min_element(kovcalcWall.begin(), kovcalcWall.end()) /
-                    *std::min_element(floorWall.begin(), floorWall.end()));
+                *std::min_element(kovcalcWall.begin(), kovcalcWall.end())
+                    / *std::min_element(floorWall.begin(), floorWall.end()));
 
     std::vector<double> bigPeak, smallPeak;
     for (int i = 0; i < 3; ++i) {

@@ -67,8 +67,8 @@ int main(int argc, char **argv)
         std::memmove(buffer.data(), buffer.data() + begin, end - begin);
         end -= begin;
         begin = 0;
-        const ssize_t got =
-            ::read(fd, buffer.data() + end, std::min(buffer.size() - end, readBytes));
+        const ssize_t got
+            = ::read(fd, buffer.data() + end, std::min(buffer.size() - end, readBytes));
         if (got <= 0)
             break;
         end += static_cast<std::size_t>(got);

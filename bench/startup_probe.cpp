@@ -18,10 +18,9 @@
 // Driver options: --runs N (of each kind, default 60); --callgrind N (also count the
 // instructions from process start to the first frame under callgrind, N runs of each kind);
 // --first-frame-only (start-up alone).
-#include "probe_support.hpp"
-
 #include "app/startup.hpp"
 #include "forms/pictures.hpp"
+#include "probe_support.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
@@ -32,9 +31,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +39,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -119,8 +117,8 @@ int runChild(const std::string &kind, std::int64_t since, bool firstFrameOnly)
     // as it would (the form reads its prompts ahead then). Both kinds wait alike.
     QTest::qWait(userPauseMs);
 
-    auto *picture =
-        second->findChild<QLabel *>(QLatin1String(isKov ? "Imagen" : kovbench::barePictureName));
+    auto *picture
+        = second->findChild<QLabel *>(QLatin1String(isKov ? "Imagen" : kovbench::barePictureName));
     std::vector<QPixmap> prepared;
     if (!isKov)
         prepared = kovbench::preparedPixmaps(picture->size(), picture->devicePixelRatioF());
@@ -193,8 +191,8 @@ std::optional<std::string> runAndRead(std::vector<std::string> args, bool passSi
     }
     close(pipeEnds[0]);
     int status = 0;
-    const bool succeeded =
-        pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool succeeded = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+                           && WEXITSTATUS(status) == 0;
     if (!succeeded) {
         lseek(errorFd, 0, SEEK_SET);
         char buffer[4096];
@@ -311,8 +309,9 @@ int countInstructionsOfBoth(const std::string &self, int callgrindRuns, double k
     std::printf("Instructions from process start to the first frame (callgrind Ir, median of "
                 "%d; runs differ by at most %.2f%%)\n",
                 callgrindRuns,
-                100.0 * std::max((kovIr.values.back() - kovIr.values.front()) / kovCount,
-                                 (bareIr.values.back() - bareIr.values.front()) / bareCount));
+                100.0
+                    * std::max((kovIr.values.back() - kovIr.values.front()) / kovCount,
+                               (bareIr.values.back() - bareIr.values.front()) / bareCount));
     std::printf("  INICIO_KOV                %14.0f Ir   (%.1f ms by the clock)\n", kovCount,
                 kovMs);
     std::printf("  bare window (floor)       %14.0f Ir   (%.1f ms by the clock)\n", bareCount,
@@ -373,16 +372,16 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
     std::printf("  ratio                     %8.3f     (target <= 1.1)\n", kovMs / bareMs);
     // The quickest runs are the ones the rest of the machine disturbed least.
     std::printf("  ratio of the p10s         %8.3f\n",
-                kovbench::quantile(kovOf("first_frame_ns").values, 0.1) /
-                    kovbench::quantile(bareOf("first_frame_ns").values, 0.1));
+                kovbench::quantile(kovOf("first_frame_ns").values, 0.1)
+                    / kovbench::quantile(bareOf("first_frame_ns").values, 0.1));
     std::printf("Process start -> first paint event begins\n");
     std::printf("  INICIO_KOV                %s\n",
                 spread(kovOf("first_paint_begin_ns"), "ms", 2).c_str());
     std::printf("  bare window (floor)       %s\n",
                 spread(bareOf("first_paint_begin_ns"), "ms", 2).c_str());
     std::printf("  ratio                     %8.3f\n",
-                kovbench::median(kovOf("first_paint_begin_ns").values) /
-                    kovbench::median(bareOf("first_paint_begin_ns").values));
+                kovbench::median(kovOf("first_paint_begin_ns").values)
+                    / kovbench::median(bareOf("first_paint_begin_ns").values));
     if (firstFrameOnly)
         return countInstructionsOfBoth(self, callgrindRuns, kovMs, bareMs);
 
@@ -391,8 +390,8 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
     std::printf("  form, with its picture    %s\n", spread(kovOf("open_ns"), "ms", 2).c_str());
     std::printf("  bare second window (floor)%s\n", spread(bareOf("open_ns"), "ms", 2).c_str());
     std::printf("  ratio                     %8.3f     (target <= 1.5)\n",
-                kovbench::median(kovOf("open_ns").values) /
-                    kovbench::median(bareOf("open_ns").values));
+                kovbench::median(kovOf("open_ns").values)
+                    / kovbench::median(bareOf("open_ns").values));
 
     std::printf("First visit to each box by Tab, cold (key press -> end of the repaint; the "
                 "first box's is in the opening)\n"

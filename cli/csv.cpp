@@ -106,12 +106,12 @@ CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
     record.plain = false;
 
     // Most lines have no quote at all: split them at the separators straight away.
-    const char *lineFeed =
-        static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *lineFeed
+        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!lineFeed && !eof_)
         return Parse::NeedMore;
-    if (const std::optional<Parse> plain =
-            parsePlainLine(record, lineFeed ? lineFeed : end, length))
+    if (const std::optional<Parse> plain
+        = parsePlainLine(record, lineFeed ? lineFeed : end, length))
         return *plain;
 
     std::uint64_t quotedLineFeeds = 0;
@@ -358,8 +358,8 @@ void CsvWriter::setFormat(char separator, bool crlf)
     for (const char c : {separator, '"', '\n', '\r'})
         needsQuotes_[static_cast<unsigned char>(c)] = true;
     const auto c = static_cast<unsigned char>(separator);
-    separatorInResults_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                          (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == ' ';
+    separatorInResults_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                          || c == '.' || c == '-' || c == ' ';
 }
 
 // Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than

@@ -159,8 +159,8 @@ std::string spanishParseError(const CLI::ParseError &error)
 {
     const std::string what = error.what();
     if (dynamic_cast<const CLI::ExtrasError *>(&error))
-        return "opciones o argumentos que no se esperaban: " +
-               what.substr(what.find(':') == std::string::npos ? 0 : what.find(':') + 2);
+        return "opciones o argumentos que no se esperaban: "
+               + what.substr(what.find(':') == std::string::npos ? 0 : what.find(':') + 2);
     if (dynamic_cast<const CLI::ArgumentMismatch *>(&error))
         return "a una opción le falta su valor, o tiene más de uno (" + what + ")";
     return what;
@@ -224,9 +224,8 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
     kovcli::SheetOutput output(out);
     kovcli::SheetSettings settings;
     settings.separator = separator;
-    settings.progress = [&progress](std::uint64_t bytes, std::uint64_t rows) {
-        progress.update(bytes, rows);
-    };
+    settings.progress
+        = [&progress](std::uint64_t bytes, std::uint64_t rows) { progress.update(bytes, rows); };
     settings.report = [&progress](const std::string &text) {
         progress.clear();
         message(text);
@@ -262,16 +261,16 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
             ::close(fd);
         if (summary.status == kovcli::SheetSummary::Status::Unusable)
             status = exitUsage;
-        else if (summary.status == kovcli::SheetSummary::Status::SomeNotComputed &&
-                 status == exitAllComputed)
+        else if (summary.status == kovcli::SheetSummary::Status::SomeNotComputed
+                 && status == exitAllComputed)
             status = exitSomeNotComputed;
         if (output.writer().failed())
             break;
     }
     progress.clear();
     if (!output.flush()) {
-        message(std::string("kovcalc: no se puede escribir la salida: ") +
-                std::strerror(out.error()));
+        message(std::string("kovcalc: no se puede escribir la salida: ")
+                + std::strerror(out.error()));
         return exitUsage;
     }
     return status;
@@ -305,11 +304,12 @@ int main(int argc, char **argv)
                          ->type_name("VALOR")
                          ->group("Un caso (los seis valores)");
     std::string separatorText;
-    CLI::Option *separatorOption =
-        app.add_option("-s,--separador", separatorText,
-                       "Separador de las hojas: «,», «;» o «tab» (si no, se deduce de la cabecera)")
-            ->type_name("SEP")
-            ->group("Hojas");
+    CLI::Option *separatorOption
+        = app.add_option(
+                 "-s,--separador", separatorText,
+                 "Separador de las hojas: «,», «;» o «tab» (si no, se deduce de la cabecera)")
+              ->type_name("SEP")
+              ->group("Hojas");
     std::vector<std::string> files;
     app.add_option("archivos", files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "

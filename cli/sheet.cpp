@@ -127,9 +127,9 @@ public:
         if (!reader_.next(header)) {
             if (reader_.readError())
                 return unusable(std::string(name_) + ": no se puede leer");
-            return unusable(std::string(name_) +
-                            ": el archivo está vacío; falta la cabecera con las columnas " +
-                            requiredList());
+            return unusable(std::string(name_)
+                            + ": el archivo está vacío; falta la cabecera con las columnas "
+                            + requiredList());
         }
         if (header.tooLong)
             return unusable(std::string(name_) + ":1: la cabecera pasa de 1 MiB");
@@ -184,9 +184,9 @@ private:
             if (index == noColumn)
                 continue;
             if (columnOf_[index] != noColumn) {
-                unusable(std::string(name_) + ":" + std::to_string(header.line) + ": la columna " +
-                         std::string(columns[index].name) +
-                         " aparece más de una vez en la cabecera");
+                unusable(std::string(name_) + ":" + std::to_string(header.line) + ": la columna "
+                         + std::string(columns[index].name)
+                         + " aparece más de una vez en la cabecera");
                 return false;
             }
             columnOf_[index] = cell;
@@ -201,10 +201,10 @@ private:
                 ++missingCount;
             }
         if (missingCount > 0) {
-            unusable(std::string(name_) + ":" + std::to_string(header.line) +
-                     (missingCount == 1 ? ": a la cabecera le falta la columna "
-                                        : ": a la cabecera le faltan las columnas ") +
-                     missing);
+            unusable(std::string(name_) + ":" + std::to_string(header.line)
+                     + (missingCount == 1 ? ": a la cabecera le falta la columna "
+                                          : ": a la cabecera le faltan las columnas ")
+                     + missing);
             return false;
         }
         return true;
@@ -257,9 +257,9 @@ private:
                 addReason(reasons,
                           (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
             if (cells.size() > width_ && !isBlankTail(cells, width_))
-                addReason(reasons, "la fila tiene " + std::to_string(cells.size()) +
-                                       " celdas y la cabecera " + std::to_string(width_) +
-                                       "; las de más no se copian");
+                addReason(reasons, "la fila tiene " + std::to_string(cells.size())
+                                       + " celdas y la cabecera " + std::to_string(width_)
+                                       + "; las de más no se copian");
             if (record.openQuote)
                 addReason(reasons, "unas comillas no se cierran antes del final del archivo");
         }

@@ -13,8 +13,8 @@
 namespace kovcli {
 
 // The result columns added after the input's own.
-inline constexpr std::string_view resultColumns[] = {"fuerza_kgf", "fuerza_n", "conclusion",
-                                                     "peso_max_seguro_kg", "avisos"};
+inline constexpr std::string_view resultColumns[]
+    = {"fuerza_kgf", "fuerza_n", "conclusion", "peso_max_seguro_kg", "avisos"};
 
 // Comma, semicolon or tab: the one whose cells in the header name all six values, else the
 // one that names most of them.

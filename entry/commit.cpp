@@ -24,8 +24,8 @@ constexpr bool decimalFieldsComeFirst()
 {
     constexpr std::size_t decimalCount = std::tuple_size_v<decltype(InputValueSet::lastGoodTexts)>;
     for (std::size_t i = 0; i < fieldRules.size(); ++i)
-        if (static_cast<std::size_t>(fieldRules[i].field) != i ||
-            (fieldRules[i].variable != nullptr) != (i < decimalCount))
+        if (static_cast<std::size_t>(fieldRules[i].field) != i
+            || (fieldRules[i].variable != nullptr) != (i < decimalCount))
             return false;
     return true;
 }

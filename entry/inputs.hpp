@@ -11,8 +11,8 @@ namespace kovcore {
 
 // A decimal field's variable: never committed (the model counts it as 0), the text the
 // user typed (it reads as a number inside the field's range), or a bound it was held to.
-using DecimalValue =
-    std::variant<std::monostate, std::string, double>; // uncommitted | text | bound
+using DecimalValue
+    = std::variant<std::monostate, std::string, double>; // uncommitted | text | bound
 
 // The six values of one assessment, owned by the assessment form for its whole life.
 struct InputValueSet

@@ -4,8 +4,8 @@
 
 #include <cfloat>
 #include <charconv>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -26,9 +26,9 @@ bool isDigit(char c)
 // Every integer up to 2^53 and every power of ten up to 10^22 is a double, so one IEEE
 // multiplication or division of the two is the correctly rounded value of the text.
 constexpr std::uint64_t maxExactDigits = std::uint64_t{1} << 53;
-constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exactPowersOfTen[]
+    = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr long maxExactScale = 22;
 
 // Short plain decimals, what people type into the boxes, take the exact route; the rest go to
@@ -161,8 +161,8 @@ std::optional<double> convertScanned(const Scan &s)
     const auto [ptr, ec] = std::from_chars(number.data(), last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero, as the magnitude says.
-        const double magnitude =
-            s.allZero || s.magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        const double magnitude
+            = s.allZero || s.magnitude <= 0 ? 0.0 : std::numeric_limits<double>::infinity();
         value = number.front() == '-' ? -magnitude : magnitude;
     } else if (ec != std::errc() || ptr != last) {
         return std::nullopt; // not expected for a text the scan accepted
@@ -195,8 +195,8 @@ bool plainDecimal(std::string_view text, double &value)
             return false;
         }
     }
-    return digitCount > 0 && digitCount <= longestPlainDigits &&
-           exactShortDecimal(-fractionDigits, digits, value);
+    return digitCount > 0 && digitCount <= longestPlainDigits
+           && exactShortDecimal(-fractionDigits, digits, value);
 }
 
 } // namespace

@@ -28,8 +28,8 @@ protected:
     {
         if (watched == button && event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                !key->isAutoRepeat()) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !key->isAutoRepeat()) {
                 button->click();
                 return true;
             }
@@ -145,8 +145,8 @@ private:
 
 QAccessibleInterface *readOnlyTextFactory(const QString &className, QObject *object)
 {
-    if (object && object->isWidgetType() &&
-        className == QLatin1String(ReadOnlyTextBox::staticMetaObject.className()))
+    if (object && object->isWidgetType()
+        && className == QLatin1String(ReadOnlyTextBox::staticMetaObject.className()))
         return new ReadOnlyTextAccessible(static_cast<QLineEdit *>(object));
     return nullptr;
 }

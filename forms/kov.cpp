@@ -114,8 +114,8 @@ QString spokenList(const QStringList &items)
 {
     if (items.size() < 2)
         return items.join(QString());
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") +
-           items.last();
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ")
+           + items.last();
 }
 
 // What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
@@ -134,8 +134,8 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
 
     constexpr int heaviestTheBoxTakes = 5000;
     if (!assessment.heaviestSafeHundredths) {
-        report +=
-            QString::fromUtf8(" En esta postura ningún objeto es seguro, ni siquiera de 1 kg.");
+        report
+            += QString::fromUtf8(" En esta postura ningún objeto es seguro, ni siquiera de 1 kg.");
     } else {
         const int heaviest = *assessment.heaviestSafeHundredths;
         report += QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en "
@@ -215,9 +215,9 @@ kov::kov(QWidget *parent) : QWidget(parent)
 
     const QFont labelFont = requestedFont(QStringLiteral("System"), 9.75, true);
 
-    titulo_lbl =
-        makeLabel(this, "titulo_lbl", QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
-                  fromTwips(2160, 120, 6975, 375));
+    titulo_lbl
+        = makeLabel(this, "titulo_lbl", QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
+                    fromTwips(2160, 120, 6975, 375));
     titulo_lbl->setFont(requestedFont(QStringLiteral("Arial"), 14.25, true));
     nameByText(titulo_lbl);
     titulo_lbl->setAccessibleDescription(QString::fromUtf8("Título del formulario"));
@@ -225,8 +225,8 @@ kov::kov(QWidget *parent) : QWidget(parent)
     int top = 960; // one column, a box every 600 twips
     for (const InputBox &row : inputBoxes) {
         const kovcore::FieldRule &rule = kovcore::ruleFor(row.field);
-        QLineEdit *box =
-            makeBox(this, row.name, toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
+        QLineEdit *box
+            = makeBox(this, row.name, toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
         top += 600;
         box->setAccessibleName(QString::fromUtf8(row.accessibleName));
         const QString description = descriptionOf(row);
@@ -475,8 +475,8 @@ void kov::showResult()
         const QString name = lowerFirst(QString::fromUtf8(row.accessibleName));
         if (!state.committed)
             unvisited << name;
-        else if (state.outcome == kovcore::CommitOutcome::HeldToUpper ||
-                 state.outcome == kovcore::CommitOutcome::HeldToLower)
+        else if (state.outcome == kovcore::CommitOutcome::HeldToUpper
+                 || state.outcome == kovcore::CommitOutcome::HeldToLower)
             held << QString::fromUtf8("%1 (se escribió %2, se usa %3)")
                         .arg(name, quoted(state.typed), state.used);
     }

@@ -149,8 +149,8 @@ QString localPicturePath(const QString &fixedPath, const QString &executableDir)
     return fixedPath;
 #else
     QString rest = fixedPath;
-    if (rest.size() >= 3 && rest.at(0).toLower() == u'c' && rest.at(1) == u':' &&
-        (rest.at(2) == u'\\' || rest.at(2) == u'/'))
+    if (rest.size() >= 3 && rest.at(0).toLower() == u'c' && rest.at(1) == u':'
+        && (rest.at(2) == u'\\' || rest.at(2) == u'/'))
         rest.remove(0, 3);
     rest.replace(u'\\', u'/');
     return QDir::cleanPath(executableDir + QStringLiteral("/../share/kov/") + rest);
@@ -211,33 +211,33 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     // In 32 bits the smoothing is all there is, at any scale.
     QImage fullColour = inFullColour(picture);
     picture = QImage(); // not held through the stretch when it was handed over
-    QImage stretched =
-        fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage stretched
+        = fullColour.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     fullColour = QImage();
     QPixmap pixmap = QPixmap::fromImage(std::move(stretched));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &executableDir)
-    : executableDir(executableDir)
-{}
+PromptPictureCache::PromptPictureCache(const QString &executableDir) : executableDir(executableDir)
+{
+}
 
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
                                       qreal devicePixelRatio)
 {
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
-    const QString dir =
-        executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
+    const QString dir
+        = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
     const QFileInfo file(localPicturePath(fixedPath, dir));
     const bool fileExists = file.exists();
     const qint64 fileSize = fileExists ? file.size() : 0;
     const QDateTime modified = fileExists ? file.lastModified() : QDateTime();
 
     Entry &entry = entries[fixedPath];
-    if (entry.picture.isNull() || entry.picture.size() != devicePixels ||
-        entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists ||
-        entry.fileSize != fileSize || entry.modified != modified) {
+    if (entry.picture.isNull() || entry.picture.size() != devicePixels
+        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists
+        || entry.fileSize != fileSize || entry.modified != modified) {
         entry = {fileExists, fileSize, modified,
                  stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio)};
     }

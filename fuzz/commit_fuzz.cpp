@@ -172,8 +172,8 @@ void checkBoxes(const std::array<std::string, fieldCount> &boxes,
             require(box == rule.initialText, "a box never left does not show its initial text",
                     box);
             if (rule.variable)
-                require(std::holds_alternative<std::monostate>(inputs.*rule.variable) ||
-                            inputs.*rule.variable == DecimalValue(0.0),
+                require(std::holds_alternative<std::monostate>(inputs.*rule.variable)
+                            || inputs.*rule.variable == DecimalValue(0.0),
                         "a variable never committed is neither uncommitted nor 0", box);
             else
                 require(inputs.actual6 == 0, "a forearm angle never committed is not 0", box);
@@ -230,9 +230,9 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
                 typed);
         require(written == std::to_string(expected), "forearm box not written back as its integer",
                 typed);
-        require(before.actual1 == inputs.actual1 && before.actual2 == inputs.actual2 &&
-                    before.actual3 == inputs.actual3 && before.actual4 == inputs.actual4 &&
-                    before.actual5 == inputs.actual5,
+        require(before.actual1 == inputs.actual1 && before.actual2 == inputs.actual2
+                    && before.actual3 == inputs.actual3 && before.actual4 == inputs.actual4
+                    && before.actual5 == inputs.actual5,
                 "a forearm commit changed another variable", typed);
         return written;
     }
@@ -281,8 +281,8 @@ void checkedCalculation(InputValueSet &inputs)
     require(std::isfinite(r) && r >= 0, "the force is not a finite number >= 0", std::to_string(r));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const DecimalValue &value = inputs.*kovcore::fieldRules[i].variable;
-        require(std::holds_alternative<double>(value) &&
-                    sameDouble(std::get<double>(value), expected[i]),
+        require(std::holds_alternative<double>(value)
+                    && sameDouble(std::get<double>(value), expected[i]),
                 "the model did not leave the number it read", std::to_string(expected[i]));
     }
     require(inputs.actual6 == forearm, "the model changed the forearm angle");
@@ -301,12 +301,12 @@ void checkedCalculation(InputValueSet &inputs)
 
     const kovcore::Verdict verdict = kovcore::verdictFor(r);
     if (r < 250)
-        require(verdict.text == "El levantamiento es seguro" && verdict.red == 0 &&
-                    verdict.green == 0 && verdict.blue == 128,
+        require(verdict.text == "El levantamiento es seguro" && verdict.red == 0
+                    && verdict.green == 0 && verdict.blue == 128,
                 "a force below 250 is not safe in dark blue", text);
     else
-        require(verdict.text == "El levantamiento es peligroso" && verdict.red == 128 &&
-                    verdict.green == 0 && verdict.blue == 0,
+        require(verdict.text == "El levantamiento es peligroso" && verdict.red == 128
+                    && verdict.green == 0 && verdict.blue == 0,
                 "a force of 250 or more is not dangerous in dark red", text);
 }
 

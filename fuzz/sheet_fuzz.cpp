@@ -132,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::optional<double> r = kovcore::readNumber(force);
             require(force == "." || (r && *r >= 0), "a force that is not a number");
             const std::string_view verdict = record.cells[width - 3];
-            require(verdict == kovcore::verdictFor(0).text ||
-                        verdict == kovcore::verdictFor(kovcore::safeLimit).text,
+            require(verdict == kovcore::verdictFor(0).text
+                        || verdict == kovcore::verdictFor(kovcore::safeLimit).text,
                     "a verdict that is not one of the two");
         }
     }

@@ -4,8 +4,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace kovcore {
@@ -71,8 +71,8 @@ std::string resultText(double r)
         char integer[24];
         const auto end = std::to_chars(integer, integer + sizeof integer, nearest / 100).ptr;
         const auto cents = static_cast<char>(nearest % 100);
-        const char fraction[2] = {static_cast<char>('0' + cents / 10),
-                                  static_cast<char>('0' + cents % 10)};
+        const char fraction[2]
+            = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
         return patternText(r < 0, {integer, static_cast<std::size_t>(end - integer)},
                            {fraction, 2});
     }
@@ -83,9 +83,9 @@ std::string resultText(double r)
     const double eighths = std::fabs(r) * 8;
     if (!(eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0)) {
         char fixed[400]; // the largest double has 309 integer digits
-        const auto end =
-            std::to_chars(fixed, fixed + sizeof fixed, std::fabs(r), std::chars_format::fixed, 2)
-                .ptr;
+        const auto end
+            = std::to_chars(fixed, fixed + sizeof fixed, std::fabs(r), std::chars_format::fixed, 2)
+                  .ptr;
         const std::string_view digits(fixed, static_cast<std::size_t>(end - fixed));
         const std::size_t point = digits.find('.');
         return patternText(r < 0, digits.substr(0, point), digits.substr(point + 1));
@@ -95,9 +95,9 @@ std::string resultText(double r)
     // rounding looks at the true value: 2.675 is stored just below the half and goes down,
     // 0.125 is an exact half and goes away from zero.
     char exact[1500];
-    const auto end =
-        std::to_chars(exact, exact + sizeof exact, std::fabs(r), std::chars_format::fixed, 1074)
-            .ptr;
+    const auto end
+        = std::to_chars(exact, exact + sizeof exact, std::fabs(r), std::chars_format::fixed, 1074)
+              .ptr;
     const std::string_view digits(exact, static_cast<std::size_t>(end - exact));
     const std::size_t point = digits.find('.');
 

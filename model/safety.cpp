@@ -58,9 +58,8 @@ std::int64_t forceNewtons(double r)
 
 std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
 {
-    const auto safe = [&posture](int hundredths) {
-        return safeWithObject(posture, objectWeight(hundredths));
-    };
+    const auto safe
+        = [&posture](int hundredths) { return safeWithObject(posture, objectWeight(hundredths)); };
     // The force grows with the object, so the safe weights are one run from 1.00 kg up;
     // stepping from any start inside the range ends on its last one.
     if (safe(k)) {
@@ -78,18 +77,18 @@ std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
 
 std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
 {
-    const PostureTerms posture =
-        postureTerms(modelValue(inputs.actual1), modelValue(inputs.actual2),
-                     modelValue(inputs.actual4), modelValue(inputs.actual5), inputs.actual6);
+    const PostureTerms posture
+        = postureTerms(modelValue(inputs.actual1), modelValue(inputs.actual2),
+                       modelValue(inputs.actual4), modelValue(inputs.actual5), inputs.actual6);
     // The closed form's guess is right or one off; the exact force decides from there.
     return heaviestSafeFrom(posture, guessHundredths(posture));
 }
 
 Assessment assess(InputValueSet &inputs)
 {
-    const PostureTerms posture =
-        postureTerms(normalise(inputs.actual1), normalise(inputs.actual2),
-                     normalise(inputs.actual4), normalise(inputs.actual5), inputs.actual6);
+    const PostureTerms posture
+        = postureTerms(normalise(inputs.actual1), normalise(inputs.actual2),
+                       normalise(inputs.actual4), normalise(inputs.actual5), inputs.actual6);
     const double force = forceWithObject(posture, normalise(inputs.actual3));
     return {force, forceNewtons(force), heaviestSafeFrom(posture, guessHundredths(posture))};
 }

@@ -36,8 +36,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isWindow() && !names.contains(watched->objectName()))
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()
+            && !names.contains(watched->objectName()))
             names << watched->objectName();
         return QObject::eventFilter(watched, event);
     }

@@ -8,11 +8,10 @@
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "entry/number.hpp"
+#include "memory.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
-
-#include "memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +91,8 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
     const std::string input = directory + "kovcalc_agreement.csv";
     const std::string output = directory + "kovcalc_agreement.out";
     std::ofstream(input, std::ios::binary) << sheet.str();
-    const std::string command =
-        std::string("\"") + KOVCALC_PATH + "\" " + input + " > " + output + " 2> /dev/null";
+    const std::string command
+        = std::string("\"") + KOVCALC_PATH + "\" " + input + " > " + output + " 2> /dev/null";
     const int status = std::system(command.c_str());
     std::ifstream in(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
@@ -118,14 +117,15 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
             allNumbers = allNumbers && kovcore::readNumber(text).has_value();
             const std::string shown = kovcore::commit(fields[i], text, inputs);
             const double read = kovcore::readNumber(text).value_or(0);
-            anyHeld = anyHeld ||
-                      (fields[i] == Field::ForearmAngle ? read != inputs.actual6 : shown != text);
+            anyHeld
+                = anyHeld
+                  || (fields[i] == Field::ForearmAngle ? read != inputs.actual6 : shown != text);
         }
         if (!allNumbers) {
             for (int c = 8; c <= 11; ++c)
                 EXPECT_EQ(cells[c], "") << row;
-            EXPECT_TRUE(cells[12].find("no es un número") != std::string::npos ||
-                        cells[12].find("celda vacía") != std::string::npos)
+            EXPECT_TRUE(cells[12].find("no es un número") != std::string::npos
+                        || cells[12].find("celda vacía") != std::string::npos)
                 << row << ": " << cells[12];
             continue;
         }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
-#include "cli/sheet.hpp"
 
+#include "cli/sheet.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -92,8 +92,8 @@ TEST(CsvReadingLimits, keeps_a_line_of_exactly_one_mebibyte)
 TEST(CsvReadingLimits, a_long_quoted_record_is_skipped_whole_with_its_line_feeds)
 {
     // The line feeds inside the quotes do not end the record, however long it is.
-    const std::string quoted = "\"" + std::string(kovcli::maxRecordBytes, 'y') + "\n\n" +
-                               std::string(kovcli::maxRecordBytes, 'z') + "\",end\n";
+    const std::string quoted = "\"" + std::string(kovcli::maxRecordBytes, 'y') + "\n\n"
+                               + std::string(kovcli::maxRecordBytes, 'z') + "\",end\n";
     const auto records = readAll("a\n" + quoted + "b\n", ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[1].tooLong);

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/assessment.hpp"
 #include "cli/sheet.hpp"
 
+#include "cli/assessment.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,9 @@ const std::string header = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angan
 
 TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
 {
-    const std::string input = header + "a;70;1,75;10;30;30;90\n" + "b;x;1,75;10;30;30;90\n" +
-                              std::string(kovcli::maxRecordBytes + 10, 'z') + "\n" + "c;70;1,75\n" +
-                              "d;80;1,80;5;20;45;100\n";
+    const std::string input = header + "a;70;1,75;10;30;30;90\n" + "b;x;1,75;10;30;30;90\n"
+                              + std::string(kovcli::maxRecordBytes + 10, 'z') + "\n" + "c;70;1,75\n"
+                              + "d;80;1,80;5;20;45;100\n";
     const SheetRunResult run = runOn(input);
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 6u); // the header and five rows
@@ -73,9 +73,9 @@ TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
 
 TEST(Sheet, carries_the_other_columns_in_place_and_finds_the_six_in_any_order)
 {
-    const SheetRunResult run =
-        runOn("Nota; ANGANTBRAZO ;peso;id;Estatura;pobjeto;angtronco;angbrazo\n"
-              "\"con ; y \"\"comillas\"\"\";90;70;7;1,75;10;30;30\n");
+    const SheetRunResult run
+        = runOn("Nota; ANGANTBRAZO ;peso;id;Estatura;pobjeto;angtronco;angbrazo\n"
+                "\"con ; y \"\"comillas\"\"\";90;70;7;1,75;10;30;30\n");
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].cells[0], "con ; y \"comillas\"");

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 #include "entry/commit.hpp"
+
 #include "entry/fields.hpp"
 #include "model/compression.hpp"
 #include "model/posture.hpp"
@@ -249,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RestoreAfterCalculations,
                          testing::Combine(testing::ValuesIn(restoreCases),
                                           testing::Values(0, 1, 2)),
                          [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + "_after_" +
-                                    std::to_string(std::get<1>(info.param)) + "_calculations";
+                             return std::string(std::get<0>(info.param).name) + "_after_"
+                                    + std::to_string(std::get<1>(info.param)) + "_calculations";
                          });
 
 TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)

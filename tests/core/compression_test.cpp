@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "entry/commit.hpp"
 #include "model/compression.hpp"
+
+#include "entry/commit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ TEST(CompressionModelInputs, normalises_the_values_to_numbers_and_repeats_itself
 
 TEST(CompressionModelInputs, bounds_and_typed_texts_give_the_same_force)
 {
-    InputValueSet held =
-        typed("10", "1", "0", "0", "0", "0"); // every value held to its lower bound
+    InputValueSet held
+        = typed("10", "1", "0", "0", "0", "0"); // every value held to its lower bound
     InputValueSet typedBounds = typed("40", "1.4", "1", "1", "1", "10");
     EXPECT_EQ(compressionForce(held), compressionForce(typedBounds));
 }

@@ -79,8 +79,8 @@ std::string referenceText(double r)
     integer.erase(0, integer.find_first_not_of('0'));
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();
-    return (negative && (!integer.empty() || !fraction.empty()) ? "-" : "") + integer + "." +
-           fraction;
+    return (negative && (!integer.empty() || !fraction.empty()) ? "-" : "") + integer + "."
+           + fraction;
 }
 
 TEST(ResultTextAgreement, matches_the_c_library_rounding_over_many_forces_and_every_half)

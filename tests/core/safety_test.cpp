@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
+#include "model/safety.hpp"
+
 #include "entry/commit.hpp"
 #include "entry/number.hpp"
 #include "model/compression.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
-#include "model/safety.hpp"
 
 #include <gtest/gtest.h>
 
@@ -250,9 +251,9 @@ TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_doe
                 << std::hexfloat << bodyWeight << " " << object;
             const std::optional<int> expected = heaviestSafeByExactForce(p);
             // The neighbouring weights lie clear of the limit, so the answer turns on k alone.
-            const std::optional<int> turnsOnK =
-                exactlySafe ? std::optional<int>(k)
-                            : (k > 100 ? std::optional<int>(k - 1) : std::nullopt);
+            const std::optional<int> turnsOnK
+                = exactlySafe ? std::optional<int>(k)
+                              : (k > 100 ? std::optional<int>(k - 1) : std::nullopt);
             ASSERT_EQ(expected, turnsOnK);
             for (const int start : {k - 1, k, k + 1})
                 if (start >= 100 && start <= 5000) {

@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 #include "forms/kov.hpp"
-
 #include "forms/pictures.hpp"
-
 #include "layout_checks.hpp"
 #include "tests/pictures/fixtures.hpp"
 #include "tests/support/support.hpp"
@@ -55,8 +53,8 @@ void runInInstalledCopy()
     QVERIFY(install.root.isValid());
     QVERIFY(writeAll(install.prompt(QStringLiteral("KOV1.BMP")),
                      encoded(distinctiveBodyWeightPrompt(), "BMP")));
-    const QString copy = install.executableDir() + u'/' +
-                         QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString copy = install.executableDir() + u'/'
+                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
 
     QProcess program;
@@ -204,8 +202,8 @@ private:
     QImage asShown(const QImage &picture) const
     {
         const auto *imagen = control<QLabel>("Imagen");
-        const QSize size =
-            (QSizeF(imagen->contentsRect().size()) * imagen->devicePixelRatioF()).toSize();
+        const QSize size
+            = (QSizeF(imagen->contentsRect().size()) * imagen->devicePixelRatioF()).toSize();
         return picture.convertToFormat(QImage::Format_RGB32)
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -827,18 +825,38 @@ void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_type
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("note"); // empty: no mark
 
-    QTest::newRow("object weight held up to 50") << u"pobjeto_txtbox"_s << u""_s << u"60"_s << u"50"_s << u"Se escribió 60; el máximo es 50, se usa 50"_s;
-    QTest::newRow("trunk angle held up to 45") << u"angtronco_txtbox"_s << u""_s << u"60"_s << u"45"_s << u"Se escribió 60; el máximo es 45, se usa 45"_s;
-    QTest::newRow("stature typed in centimetres held up to 2.1") << u"estatura_txtbox"_s << u""_s << u"175"_s << u"2.1"_s << u"Se escribió 175; el máximo es 2.1, se usa 2.1"_s;
-    QTest::newRow("body weight held down to 40") << u"peso_txtbox"_s << u""_s << u"39.9"_s << u"40"_s << u"Se escribió 39.9; el mínimo es 40, se usa 40"_s;
-    QTest::newRow("forearm angle held down to 10, blanks and all") << u"angantbrazo_txtbox"_s << u""_s << u" 9.4 "_s << u"10"_s << u"Se escribió 9.4; el mínimo es 10, se usa 10"_s;
-    QTest::newRow("letters in a fresh box restore its initial text") << u"peso_txtbox"_s << u""_s << u"abc"_s << u"40"_s << u"Se escribió «abc», que no es un número; se usa 40"_s;
-    QTest::newRow("an erased box gets its last good text back") << u"pobjeto_txtbox"_s << u"12.5"_s << u""_s << u"12.5"_s << u"El cuadro quedó vacío; se usa 12.5"_s;
-    QTest::newRow("letters after a held arm angle restore the bound") << u"angbrazo_txtbox"_s << u"500"_s << u"x"_s << u"180"_s << u"Se escribió «x», que no es un número; se usa 180"_s;
-    QTest::newRow("a held value committed as typed again clears the mark") << u"pobjeto_txtbox"_s << u"60"_s << u"20"_s << u"20"_s << QString();
-    QTest::newRow("a restored value committed as typed again clears the mark") << u"estatura_txtbox"_s << u"uno"_s << u"1.75"_s << u"1.75"_s << QString();
-    QTest::newRow("a value inside the range is not marked") << u"peso_txtbox"_s << u""_s << u"75.5"_s << u"75.5"_s << QString();
-    QTest::newRow("a rounded forearm angle is not marked") << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s << QString();
+    QTest::newRow("object weight held up to 50")
+        << u"pobjeto_txtbox"_s << u""_s << u"60"_s << u"50"_s
+        << u"Se escribió 60; el máximo es 50, se usa 50"_s;
+    QTest::newRow("trunk angle held up to 45")
+        << u"angtronco_txtbox"_s << u""_s << u"60"_s << u"45"_s
+        << u"Se escribió 60; el máximo es 45, se usa 45"_s;
+    QTest::newRow("stature typed in centimetres held up to 2.1")
+        << u"estatura_txtbox"_s << u""_s << u"175"_s << u"2.1"_s
+        << u"Se escribió 175; el máximo es 2.1, se usa 2.1"_s;
+    QTest::newRow("body weight held down to 40")
+        << u"peso_txtbox"_s << u""_s << u"39.9"_s << u"40"_s
+        << u"Se escribió 39.9; el mínimo es 40, se usa 40"_s;
+    QTest::newRow("forearm angle held down to 10, blanks and all")
+        << u"angantbrazo_txtbox"_s << u""_s << u" 9.4 "_s << u"10"_s
+        << u"Se escribió 9.4; el mínimo es 10, se usa 10"_s;
+    QTest::newRow("letters in a fresh box restore its initial text")
+        << u"peso_txtbox"_s << u""_s << u"abc"_s << u"40"_s
+        << u"Se escribió «abc», que no es un número; se usa 40"_s;
+    QTest::newRow("an erased box gets its last good text back")
+        << u"pobjeto_txtbox"_s << u"12.5"_s << u""_s << u"12.5"_s
+        << u"El cuadro quedó vacío; se usa 12.5"_s;
+    QTest::newRow("letters after a held arm angle restore the bound")
+        << u"angbrazo_txtbox"_s << u"500"_s << u"x"_s << u"180"_s
+        << u"Se escribió «x», que no es un número; se usa 180"_s;
+    QTest::newRow("a held value committed as typed again clears the mark")
+        << u"pobjeto_txtbox"_s << u"60"_s << u"20"_s << u"20"_s << QString();
+    QTest::newRow("a restored value committed as typed again clears the mark")
+        << u"estatura_txtbox"_s << u"uno"_s << u"1.75"_s << u"1.75"_s << QString();
+    QTest::newRow("a value inside the range is not marked")
+        << u"peso_txtbox"_s << u""_s << u"75.5"_s << u"75.5"_s << QString();
+    QTest::newRow("a rounded forearm angle is not marked")
+        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s << QString();
 }
 
 void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed()
@@ -991,12 +1009,24 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("question");
 
-    QTest::newRow("body weight") << u"peso_txtbox"_s << u"¿Cuál es el peso de la persona? Responda en kilogramos, de 40 a 150."_s;
-    QTest::newRow("stature") << u"estatura_txtbox"_s << u"¿Cuál es la estatura de la persona? Responda en metros, de 1.40 a 2.10."_s;
-    QTest::newRow("object weight") << u"pobjeto_txtbox"_s << u"¿Cuál es el peso del objeto? Responda en kilogramos, de 1 a 50."_s;
-    QTest::newRow("trunk angle") << u"angtronco_txtbox"_s << u"¿Cuál es el ángulo del tronco? Responda en grados, de 1 a 45. Se mide desde la vertical: 0° es de pie."_s;
-    QTest::newRow("arm angle") << u"angbrazo_txtbox"_s << u"¿Cuál es el ángulo del brazo? Responda en grados, de 1 a 180. Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
-    QTest::newRow("forearm angle") << u"angantbrazo_txtbox"_s << u"¿Cuál es el ángulo del antebrazo? Responda en grados enteros, de 10 a 180. Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
+    QTest::newRow("body weight")
+        << u"peso_txtbox"_s
+        << u"¿Cuál es el peso de la persona? Responda en kilogramos, de 40 a 150."_s;
+    QTest::newRow("stature")
+        << u"estatura_txtbox"_s
+        << u"¿Cuál es la estatura de la persona? Responda en metros, de 1.40 a 2.10."_s;
+    QTest::newRow("object weight")
+        << u"pobjeto_txtbox"_s
+        << u"¿Cuál es el peso del objeto? Responda en kilogramos, de 1 a 50."_s;
+    QTest::newRow("trunk angle")
+        << u"angtronco_txtbox"_s
+        << u"¿Cuál es el ángulo del tronco? Responda en grados, de 1 a 45. Se mide desde la vertical: 0° es de pie."_s;
+    QTest::newRow("arm angle")
+        << u"angbrazo_txtbox"_s
+        << u"¿Cuál es el ángulo del brazo? Responda en grados, de 1 a 180. Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
+    QTest::newRow("forearm angle")
+        << u"angantbrazo_txtbox"_s
+        << u"¿Cuál es el ángulo del antebrazo? Responda en grados enteros, de 10 a 180. Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, 180° hacia arriba."_s;
 }
 
 void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs()
@@ -1094,28 +1124,36 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
     QTest::addColumn<bool>("click");        // then click the result box instead of tabbing to it
     QTest::addColumn<QString>("report");
 
-    const QString noLimit =
-        QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en esta "
-                          "postura: 50.00 kg, el máximo que admite el cuadro.");
+    const QString noLimit
+        = QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en esta "
+                            "postura: 50.00 kg, el máximo que admite el cuadro.");
     QTest::newRow("safe at the lower bounds")
         << QStringList{"", "", "", "", "", ""} << false
         << QString::fromUtf8("23.42 kg de fuerza de compresión (230 N). El levantamiento es "
-                             "seguro.") +
-               noLimit;
+                             "seguro.")
+               + noLimit;
     QTest::newRow("dangerous, the typical lift")
         << QStringList{"70", "1.75", "10", "30", "30", "90"} << false
         << QString::fromUtf8("281.33 kg de fuerza de compresión (2759 N). El levantamiento es "
                              "peligroso. Objeto más pesado que se puede levantar con seguridad "
                              "en esta postura: 7.90 kg.");
-    QTest::newRow("values held to a bound") << QStringList{"70", "1.75", "60", "60", "30", "90"} << false << u"983.55 kg de fuerza de compresión (9645 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 5.51 kg. Valores llevados a un límite: peso del objeto (se escribió 60, se usa 50) y ángulo del tronco (se escribió 60, se usa 45)."_s;
-    QTest::newRow("no object is safe at the upper bounds") << QStringList{"150", "2.1", "50", "45", "180", "180"} << false << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
-    QTest::newRow("clicked right after opening, five boxes count as 0") << QStringList{} << true << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
-                             "seguro.") +
-               noLimit +
-               QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
-                                 "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
-                                 "y ángulo del antebrazo.");
-    QTest::newRow("clicked from the arm box, the forearm counts as 0") << QStringList{"70", "1.75", "10", "30"} << true << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: ángulo del antebrazo."_s;
+    QTest::newRow("values held to a bound")
+        << QStringList{"70", "1.75", "60", "60", "30", "90"} << false
+        << u"983.55 kg de fuerza de compresión (9645 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 5.51 kg. Valores llevados a un límite: peso del objeto (se escribió 60, se usa 50) y ángulo del tronco (se escribió 60, se usa 45)."_s;
+    QTest::newRow("no object is safe at the upper bounds")
+        << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
+        << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
+    QTest::newRow("clicked right after opening, five boxes count as 0")
+        << QStringList{} << true
+        << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
+                             "seguro.")
+               + noLimit
+               + QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
+                                   "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
+                                   "y ángulo del antebrazo.");
+    QTest::newRow("clicked from the arm box, the forearm counts as 0")
+        << QStringList{"70", "1.75", "10", "30"} << true
+        << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: ángulo del antebrazo."_s;
 }
 
 void AssessmentFormTest::the_result_box_tells_the_whole_result()
@@ -1152,10 +1190,10 @@ void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_
     QVERIFY(result->accessibleDescription().contains(QStringLiteral("2759 N")));
 
     QVERIFY(moveFocusTo("resuno_txtbox"));
-    const QString report =
-        QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
-                          "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
-                          "postura: 16.95 kg.");
+    const QString report
+        = QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
+                            "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
+                            "postura: 16.95 kg.");
     QCOMPARE(result->toolTip(), report);
     QCOMPARE(accessibleText(result, QAccessible::Description), report);
 }
@@ -1186,14 +1224,14 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
     QString valueAtFocus;
     QString descriptionAtFocus;
     QString conclusionAtFocus;
-    const QMetaObject::Connection watch =
-        connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
-            if (now != resultBox)
-                return;
-            valueAtFocus = accessibleText(resultBox, QAccessible::Value);
-            descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
-            conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
-        });
+    const QMetaObject::Connection watch
+        = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+              if (now != resultBox)
+                  return;
+              valueAtFocus = accessibleText(resultBox, QAccessible::Value);
+              descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
+              conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
+          });
     enterValues(typed);
     disconnect(watch);
 
@@ -1203,7 +1241,6 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
     QVERIFY2(descriptionAtFocus.contains(verdict + u'.'), qPrintable(descriptionAtFocus));
     QCOMPARE(conclusionAtFocus, verdict);
 }
-
 
 int main(int argc, char **argv)
 {

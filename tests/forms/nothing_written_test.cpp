@@ -133,8 +133,8 @@ void NothingWrittenTest::a_whole_session_leaves_every_writable_folder_empty()
     }
     // Qt refuses a runtime folder that others may enter.
     QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner));
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
     const QString workingFolder = root.filePath(QStringLiteral("working"));
     QVERIFY(QDir().mkpath(workingFolder));
     folders << workingFolder;

@@ -21,10 +21,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
-
-#include <cstdarg>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,12 +69,12 @@ const char *const fixedPaths[] = {
 // The files of the data folder this process has opened, as clean absolute paths, sorted.
 QStringList promptFilesOpened()
 {
-    const QString dataDir =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kov"));
+    const QString dataDir
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kov"));
     QStringList files;
     for (const std::string &path : openedSoFar()) {
-        const QString file =
-            QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+        const QString file
+            = QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
         if (file.startsWith(dataDir + u'/') && !files.contains(file))
             files.append(file);
     }

@@ -1,10 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 #include "forms/inicio_kov.hpp"
-
 #include "forms/kov.hpp"
 #include "forms/pictures.hpp"
-
 #include "layout_checks.hpp"
 #include "tests/support/support.hpp"
 

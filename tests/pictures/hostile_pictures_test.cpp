@@ -4,9 +4,8 @@
 // Prompt picture files made to hurt: headers that claim huge pictures, files that never end,
 // links that lead nowhere, a file even root may not read. Each time the loader gives the
 // built-in copy of the prompt without taking much memory, and the next good file loads.
-#include "forms/pictures.hpp"
-
 #include "fixtures.hpp"
+#include "forms/pictures.hpp"
 #include "tests/support/support.hpp"
 
 #include <QBuffer>

@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 
-#include "forms/pictures.hpp"
-
 #include "fixtures.hpp"
+#include "forms/pictures.hpp"
 
 #include <QColor>
 #include <QDateTime>
@@ -39,9 +38,9 @@ bool rewrite(const QString &path, const QByteArray &bytes, int secondsLater)
     if (!writeAll(path, bytes))
         return false;
     QFile file(path);
-    return file.open(QIODevice::ReadWrite) &&
-           file.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater),
-                            QFileDevice::FileModificationTime);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater),
+                               QFileDevice::FileModificationTime);
 }
 
 // The classic sixteen colours, as the prompts use them.

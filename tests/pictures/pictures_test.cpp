@@ -71,8 +71,8 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     header[8] = 8;                                                      // bits per sample
     header[9] = 2;                                                      // RGB
     const QByteArray pixels = qCompress(QByteArray(4096, '\0')).mid(4); // zlib stream
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", pixels) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels)
+           + pngChunk("IEND", {});
 }
 
 // The opening of a 4-bit BMP that claims the given size, followed by a little pixel data.
@@ -273,8 +273,8 @@ void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation
     // The reader says why it gave up; without a limit it would first take what the header asks.
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
-    const QImage shown =
-        kovforms::loadPromptPicture(QStringLiteral("c:\\KOV\\KOV5.BMP"), install.executableDir());
+    const QImage shown
+        = kovforms::loadPromptPicture(QStringLiteral("c:\\KOV\\KOV5.BMP"), install.executableDir());
     QCOMPARE(shown, QImage(QStringLiteral(":/kov/KOV/KOV5.BMP")));
 }
 

@@ -83,8 +83,8 @@ QPointF Person::headCentre() const
 
 QPointF Person::eye() const
 {
-    return headCentre() +
-           headRadius() * (0.5 * fromUp(trunk * 0.5 + 90) + 0.2 * fromUp(trunk * 0.5));
+    return headCentre()
+           + headRadius() * (0.5 * fromUp(trunk * 0.5 + 90) + 0.2 * fromUp(trunk * 0.5));
 }
 
 QPainterPath Person::legs() const

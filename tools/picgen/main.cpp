@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir assets(args.at(1));
-    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV")) ||
-        !assets.mkpath(QStringLiteral("icons"))) {
+    if (!assets.mkpath(QStringLiteral("builtin")) || !assets.mkpath(QStringLiteral("KOV"))
+        || !assets.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "picgen: cannot create the folders under %s\n",
                      qPrintable(args.at(1)));
         return 1;

@@ -26,12 +26,8 @@ CommitOutcome commitOutcome(Field field, std::string_view boxText)
     return CommitOutcome::Kept;
 }
 
-double committedValue(const InputValueSet &inputs, Field field)
+double committedNumber(const DecimalValue &value)
 {
-    const FieldRule &rule = ruleFor(field);
-    if (!rule.variable)
-        return inputs.actual6;
-
     return std::visit(
         [](const auto &value) -> double {
             using T = std::decay_t<decltype(value)>;
@@ -42,7 +38,13 @@ double committedValue(const InputValueSet &inputs, Field field)
             else
                 return 0;
         },
-        inputs.*rule.variable);
+        value);
+}
+
+double committedValue(const InputValueSet &inputs, Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    return rule.variable ? committedNumber(inputs.*rule.variable) : inputs.actual6;
 }
 
 } // namespace kovcore

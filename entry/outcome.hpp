@@ -19,6 +19,10 @@ enum class CommitOutcome {
 };
 CommitOutcome commitOutcome(Field field, std::string_view boxText);
 
+// The number a decimal variable stands for, as the model reads it: 0 when never committed,
+// the number its text reads as, or the bound it holds.
+double committedNumber(const DecimalValue &value);
+
 // The number a field's variable stands for, as the model reads it: 0 when never committed.
 double committedValue(const InputValueSet &inputs, Field field);
 

@@ -2,14 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "model/compression.hpp"
 
-#include "entry/number.hpp"
+#include "entry/outcome.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
 #include <cmath>
-#include <string>
-#include <type_traits>
-#include <variant>
 
 namespace kovcore {
 
@@ -33,24 +30,9 @@ double cosDegrees(double x)
 double normalise(DecimalValue &value)
 {
     // Stored back so the next run reads the same value without reading the text again.
-    const double number = modelValue(value);
+    const double number = committedNumber(value);
     value = number;
     return number;
-}
-
-double modelValue(const DecimalValue &value)
-{
-    return std::visit(
-        [](const auto &v) -> double {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>)
-                return readNumber(v).value_or(0.0); // a committed text always reads
-            else if constexpr (std::is_same_v<T, double>)
-                return v;
-            else
-                return 0.0;
-        },
-        value);
 }
 
 // Every line below is one IEEE operation at a time, in the written grouping; the library is

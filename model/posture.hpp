@@ -20,10 +20,7 @@ struct PostureTerms
     double bodyCarried; // share of the body weight above L5/S1, kg
 };
 
-// What the model reads from a decimal variable: 0 when never committed, the number its
-// text reads as, or the bound it holds.
-double modelValue(const DecimalValue &value);
-// The same, and the variable then holds that number.
+// committedNumber(value), and the variable then holds that number.
 double normalise(DecimalValue &value);
 
 PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, double armAngle,

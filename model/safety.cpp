@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/safety.hpp"
 
+#include "entry/outcome.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
@@ -77,9 +78,9 @@ std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
 
 std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
 {
-    const PostureTerms posture
-        = postureTerms(modelValue(inputs.actual1), modelValue(inputs.actual2),
-                       modelValue(inputs.actual4), modelValue(inputs.actual5), inputs.actual6);
+    const PostureTerms posture = postureTerms(
+        committedNumber(inputs.actual1), committedNumber(inputs.actual2),
+        committedNumber(inputs.actual4), committedNumber(inputs.actual5), inputs.actual6);
     // The closed form's guess is right or one off; the exact force decides from there.
     return heaviestSafeFrom(posture, guessHundredths(posture));
 }

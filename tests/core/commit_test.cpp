@@ -3,8 +3,8 @@
 #include "entry/commit.hpp"
 
 #include "entry/fields.hpp"
+#include "entry/outcome.hpp"
 #include "model/compression.hpp"
-#include "model/posture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -331,8 +331,8 @@ void expectSameAsCommit(Field field, const std::string &typed)
     EXPECT_EQ(shown, changed ? written : "untouched") << typed;
     for (const auto &other : kovcore::fieldRules)
         if (other.variable) {
-            EXPECT_EQ(kovcore::modelValue(quick.*other.variable),
-                      kovcore::modelValue(committed.*other.variable))
+            EXPECT_EQ(kovcore::committedNumber(quick.*other.variable),
+                      kovcore::committedNumber(committed.*other.variable))
                 << typed;
             if (other.field == field) // a number, never the text
                 EXPECT_TRUE(std::holds_alternative<double>(quick.*other.variable)) << typed;

@@ -4,6 +4,7 @@
 
 #include "entry/commit.hpp"
 #include "entry/number.hpp"
+#include "entry/outcome.hpp"
 #include "model/compression.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
@@ -168,8 +169,8 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
     for (const Posture &p : postures) {
         const InputValueSet inputs = committed(p);
         const kovcore::PostureTerms posture = kovcore::postureTerms(
-            kovcore::modelValue(inputs.actual1), kovcore::modelValue(inputs.actual2),
-            kovcore::modelValue(inputs.actual4), kovcore::modelValue(inputs.actual5),
+            kovcore::committedNumber(inputs.actual1), kovcore::committedNumber(inputs.actual2),
+            kovcore::committedNumber(inputs.actual4), kovcore::committedNumber(inputs.actual5),
             inputs.actual6);
         const std::optional<int> expected = heaviestSafeObjectHundredths(inputs);
         for (const int start : {100, 101, 777, 2500, 4999, 5000})

@@ -132,7 +132,6 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
     QString report = QString::fromUtf8("%1 kg de fuerza de compresión (%2 N). %3.")
                          .arg(shownForce, QString::number(assessment.newtons), toQString(verdict));
 
-    constexpr int heaviestTheBoxTakes = 5000;
     if (!assessment.heaviestSafeHundredths) {
         report
             += QString::fromUtf8(" En esta postura ningún objeto es seguro, ni siquiera de 1 kg.");
@@ -141,7 +140,7 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
         report += QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en "
                                     "esta postura: %1 kg%2.")
                       .arg(QString::fromStdString(kovcore::hundredthsText(heaviest)),
-                           heaviest == heaviestTheBoxTakes
+                           heaviest == kovcore::heaviestObjectHundredths
                                ? QString::fromUtf8(", el máximo que admite el cuadro")
                                : QString());
     }

@@ -16,9 +16,6 @@ namespace kovcore {
 
 namespace {
 
-constexpr int lightestHundredths = 100;  // 1.00 kg, the object box's lower bound
-constexpr int heaviestHundredths = 5000; // 50.00 kg, its upper bound
-
 // The number the object box's text "12.34" reads as. Number reading takes a short plain
 // decimal as its digits divided by the power of ten, one correctly rounded division, so this
 // is the same double (the tests hold every k to it).
@@ -41,10 +38,10 @@ int guessHundredths(const PostureTerms &posture)
     const double q0 = a * a + 2 * a * c * cosT + c * c - safeLimit * safeLimit;
     const double root = (-q1 + std::sqrt(q1 * q1 - 4 * q2 * q0)) / (2 * q2);
     const double guess = std::floor(root * 100);
-    if (!(guess >= lightestHundredths)) // also when the root is not a number
-        return lightestHundredths;
-    if (guess > heaviestHundredths)
-        return heaviestHundredths;
+    if (!(guess >= lightestObjectHundredths)) // also when the root is not a number
+        return lightestObjectHundredths;
+    if (guess > heaviestObjectHundredths)
+        return heaviestObjectHundredths;
     return static_cast<int>(guess);
 }
 
@@ -64,11 +61,11 @@ std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
     // The force grows with the object, so the safe weights are one run from 1.00 kg up;
     // stepping from any start inside the range ends on its last one.
     if (safe(k)) {
-        while (k < heaviestHundredths && safe(k + 1))
+        while (k < heaviestObjectHundredths && safe(k + 1))
             ++k;
         return k;
     }
-    while (k > lightestHundredths) {
+    while (k > lightestObjectHundredths) {
         --k;
         if (safe(k))
             return k;

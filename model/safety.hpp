@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 
 #include <cstdint>
@@ -14,6 +15,12 @@ inline constexpr double standardGravity = 9.80665; // m/s², kilograms-force to 
 
 // The force in whole newtons, halves away from zero.
 std::int64_t forceNewtons(double r);
+
+// The object box's range in hundredths of a kilogram, the steps of the heaviest safe object.
+inline constexpr int lightestObjectHundredths
+    = static_cast<int>(ruleFor(Field::ObjectWeight).lower * 100);
+inline constexpr int heaviestObjectHundredths
+    = static_cast<int>(ruleFor(Field::ObjectWeight).upper * 100);
 
 // The heaviest object the person could lift in the same posture and stay safe: the largest
 // k hundredths of a kilogram, k = 100..5000, for which the force with the object typed as

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/assessment.hpp"
 
+#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "model/safety.hpp"
 
@@ -31,6 +32,12 @@ void addNote(std::string &notes, std::string_view name, std::string_view text)
 }
 
 } // namespace
+
+std::string describe(const Column &column)
+{
+    return std::string(column.what) + " (" + std::string(kovcore::ruleFor(column.field).rangeText)
+           + ")";
+}
 
 std::string quoted(std::string_view text)
 {

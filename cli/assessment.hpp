@@ -18,17 +18,19 @@ struct Column
 {
     kovcore::Field field;
     std::string_view name;
-    std::string_view description; // for --help: what it is, its unit and range
+    std::string_view what; // for --help: what it is and its unit; the range is the field's
 };
 
+// What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
+std::string describe(const Column &column);
+
 inline constexpr std::array<Column, 6> columns{{
-    {kovcore::Field::BodyWeight, "peso", "peso de la persona, en kg (40 a 150)"},
-    {kovcore::Field::Stature, "estatura", "estatura, en m (1.40 a 2.10)"},
-    {kovcore::Field::ObjectWeight, "pobjeto", "peso del objeto, en kg (1 a 50)"},
-    {kovcore::Field::TrunkAngle, "angtronco", "ángulo del tronco, en grados (1 a 45)"},
-    {kovcore::Field::ArmAngle, "angbrazo", "ángulo del brazo, en grados (1 a 180)"},
-    {kovcore::Field::ForearmAngle, "angantbrazo",
-     "ángulo del antebrazo, en grados enteros (10 a 180)"},
+    {kovcore::Field::BodyWeight, "peso", "peso de la persona, en kg"},
+    {kovcore::Field::Stature, "estatura", "estatura, en m"},
+    {kovcore::Field::ObjectWeight, "pobjeto", "peso del objeto, en kg"},
+    {kovcore::Field::TrunkAngle, "angtronco", "ángulo del tronco, en grados"},
+    {kovcore::Field::ArmAngle, "angbrazo", "ángulo del brazo, en grados"},
+    {kovcore::Field::ForearmAngle, "angantbrazo", "ángulo del antebrazo, en grados enteros"},
 }};
 
 // One calculation from six typed texts, each committed as the form commits it.

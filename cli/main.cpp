@@ -184,7 +184,7 @@ int oneCase(const std::array<CLI::Option *, 6> &options, const std::array<std::s
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string name = "--" + std::string(columns[i].name);
         if (options[i]->count() == 0)
-            return usageError("falta " + name + ": " + std::string(columns[i].description));
+            return usageError("falta " + name + ": " + kovcli::describe(columns[i]));
         if (!kovcore::readNumber(values[i]))
             return usageError(name + ": " + kovcli::quoted(values[i]) + " no es un número");
         texts[i] = values[i];
@@ -300,7 +300,7 @@ int main(int argc, char **argv)
     std::array<CLI::Option *, 6> options{};
     for (std::size_t i = 0; i < columns.size(); ++i)
         options[i] = app.add_option("--" + std::string(columns[i].name), values[i],
-                                    std::string(columns[i].description))
+                                    kovcli::describe(columns[i]))
                          ->type_name("VALOR")
                          ->group("Un caso (los seis valores)");
     std::string separatorText;

@@ -156,31 +156,35 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
 
 const std::array<kov::InputBox, 6> kov::inputBoxes{{
     {&kov::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
-     "Peso de la persona", "en kilogramos", "de 40 a 150", "¿Cuál es el peso de la persona?",
-     nullptr},
+     "Peso de la persona", "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
     {&kov::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox", R"(c:\KOV\kov2.bmp)",
-     "Estatura de la persona", "en metros", "de 1.40 a 2.10", "¿Cuál es la estatura de la persona?",
-     nullptr},
+     "Estatura de la persona", "en metros", "¿Cuál es la estatura de la persona?", nullptr},
     {&kov::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox", R"(c:\KOV\KOV3.BMP)",
-     "Peso del objeto", "en kilogramos", "de 1 a 50", "¿Cuál es el peso del objeto?", nullptr},
+     "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?", nullptr},
     {&kov::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox", R"(c:\KOV\KOV4.BMP)",
-     "Ángulo del tronco", "en grados", "de 1 a 45", "¿Cuál es el ángulo del tronco?",
+     "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
      "Se mide desde la vertical: 0° es de pie"},
     {&kov::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox", R"(c:\KOV\KOV5.BMP)",
-     "Ángulo del brazo", "en grados", "de 1 a 180", "¿Cuál es el ángulo del brazo?",
+     "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
      "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
     {&kov::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
-     R"(c:\KOV\KOV6.BMP)", "Ángulo del antebrazo", "en grados enteros", "de 10 a 180",
+     R"(c:\KOV\KOV6.BMP)", "Ángulo del antebrazo", "en grados enteros",
      "¿Cuál es el ángulo del antebrazo?",
      "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
      "180° hacia arriba"},
 }};
 
+// "de 1.40 a 2.10", as the prompt picture writes it.
+QString kov::rangeOf(const InputBox &row)
+{
+    return QStringLiteral("de ") + toQString(kovcore::ruleFor(row.field).rangeText);
+}
+
 QString kov::descriptionOf(const InputBox &row)
 {
     QString description = QStringLiteral("%1, %2, %3")
                               .arg(QString::fromUtf8(row.accessibleName),
-                                   QString::fromUtf8(row.unit), QString::fromUtf8(row.range));
+                                   QString::fromUtf8(row.unit), rangeOf(row));
     if (row.measuringRule)
         description += QStringLiteral(". ") + QString::fromUtf8(row.measuringRule);
     return description;
@@ -188,9 +192,9 @@ QString kov::descriptionOf(const InputBox &row)
 
 QString kov::questionOf(const InputBox &row)
 {
-    QString question = QStringLiteral("%1 Responda %2, %3.")
-                           .arg(QString::fromUtf8(row.question), QString::fromUtf8(row.unit),
-                                QString::fromUtf8(row.range));
+    QString question
+        = QStringLiteral("%1 Responda %2, %3.")
+              .arg(QString::fromUtf8(row.question), QString::fromUtf8(row.unit), rangeOf(row));
     if (row.measuringRule)
         question += u' ' + QString::fromUtf8(row.measuringRule) + u'.';
     return question;

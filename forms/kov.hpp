@@ -50,7 +50,6 @@ private:
         const char *pictureFile; // fixed path of the box's prompt picture
         const char *accessibleName;
         const char *unit;
-        const char *range;         // as the prompt picture writes it
         const char *question;      // the prompt picture's question
         const char *measuringRule; // for an angle, how the picture says to measure it
     };
@@ -66,6 +65,7 @@ private:
     };
 
     // What the box is for, with its unit, range and measuring rule; and what its picture asks.
+    static QString rangeOf(const InputBox &row);
     static QString descriptionOf(const InputBox &row);
     static QString questionOf(const InputBox &row);
 

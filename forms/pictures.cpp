@@ -71,6 +71,15 @@ bool isTruncatedBitmap(const QByteArray &bytes)
     return bytes.size() < pixelsAt + rowBytes * height;
 }
 
+// A BMP read by Qt's own reader alone: asked to tell the format, QImageReader loads and asks
+// every image plugin first.
+QImage readBitmap(QIODevice *device)
+{
+    QImageReader reader(device, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // The picture in a file, or a null image when there is none to show.
 QImage readPicture(const QString &path)
 {
@@ -86,24 +95,19 @@ QImage readPicture(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(allocationLimitMb);
-    // The format is told by the content, whatever the name says. A bitmap goes straight to
-    // Qt's own reader: asked to tell the format, QImageReader loads and asks every image
-    // plugin first.
-    const bool bitmap = bytes.startsWith("BM");
-    QImageReader reader(&buffer, bitmap ? QByteArray("bmp") : QByteArray());
-    reader.setAutoDetectImageFormat(!bitmap);
-    return reader.read();
+    // The format is told by the content, whatever the name says.
+    if (bytes.startsWith("BM"))
+        return readBitmap(&buffer);
+    return QImageReader(&buffer).read();
 }
 
-// One of the program's own bitmaps, read by Qt's BMP reader alone.
+// One of the program's own bitmaps.
 QImage builtInBitmap(const QString &resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return readBitmap(&file);
 }
 
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its

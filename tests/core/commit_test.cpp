@@ -3,7 +3,6 @@
 #include "entry/commit.hpp"
 
 #include "entry/fields.hpp"
-#include "entry/outcome.hpp"
 #include "model/compression.hpp"
 
 #include <gtest/gtest.h>
@@ -291,14 +290,11 @@ TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same
     for (const Typed &t : typed) {
         InputValueSet told;
         InputValueSet plain;
-        std::optional<double> number = -1.0;
-        const std::string written = commit(t.field, t.text, told, number);
-        EXPECT_EQ(number, t.number) << t.text;
-        EXPECT_EQ(written, commit(t.field, t.text, plain)) << t.text;
-        EXPECT_EQ(told.actual1, plain.actual1);
-        EXPECT_EQ(told.actual2, plain.actual2);
-        EXPECT_EQ(told.actual3, plain.actual3);
-        EXPECT_EQ(told.actual4, plain.actual4);
+        const kovcore::CommitResult result = kovcore::commitBox(t.field, t.text, told);
+        EXPECT_EQ(result.typed, t.number) << t.text;
+        EXPECT_EQ(result.shown, commit(t.field, t.text, plain)) << t.text;
+        for (const Field field : kovcore::allFields)
+            EXPECT_EQ(kovcore::committedValue(told, field), kovcore::committedValue(plain, field));
         EXPECT_EQ(told.actual6, plain.actual6);
     }
 }
@@ -309,8 +305,9 @@ TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same
 void expectSameAsCommit(Field field, const std::string &typed)
 {
     InputValueSet committed;
-    std::optional<double> number;
-    const std::string written = commit(field, typed, committed, number);
+    const kovcore::CommitResult result = kovcore::commitBox(field, typed, committed);
+    const std::optional<double> number = result.typed;
+    const std::string &written = result.shown;
     InputValueSet quick;
     std::string shown = "untouched";
     const kovcore::NumberCommit kind = kovcore::commitNumber(field, typed, quick, shown);

@@ -3,8 +3,9 @@
 #include "model/safety.hpp"
 
 #include "entry/commit.hpp"
+#include "entry/fields.hpp"
 #include "entry/number.hpp"
-#include "entry/outcome.hpp"
+#include "model/assessment.hpp"
 #include "model/compression.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
@@ -273,17 +274,17 @@ TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_ob
         for (const char *object : {"1", "7,5", "12.34", "60"}) {
             InputValueSet inputs = committed(p);
             kovcore::commit(Field::ObjectWeight, object, inputs);
-            InputValueSet copy = inputs;
+            const InputValueSet before = inputs;
             const kovcore::Assessment assessment = kovcore::assess(inputs);
+            InputValueSet copy = inputs;
             const double r = compressionForce(copy);
             EXPECT_EQ(assessment.force, r) << p.name << " " << object;
             EXPECT_EQ(assessment.newtons, kovcore::forceNewtons(r));
             EXPECT_EQ(assessment.heaviestSafeHundredths, heaviestSafeObjectHundredths(copy));
-            EXPECT_EQ(inputs.actual1, copy.actual1); // normalised like the model does it
-            EXPECT_EQ(inputs.actual2, copy.actual2);
-            EXPECT_EQ(inputs.actual3, copy.actual3);
-            EXPECT_EQ(inputs.actual4, copy.actual4);
-            EXPECT_EQ(inputs.actual5, copy.actual5);
+            for (const Field field : kovcore::allFields) { // read, not normalised
+                if (const kovcore::DecimalValue *variable = kovcore::decimalVariable(inputs, field))
+                    EXPECT_EQ(*variable, *kovcore::decimalVariable(before, field));
+            }
         }
     }
 }

@@ -123,6 +123,25 @@ TEST(ResultTextAgreement, matches_the_c_library_rounding_at_every_magnitude_and_
     }
 }
 
+// The quick route in integers must give what the exact decimal expansion gives, for every
+// force the model can show within the boxes' ranges: each hundredth's rounding edge with its
+// neighbours, and forces at random.
+TEST(ResultTextRoutes, the_quick_route_agrees_with_the_decimal_expansion_up_to_1000_kg)
+{
+    for (int k = 0; k < 100000; ++k) {
+        const double edge = (k + 0.5) / 100;
+        double r = std::nextafter(std::nextafter(edge, 0.0), 0.0);
+        for (int step = 0; step < 5; ++step, r = std::nextafter(r, 1e9))
+            ASSERT_EQ(resultText(r), kovcore::resultTextByExpansion(r)) << std::hexfloat << r;
+    }
+    std::mt19937_64 random(1000);
+    std::uniform_real_distribution<double> forces(0.0, 1000.0);
+    for (int i = 0; i < 100000; ++i) {
+        const double r = forces(random);
+        ASSERT_EQ(resultText(r), kovcore::resultTextByExpansion(r)) << std::hexfloat << r;
+    }
+}
+
 TEST(Verdict, uses_the_unrounded_force_with_250_itself_dangerous)
 {
     const double belowByAHair = std::nextafter(250.0, 0.0);

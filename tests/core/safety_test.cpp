@@ -268,6 +268,27 @@ TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_doe
     EXPECT_GT(lengthMisleads, 0) << pairs;
 }
 
+TEST(SafeWithObject, answers_as_the_exact_force_for_every_object_over_the_whole_range)
+{
+    // Postures at random over every box's range and a little beyond it (a trunk of 0, as a
+    // box never left gives), each with every object the heaviest safe one can be.
+    std::mt19937 random(2026);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const kovcore::PostureTerms p = kovcore::postureTerms(
+            uniform(0, 150), uniform(0, 2.1), i % 10 == 0 ? 0 : uniform(1, 45), uniform(0, 180),
+            std::round(uniform(0, 180)));
+        for (int k = 100; k <= 5000; ++k) {
+            const double object = k / 100.0;
+            ASSERT_EQ(kovcore::safeWithObject(p, object),
+                      kovcore::forceWithObject(p, object) < kovcore::safeLimit)
+                << i << " " << object;
+        }
+    }
+}
+
 TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_object)
 {
     for (const Posture &p : postures) {

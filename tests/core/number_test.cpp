@@ -96,7 +96,7 @@ TEST_P(NumberReading, reads_exactly_the_grammar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberReading, testing::ValuesIn(readings),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(NumberReadingRounding, converts_to_the_nearest_double)
 {

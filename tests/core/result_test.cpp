@@ -58,7 +58,7 @@ TEST_P(ResultText, follows_the_four_and_two_digit_pattern)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResultText, testing::ValuesIn(shown),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // An independent reference: the C library's "%.2f" is exact and breaks ties to even, so it is
 // right wherever the double is no exact half, and the halves are the odd numbers of eighths.

@@ -90,8 +90,9 @@ TEST_P(HeaviestSafeObject, is_safe_and_one_hundredth_more_is_not)
     EXPECT_GE(*k, 100);
     EXPECT_LE(*k, 5000);
     EXPECT_LT(forceWithObjectTyped(inputs, *k), 250.0) << hundredthsText(*k);
-    if (*k < 5000)
+    if (*k < 5000) {
         EXPECT_GE(forceWithObjectTyped(inputs, *k + 1), 250.0) << hundredthsText(*k + 1);
+    }
 }
 
 TEST_P(HeaviestSafeObject, is_what_trying_every_object_weight_gives)
@@ -101,7 +102,7 @@ TEST_P(HeaviestSafeObject, is_what_trying_every_object_weight_gives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaviestSafeObject, testing::ValuesIn(postures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(HeaviestSafeObjectEdges, is_none_when_one_kilogram_is_already_unsafe)
 {
@@ -179,9 +180,10 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
                 << p.name << " " << start;
         if (expected)
             for (const int off : {-3, -1, 1, 3})
-                if (*expected + off >= 100 && *expected + off <= 5000)
+                if (*expected + off >= 100 && *expected + off <= 5000) {
                     EXPECT_EQ(kovcore::heaviestSafeFrom(posture, *expected + off), expected)
                         << p.name << " " << off;
+                }
     }
     const InputValueSet unsafe = committed({"upper_bounds", "150", "2.1", "45", "180", "180"});
     const kovcore::PostureTerms posture = kovcore::postureTerms(150, 2.1, 45, 180, unsafe.actual6);
@@ -303,8 +305,10 @@ TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_ob
             EXPECT_EQ(assessment.newtons, kovcore::forceNewtons(r));
             EXPECT_EQ(assessment.heaviestSafeHundredths, heaviestSafeObjectHundredths(copy));
             for (const Field field : kovcore::allFields) { // read, not normalised
-                if (const kovcore::DecimalValue *variable = kovcore::decimalVariable(inputs, field))
+                if (const kovcore::DecimalValue *variable
+                    = kovcore::decimalVariable(inputs, field)) {
                     EXPECT_EQ(*variable, *kovcore::decimalVariable(before, field));
+                }
             }
         }
     }
@@ -346,12 +350,13 @@ TEST_P(ForceNewtons, is_the_force_times_standard_gravity_rounded_halves_away_fro
 {
     const Newtons &c = GetParam();
     const double product = c.r * kovcore::standardGravity;
-    if (std::string(c.name).find("half") != std::string::npos)
+    if (std::string(c.name).find("half") != std::string::npos) {
         ASSERT_EQ(product - std::trunc(product), std::copysign(0.5, product)) << product;
+    }
     EXPECT_EQ(kovcore::forceNewtons(c.r), c.newtons);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForceNewtons, testing::ValuesIn(newtons),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

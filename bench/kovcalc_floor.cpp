@@ -3,11 +3,16 @@
 //
 // The least a sheet calculation can cost, to measure kovcalc against: reads the same file
 // in reads of the same size, splits the same cells, converts the six numbers with
-// std::from_chars (a decimal comma swapped for a period first), runs the model once per row
-// and writes as many bytes as kovcalc wrote.
+// std::from_chars (a decimal comma swapped for a period first), works out what kovcalc writes
+// for a row with the same model calls (the assessment: force, newtons and the heaviest safe
+// object; the result text and the verdict), writes the row with them and tops up to as many
+// bytes as kovcalc wrote. What it leaves out is kovcalc's own: the quoting rules, the commit
+// rules and their notes.
 //   kovcalc_floor SHEET.csv SEPARATOR BYTES_TO_WRITE
 #include "entry/inputs.hpp"
-#include "model/compression.hpp"
+#include "model/assessment.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -99,11 +104,18 @@ int main(int argc, char **argv)
             inputs.actual4 = number(cells[4], cells[5] - 1);
             inputs.actual5 = number(cells[5], cells[6] - 1);
             inputs.actual6 = static_cast<std::int16_t>(number(cells[6], cells[7] - 1));
-            const double r = kovcore::compressionForce(inputs);
-            char text[32];
-            char *textEnd = std::to_chars(text, text + sizeof text, r).ptr;
+            const kovcore::Assessment assessment = kovcore::assess(inputs);
             out += separator;
-            out.append(text, textEnd);
+            out += kovcore::resultText(assessment.force);
+            out += separator;
+            char text[32];
+            out.append(text, std::to_chars(text, text + sizeof text, assessment.newtons).ptr);
+            out += separator;
+            out += kovcore::verdictFor(assessment.force).text;
+            out += separator;
+            if (assessment.heaviestSafeHundredths)
+                out += kovcore::hundredthsText(*assessment.heaviestSafeHundredths);
+            out += separator;
             out += '\n';
             if (out.size() >= writeBufferBytes)
                 flush();

@@ -15,6 +15,10 @@
 #include <QSizeF>
 #include <QtEndian>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -223,8 +227,24 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir)
+PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir) {}
+
+PromptPictureCache::FileStamp PromptPictureCache::stampOf(const QString &path)
 {
+#ifdef Q_OS_WIN
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
+#else
+    // A Tab into a box looks at its file each time: one stat(). QFileInfo would make three
+    // system calls of it (access, statx, and a stat of /etc/localtime for the local time).
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+#endif
 }
 
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
@@ -233,17 +253,16 @@ QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &siz
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
     const QString dir
         = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
-    const QFileInfo file(localPicturePath(fixedPath, dir));
-    const bool fileExists = file.exists();
-    const qint64 fileSize = fileExists ? file.size() : 0;
-    const QDateTime modified = fileExists ? file.lastModified() : QDateTime();
-
     Entry &entry = entries[fixedPath];
+    if (entry.path.isEmpty())
+        entry.path = localPicturePath(fixedPath, dir);
+    const FileStamp stamp = stampOf(entry.path);
+
     if (entry.picture.isNull() || entry.picture.size() != devicePixels
-        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists
-        || entry.fileSize != fileSize || entry.modified != modified) {
-        entry = {fileExists, fileSize, modified,
-                 stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio)};
+        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.stamp != stamp) {
+        entry.stamp = stamp;
+        entry.picture = QPixmap(); // let go of the old one before the new is made
+        entry.picture = stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio);
     }
     return entry.picture;
 }

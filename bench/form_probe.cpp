@@ -4,10 +4,10 @@
 // The assessment form at work, in one process, each figure against its fair floor (the same
 // windows built by plain Qt code) measured in alternation with it.
 // Opening: a fresh start screen is shown; the clock runs from the click on cONTINUAR to the
-// end of the last paint event of the form's first frame in which Imagen was painted after
-// the body weight box took the focus and loaded its picture. The floor: the plain Qt start
-// screen whose button opens the plain Qt form, to the end of its first frame with its picture
-// after its first box took the focus.
+// end of the last paint event of the form's first frame after the body weight box took the
+// focus, once Imagen has been painted with its prompt (in that frame or before). The floor:
+// the plain Qt start screen whose button opens the plain Qt form, to the end of its first
+// frame after its first box took the focus, once its picture has been painted.
 // Later Tab steps: the clock runs from just before the Tab key press to the end of the
 // repaint: the key press and release are delivered (focus-out commit, focus-in picture or
 // calculation), the posted events are sent, then the window is made to paint what is dirty

@@ -172,25 +172,24 @@ TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
 
 namespace {
 
-// The first frame of the window named `window` after `box` took the focus, with `required`
-// painted in it (any of its widgets when empty).
+// The first frame of the window named `window` after `box` took the focus, once `required`
+// has been painted, in that frame or before it (any frame after the focus when empty): with
+// no window manager to wait for, a window may be painted whole before its focus arrives.
 void awaitFrameAfterFocus(FrameProbe &frame, const char *window, const char *box,
                           const char *required)
 {
     auto focused = std::make_shared<bool>(false);
+    auto painted = std::make_shared<bool>(*required == '\0');
     frame.belongs = [window](const QWidget *widget) {
         return widget->window()->objectName() == QLatin1String(window);
     };
-    frame.ready = [focused] { return *focused; };
+    frame.ready = [focused, painted] { return *focused && *painted; };
     frame.required = nullptr;
-    if (*required) {
-        frame.required = [required](const QWidget *widget) {
-            return widget->objectName() == QLatin1String(required);
-        };
-    }
-    frame.observe = [focused, box](QObject *receiver, QEvent *event) {
+    frame.observe = [focused, painted, box, required](QObject *receiver, QEvent *event) {
         if (event->type() == QEvent::FocusIn && receiver->objectName() == QLatin1String(box))
             *focused = true;
+        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String(required))
+            *painted = true;
     };
 }
 

@@ -107,8 +107,9 @@ struct WindowNames
 const WindowNames &namesOf(Kind kind);
 
 // Sets the probe to count the second window's first frame after its first box took the
-// focus; for the form and the fair floor, one in which the picture box was painted (the form
-// loads the body weight prompt as its first box takes the focus).
+// focus; for the form and the fair floor, once the picture box has been painted too (in that
+// frame or before it: the form loads the body weight prompt as its first box takes the focus,
+// or as it is first painted on the screen).
 void awaitSecondWindow(FrameProbe &frame, Kind kind);
 
 // Paints what the last events left dirty in the window, now, instead of at its next frame.

@@ -84,8 +84,83 @@ QImage readBitmap(QIODevice *device)
     return reader.read();
 }
 
+// How a picture is wanted: as the file stores it, or in 32 bits, ready to be stretched.
+enum class Depth { AsStored, FullColour };
+
+// An uncompressed 4- or 8-bit BMP with a Windows header, as the prompts are, read straight
+// into 32 bits: through Qt's reader it would first become an 8-bit picture, and be held in
+// both at once while it was converted. The same pixels as Qt's reader and inFullColour()
+// give (indices past the colour table are black). Null for any other kind of bitmap, which
+// is left to Qt's reader.
+QImage indexedBitmapInFullColour(const QByteArray &bytes)
+{
+    constexpr qsizetype fileHeaderSize = 14;
+    if (!bytes.startsWith("BM") || bytes.size() < fileHeaderSize + 40)
+        return {};
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 signedHeight = qFromLittleEndian<qint32>(data + 22);
+    const quint16 planes = qFromLittleEndian<quint16>(data + 26);
+    const quint16 bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    const quint32 coloursUsed = qFromLittleEndian<quint32>(data + 46);
+    // The Windows headers Qt reads the same way for these depths: 3.x, version 4 and 5.
+    if ((infoSize != 40 && infoSize != 108 && infoSize != 124) || planes != 1 || compression != 0
+        || (bitsPerPixel != 4 && bitsPerPixel != 8))
+        return {};
+    const qint64 height = qAbs(signedHeight);
+    if (width <= 0 || height == 0 || width * height * 4 > qint64(allocationLimitMb) << 20)
+        return {};
+    const qint64 colours = coloursUsed ? coloursUsed : 1 << bitsPerPixel;
+    const qint64 tableAt = fileHeaderSize + infoSize;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (colours > 256 || tableAt + 4 * colours > pixelsAt
+        || pixelsAt + rowBytes * height > bytes.size())
+        return {};
+
+    std::array<QRgb, 256> table;
+    table.fill(qRgb(0, 0, 0));
+    for (qint64 i = 0; i < colours; ++i) {
+        const uchar *bgr = data + tableAt + 4 * i;
+        table[std::size_t(i)] = qRgb(bgr[2], bgr[1], bgr[0]);
+    }
+    QImage picture(int(width), int(height), QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    for (qint64 y = 0; y < height; ++y) {
+        // Rows are stored from the bottom up unless the height is negative.
+        const uchar *from = data + pixelsAt + rowBytes * (signedHeight > 0 ? height - 1 - y : y);
+        auto *to = reinterpret_cast<QRgb *>(picture.scanLine(int(y)));
+        if (bitsPerPixel == 8) {
+            for (qint64 x = 0; x < width; ++x)
+                to[x] = table[from[x]];
+        } else {
+            for (qint64 x = 0; x < width; ++x)
+                to[x] = table[(x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0f)];
+        }
+    }
+    picture.setDotsPerMeterX(qFromLittleEndian<qint32>(data + 38));
+    picture.setDotsPerMeterY(qFromLittleEndian<qint32>(data + 42));
+    return picture;
+}
+
+// A bitmap's bytes read by Qt's reader, or by the direct one above when it is of the
+// prompts' kind and wanted in 32 bits.
+QImage readBitmapBytes(QByteArray &bytes, Depth depth)
+{
+    if (depth == Depth::FullColour) {
+        if (QImage picture = indexedBitmapInFullColour(bytes); !picture.isNull())
+            return picture;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readBitmap(&buffer);
+}
+
 // The picture in a file, or a null image when there is none to show.
-QImage readPicture(const QString &path)
+QImage readPicture(const QString &path, Depth depth)
 {
     // Only a regular file: a pipe or a device in its place would block or never end.
     if (!QFileInfo(path).isFile())
@@ -96,22 +171,39 @@ QImage readPicture(const QString &path)
     QByteArray bytes = file.read(largestFile);
     if (bytes.isEmpty() || isTruncatedBitmap(bytes))
         return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(allocationLimitMb);
     // The format is told by the content, whatever the name says.
     if (bytes.startsWith("BM"))
-        return readBitmap(&buffer);
+        return readBitmapBytes(bytes, depth);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).read();
 }
 
 // One of the program's own bitmaps.
-QImage builtInBitmap(const QString &resource)
+QImage builtInBitmap(const QString &resource, Depth depth = Depth::AsStored)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return readBitmap(&file);
+    if (depth == Depth::AsStored)
+        return readBitmap(&file);
+    QByteArray bytes = file.readAll();
+    return readBitmapBytes(bytes, depth);
+}
+
+// The prompt for a fixed path as loadPromptPicture() gives it, but in 32 bits when it is a
+// bitmap of the prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
+QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
+{
+    const QImage picture
+        = readPicture(localPicturePath(fixedPath, executableDir), Depth::FullColour);
+    if (!picture.isNull())
+        return picture;
+    const QString name = fileNameOf(fixedPath);
+    if (name.isEmpty())
+        return {};
+    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name, Depth::FullColour);
 }
 
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
@@ -172,7 +264,7 @@ QString localPicturePath(const QString &fixedPath)
 
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 {
-    const QImage picture = readPicture(localPicturePath(fixedPath, executableDir));
+    const QImage picture = readPicture(localPicturePath(fixedPath, executableDir), Depth::AsStored);
     return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
 }
 
@@ -262,7 +354,8 @@ QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &siz
         || entry.picture.devicePixelRatio() != devicePixelRatio || entry.stamp != stamp) {
         entry.stamp = stamp;
         entry.picture = QPixmap(); // let go of the old one before the new is made
-        entry.picture = stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio);
+        entry.picture
+            = stretchedPixmap(loadPromptInFullColour(fixedPath, dir), size, devicePixelRatio);
     }
     return entry.picture;
 }

@@ -49,11 +49,6 @@ constexpr const FieldRule &ruleFor(Field field)
     return fieldRules[indexOf(field)];
 }
 
-constexpr bool isDecimal(Field field)
-{
-    return ruleFor(field).variable != nullptr;
-}
-
 // Every field in the boxes' order, for a loop over the fields.
 inline constexpr std::array<Field, fieldCount> allFields = [] {
     std::array<Field, fieldCount> fields{};

@@ -490,13 +490,17 @@ QWidget *topLevelNamed(const char *name)
     return nullptr;
 }
 
-std::int64_t openSecondWindow(ProbeApplication &app, Kind kind)
+std::int64_t openSecondWindow(ProbeApplication &app, Kind kind, const std::function<void()> &mark)
 {
     FrameProbe frame(app);
     awaitSecondWindow(frame, kind);
+    if (mark)
+        frame.onFrame = mark;
     const WindowNames &names = namesOf(kind);
     auto *button
         = topLevelNamed(names.start)->findChild<QPushButton *>(QLatin1String(names.button));
+    if (mark)
+        mark();
     const std::int64_t clicked = nowNs();
     QTest::mouseClick(button, Qt::LeftButton);
     if (!waitFor([&frame] { return frame.done(); }))

@@ -143,8 +143,9 @@ QWidget *topLevelNamed(const char *name);
 
 // Presses the start window's button and waits for the second window's counted frame (see
 // awaitSecondWindow). Nanoseconds from the click to the end of that frame; -1 when it never
-// shows.
-std::int64_t openSecondWindow(ProbeApplication &app, Kind kind);
+// shows. `mark`, when given, is called just before the click and right after that frame.
+std::int64_t openSecondWindow(ProbeApplication &app, Kind kind,
+                              const std::function<void()> &mark = {});
 
 // Pixmaps already at the size of a picture box (device pixels), one per prompt: what the floor
 // shows, so that it pays for showing a picture and not for making one.

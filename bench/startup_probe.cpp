@@ -20,8 +20,9 @@
 // to the end of the last paint event of the window's first frame.
 //
 // Driver options: --runs N (of each kind, default 60); --callgrind N (also count the
-// instructions from process start to the first frame under callgrind, N runs of each kind);
-// --first-frame-only (start-up alone).
+// instructions under callgrind, N runs of each kind: from process start to the first frame,
+// and from the click to the end of the opening's counted frame); --first-frame-only
+// (start-up alone).
 #include "app/startup.hpp"
 #include "forms/pictures.hpp"
 #include "probe_support.hpp"
@@ -76,7 +77,7 @@ std::optional<kovbench::Kind> kindNamed(const std::string &name)
     return std::nullopt;
 }
 
-int runChild(kovbench::Kind kind, std::int64_t since, bool firstFrameOnly)
+int runChild(kovbench::Kind kind, std::int64_t since, bool firstFrameOnly, bool countOpening)
 {
     int argc = 1;
     char name[] = "startup_probe";
@@ -118,7 +119,12 @@ int runChild(kovbench::Kind kind, std::int64_t since, bool firstFrameOnly)
                              "tree\n");
         return 1;
     }
-    const std::int64_t opened = kovbench::openSecondWindow(app, kind);
+    const std::int64_t opened = kovbench::openSecondWindow(
+        app, kind, countOpening ? std::function<void()>([] { KOV_STOP_COUNTING(); }) : nullptr);
+    if (countOpening) {
+        std::printf("\n");
+        return opened < 0 ? 1 : 0;
+    }
     if (opened < 0) {
         std::fprintf(stderr, "startup_probe: the %s second window never showed\n",
                      kovbench::kindName(kind));
@@ -277,17 +283,26 @@ std::string spread(Series &series, const char *unit, int decimals)
     return text;
 }
 
-// Instructions from process start to the first frame, from callgrind's totals line.
-std::optional<double> countInstructions(const std::string &self, const std::string &kind)
+// Instructions from process start to the first frame, or from the click to the end of the
+// second window's counted frame, from callgrind's totals line.
+std::optional<double> countInstructions(const std::string &self, const std::string &kind,
+                                        bool opening)
 {
     char outFile[] = "/tmp/kov-callgrind-XXXXXX";
     const int fd = mkstemp(outFile);
     if (fd < 0)
         return std::nullopt;
     close(fd);
-    const std::vector<std::string> args{
-        "valgrind", "--tool=callgrind", "--quiet", std::string("--callgrind-out-file=") + outFile,
-        self,       "--child",          kind,      "--first-frame-only"};
+    const std::vector<std::string> args{"valgrind",
+                                        "--tool=callgrind",
+                                        "--quiet",
+                                        std::string("--collect-atstart=")
+                                            + (opening ? "no" : "yes"),
+                                        std::string("--callgrind-out-file=") + outFile,
+                                        self,
+                                        "--child",
+                                        kind,
+                                        opening ? "--count-opening" : "--first-frame-only"};
     std::optional<double> total;
     if (runAndRead(args, true)) {
         std::ifstream out(outFile);
@@ -322,45 +337,60 @@ void printRatio(const char *to, double ratio, const char *target)
                 target, *target ? ")" : "");
 }
 
-// The three kinds under callgrind, shuffled, beside their median times.
-int countInstructionsOfAll(const std::string &self, int callgrindRuns,
+// The three kinds under callgrind, shuffled: start-up (beside the median times) and, unless
+// only start-up was asked for, the opening of the second window.
+int countInstructionsOfAll(const std::string &self, int callgrindRuns, bool startUpOnly,
                            std::map<std::string, double> &medianMs)
 {
     if (callgrindRuns <= 0)
         return 0;
-    std::mt19937 random(7);
-    std::map<std::string, Series> counts;
-    for (int i = 0; i < callgrindRuns; ++i) {
-        for (kovbench::Kind kind : shuffledKinds(random)) {
-            const auto ir = countInstructions(self, kovbench::kindName(kind));
-            if (!ir) {
-                std::fprintf(stderr, "startup_probe: callgrind run of %s failed\n",
-                             kovbench::kindName(kind));
-                return 1;
+    for (const bool opening : {false, true}) {
+        if (opening && startUpOnly)
+            break;
+        std::mt19937 random(7);
+        std::map<std::string, Series> counts;
+        for (int i = 0; i < callgrindRuns; ++i) {
+            for (kovbench::Kind kind : shuffledKinds(random)) {
+                const auto ir = countInstructions(self, kovbench::kindName(kind), opening);
+                if (!ir) {
+                    std::fprintf(stderr, "startup_probe: callgrind run of %s failed\n",
+                                 kovbench::kindName(kind));
+                    return 1;
+                }
+                counts[kovbench::kindName(kind)].values.push_back(*ir);
             }
-            counts[kovbench::kindName(kind)].values.push_back(*ir);
+        }
+        double widest = 0;
+        for (auto &[kind, series] : counts) {
+            std::sort(series.values.begin(), series.values.end());
+            widest = std::max(widest, (series.values.back() - series.values.front())
+                                          / kovbench::median(series.values));
+        }
+        const double kov = kovbench::median(counts["kov"].values);
+        const double fair = kovbench::median(counts["fair"].values);
+        const double bare = kovbench::median(counts["bare"].values);
+        std::printf("Instructions %s (callgrind Ir, median of %d; runs differ by at most "
+                    "%.2f%%)\n",
+                    opening ? "from the click to the end of the opening's counted frame"
+                            : "from process start to the first frame",
+                    callgrindRuns, 100.0 * widest);
+        if (opening) {
+            std::printf("  form                      %14.0f Ir\n", kov);
+            std::printf("  fair floor                %14.0f Ir\n", fair);
+            std::printf("  bare floor                %14.0f Ir\n", bare);
+            printRatio("fair floor", kov / fair, "<= 1.05");
+            printRatio("bare floor", kov / bare, "");
+        } else {
+            std::printf("  INICIO_KOV                %14.0f Ir   (%.1f ms by the clock)\n", kov,
+                        medianMs["kov"]);
+            std::printf("  fair floor                %14.0f Ir   (%.1f ms by the clock)\n", fair,
+                        medianMs["fair"]);
+            std::printf("  bare floor                %14.0f Ir   (%.1f ms by the clock)\n", bare,
+                        medianMs["bare"]);
+            printRatio("fair floor", kov / fair, "");
+            printRatio("bare floor", kov / bare, "<= 1.2");
         }
     }
-    double widest = 0;
-    for (auto &[kind, series] : counts) {
-        std::sort(series.values.begin(), series.values.end());
-        widest = std::max(widest, (series.values.back() - series.values.front())
-                                      / kovbench::median(series.values));
-    }
-    const double kov = kovbench::median(counts["kov"].values);
-    const double fair = kovbench::median(counts["fair"].values);
-    const double bare = kovbench::median(counts["bare"].values);
-    std::printf("Instructions from process start to the first frame (callgrind Ir, median of "
-                "%d; runs differ by at most %.2f%%)\n",
-                callgrindRuns, 100.0 * widest);
-    std::printf("  INICIO_KOV                %14.0f Ir   (%.1f ms by the clock)\n", kov,
-                medianMs["kov"]);
-    std::printf("  fair floor                %14.0f Ir   (%.1f ms by the clock)\n", fair,
-                medianMs["fair"]);
-    std::printf("  bare window               %14.0f Ir   (%.1f ms by the clock)\n", bare,
-                medianMs["bare"]);
-    printRatio("fair floor", kov / fair, "<= 1.05");
-    printRatio("bare window", kov / bare, "<= 1.2");
     return 0;
 }
 
@@ -437,7 +467,7 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
     std::printf("Process start -> first paint event begins\n");
     compareTimes("first_paint_begin_ns", "INICIO_KOV", true, "", "");
     if (firstFrameOnly)
-        return countInstructionsOfAll(self, callgrindRuns, medianMs);
+        return countInstructionsOfAll(self, callgrindRuns, firstFrameOnly, medianMs);
 
     std::printf("Opening the form, cold (the first of each process): button clicked -> end of "
                 "the first frame after the first box took the focus\n");
@@ -478,7 +508,7 @@ int runDriver(int runs, int callgrindRuns, bool firstFrameOnly)
                 mib("kov", "round_hwm_kb"), mib("fair", "round_hwm_kb"),
                 mib("kov", "round_hwm_kb") / mib("fair", "round_hwm_kb"));
 
-    return countInstructionsOfAll(self, callgrindRuns, medianMs);
+    return countInstructionsOfAll(self, callgrindRuns, firstFrameOnly, medianMs);
 }
 
 } // namespace
@@ -488,6 +518,7 @@ int main(int argc, char **argv)
     std::string child;
     std::int64_t since = -1;
     bool firstFrameOnly = false;
+    bool countOpening = false; // under callgrind: count the opening alone
     int runs = 60;
     int callgrindRuns = 0;
     for (int i = 1; i < argc; ++i) {
@@ -499,6 +530,8 @@ int main(int argc, char **argv)
             since = std::strtoll(argv[++i], nullptr, 10);
         else if (arg == "--first-frame-only")
             firstFrameOnly = true;
+        else if (arg == "--count-opening")
+            countOpening = true;
         else if (arg == "--runs" && hasValue)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--callgrind" && hasValue)
@@ -507,7 +540,8 @@ int main(int argc, char **argv)
             std::fprintf(
                 stderr,
                 "usage: startup_probe [--runs N] [--callgrind N] [--first-frame-only]\n"
-                "       startup_probe --child kov|fair|bare --since NS [--first-frame-only]\n");
+                "       startup_probe --child kov|fair|bare --since NS [--first-frame-only | "
+                "--count-opening]\n");
             return 2;
         }
     }
@@ -518,5 +552,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "startup_probe: --child kov|fair|bare needs --since\n");
         return 2;
     }
-    return runChild(*kind, since, firstFrameOnly);
+    return runChild(*kind, since, firstFrameOnly, countOpening);
 }

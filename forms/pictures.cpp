@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace kovforms {
@@ -126,20 +127,31 @@ QImage indexedBitmapInFullColour(const QByteArray &bytes)
         const uchar *bgr = data + tableAt + 4 * i;
         table[std::size_t(i)] = qRgb(bgr[2], bgr[1], bgr[0]);
     }
+    struct PixelPair
+    {
+        QRgb left, right;
+    };
+    std::array<PixelPair, 256> pairs;
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte)
+        pairs[byte] = {table[byte >> 4], table[byte & 0x0f]};
     QImage picture(int(width), int(height), QImage::Format_RGB32);
     if (picture.isNull())
         return {};
+    const int columns = int(width);
     for (qint64 y = 0; y < height; ++y) {
         // Rows are stored from the bottom up unless the height is negative.
         const uchar *from = data + pixelsAt + rowBytes * (signedHeight > 0 ? height - 1 - y : y);
         auto *to = reinterpret_cast<QRgb *>(picture.scanLine(int(y)));
         if (bitsPerPixel == 8) {
-            for (qint64 x = 0; x < width; ++x)
+            for (int x = 0; x < columns; ++x)
                 to[x] = table[from[x]];
-        } else {
-            for (qint64 x = 0; x < width; ++x)
-                to[x] = table[(x % 2 == 0 ? from[x / 2] >> 4 : from[x / 2] & 0x0f)];
+            continue;
         }
+        // Two pixels a byte, the left one in the high nibble: looked up as a pair.
+        for (int pair = 0; pair < columns / 2; ++pair)
+            std::memcpy(to + 2 * pair, &pairs[from[pair]], sizeof(PixelPair));
+        if (columns % 2 != 0)
+            to[columns - 1] = table[from[columns / 2] >> 4];
     }
     picture.setDotsPerMeterX(qFromLittleEndian<qint32>(data + 38));
     picture.setDotsPerMeterY(qFromLittleEndian<qint32>(data + 42));

@@ -377,9 +377,10 @@ void kov::pictureAboutToBePainted()
                                                         Imagen->contentsRect().size(),
                                                         Imagen->devicePixelRatioF()));
     }
-    if (!readingAhead) {
-        // The form is on the screen: the other prompts can be read before their boxes are
-        // reached, so that a first visit costs no more than a later one.
+    if (!readingAhead && focusHolder) {
+        // The form is on the screen with a box focused: the other prompts can be read before
+        // their boxes are reached, so that a first visit costs no more than a later one. (Not
+        // before that focus: under a window manager they would hold up its first frame.)
         readingAhead = true;
         QTimer::singleShot(0, this, [this] { readPromptAhead(0); });
     }

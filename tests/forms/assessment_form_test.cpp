@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
+
 #include "forms/pictures.hpp"
 #include "layout_checks.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -208,12 +209,12 @@ private:
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    QPointer<kov> form;
+    QPointer<AssessmentForm> form;
 };
 
 void AssessmentFormTest::init()
 {
-    form = new kov;
+    form = new AssessmentForm;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->activateWindow();
@@ -251,7 +252,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
 
     // The design position, before the window system has a say; the design size of 639 x 434
     // cannot hold the controls, so the normal size is the minimum that shows them all.
-    kov fresh;
+    AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
     QCOMPARE(fresh.size(), QSize(705, 449));
@@ -502,7 +503,7 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     if (!inInstalledCopy)
         return runInInstalledCopy();
 
-    kov fresh; // never shown: no box has had a focus-in yet
+    AssessmentForm fresh; // never shown: no box has had a focus-in yet
     const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
     // What Imagen paints, since the stand-in is made only when it is painted.
@@ -1042,7 +1043,8 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
     if (name != "angantbrazo_txtbox")
         QVERIFY(before != question);
 
-    kov fresh; // before any box has had the focus, the built-in picture asks for the weight
+    AssessmentForm
+        fresh; // before any box has had the focus, the built-in picture asks for the weight
     QVERIFY(fresh.findChild<QLabel *>("Imagen")->accessibleDescription().startsWith(
         QString::fromUtf8("¿Cuál es el peso de la persona?")));
 }

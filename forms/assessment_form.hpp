@@ -30,12 +30,12 @@ class QLineEdit;
 class QPushButton;
 
 // The assessment form. Closing it deletes it, so it is always created with new.
-class kov : public QWidget
+class AssessmentForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit kov(QWidget *parent = nullptr);
+    explicit AssessmentForm(QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,7 +44,7 @@ private:
     // One row per input box; the six boxes are made by one loop and served by one handler.
     struct InputBox
     {
-        QLineEdit *kov::*box;
+        QLineEdit *AssessmentForm::*box;
         kovcore::Field field;
         const char *name;        // objectName, the control name
         const char *pictureFile; // fixed path of the box's prompt picture

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
 #include "forms/controls.hpp"
@@ -156,20 +156,22 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
 
 } // namespace
 
-const std::array<kov::InputBox, 6> kov::inputBoxes{{
-    {&kov::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
+const std::array<AssessmentForm::InputBox, 6> AssessmentForm::inputBoxes{{
+    {&AssessmentForm::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
      "Peso de la persona", "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
-    {&kov::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox", R"(c:\KOV\kov2.bmp)",
-     "Estatura de la persona", "en metros", "¿Cuál es la estatura de la persona?", nullptr},
-    {&kov::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox", R"(c:\KOV\KOV3.BMP)",
-     "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?", nullptr},
-    {&kov::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox", R"(c:\KOV\KOV4.BMP)",
-     "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
+    {&AssessmentForm::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox",
+     R"(c:\KOV\kov2.bmp)", "Estatura de la persona", "en metros",
+     "¿Cuál es la estatura de la persona?", nullptr},
+    {&AssessmentForm::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox",
+     R"(c:\KOV\KOV3.BMP)", "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?",
+     nullptr},
+    {&AssessmentForm::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox",
+     R"(c:\KOV\KOV4.BMP)", "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
      "Se mide desde la vertical: 0° es de pie"},
-    {&kov::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox", R"(c:\KOV\KOV5.BMP)",
-     "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
+    {&AssessmentForm::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox",
+     R"(c:\KOV\KOV5.BMP)", "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
      "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
-    {&kov::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
+    {&AssessmentForm::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
      R"(c:\KOV\KOV6.BMP)", "Ángulo del antebrazo", "en grados enteros",
      "¿Cuál es el ángulo del antebrazo?",
      "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
@@ -177,12 +179,12 @@ const std::array<kov::InputBox, 6> kov::inputBoxes{{
 }};
 
 // "de 1.40 a 2.10", as the prompt picture writes it.
-QString kov::rangeOf(const InputBox &row)
+QString AssessmentForm::rangeOf(const InputBox &row)
 {
     return QStringLiteral("de ") + toQString(kovcore::ruleFor(row.field).rangeText);
 }
 
-QString kov::descriptionOf(const InputBox &row)
+QString AssessmentForm::descriptionOf(const InputBox &row)
 {
     QString description = QStringLiteral("%1, %2, %3")
                               .arg(QString::fromUtf8(row.accessibleName),
@@ -192,7 +194,7 @@ QString kov::descriptionOf(const InputBox &row)
     return description;
 }
 
-QString kov::questionOf(const InputBox &row)
+QString AssessmentForm::questionOf(const InputBox &row)
 {
     QString question
         = QStringLiteral("%1 Responda %2, %3.")
@@ -202,7 +204,7 @@ QString kov::questionOf(const InputBox &row)
     return question;
 }
 
-kov::kov(QWidget *parent) : QWidget(parent)
+AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
     using kovforms::requestedFont;
@@ -316,7 +318,7 @@ kov::kov(QWidget *parent) : QWidget(parent)
     setMinimumSize(kovforms::sizeCoveringControls(this));
 }
 
-bool kov::eventFilter(QObject *watched, QEvent *event)
+bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Imagen) {
         if (event->type() == QEvent::Paint)
@@ -362,7 +364,7 @@ bool kov::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void kov::pictureAboutToBePainted()
+void AssessmentForm::pictureAboutToBePainted()
 {
     if (Imagen->pixmap().isNull()) {
         // Painted before any box took the focus: the stand-in is what shows.
@@ -378,7 +380,7 @@ void kov::pictureAboutToBePainted()
     }
 }
 
-void kov::showPicture(const QPixmap &picture)
+void AssessmentForm::showPicture(const QPixmap &picture)
 {
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
@@ -386,7 +388,7 @@ void kov::showPicture(const QPixmap &picture)
     Imagen->setPixmap(picture);
 }
 
-void kov::readPromptAhead(std::size_t index)
+void AssessmentForm::readPromptAhead(std::size_t index)
 {
     if (index >= inputBoxes.size())
         return;
@@ -396,7 +398,7 @@ void kov::readPromptAhead(std::size_t index)
     QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
 }
 
-const kov::InputBox *kov::inputBoxOf(const QObject *object) const
+const AssessmentForm::InputBox *AssessmentForm::inputBoxOf(const QObject *object) const
 {
     if (!object)
         return nullptr;
@@ -407,12 +409,12 @@ const kov::InputBox *kov::inputBoxOf(const QObject *object) const
     return nullptr;
 }
 
-std::size_t kov::indexOf(const InputBox &row)
+std::size_t AssessmentForm::indexOf(const InputBox &row)
 {
     return static_cast<std::size_t>(&row - inputBoxes.data());
 }
 
-void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
+void AssessmentForm::enterInputBox(const InputBox &row, Qt::FocusReason reason)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
     showPicture(prompts.stretched(QString::fromLatin1(row.pictureFile),
@@ -430,7 +432,7 @@ void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
     }
 }
 
-void kov::leaveInputBox(const InputBox &row)
+void AssessmentForm::leaveInputBox(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
     const QString typed = box->text();
@@ -456,7 +458,7 @@ void kov::leaveInputBox(const InputBox &row)
 
 // A value held to a bound or restored is marked until the box is next committed as typed:
 // the amber background, and a tooltip and description saying what was typed and what is used.
-void kov::showBoxState(const InputBox &row)
+void AssessmentForm::showBoxState(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
     const BoxState &state = boxStates[indexOf(row)];
@@ -475,7 +477,7 @@ void kov::showBoxState(const InputBox &row)
     box->setAccessibleDescription(note + QStringLiteral(". ") + descriptionOf(row));
 }
 
-void kov::showResult()
+void AssessmentForm::showResult()
 {
     QStringList held;
     QStringList unvisited;
@@ -515,7 +517,7 @@ void kov::showResult()
 
 // Once a value the last calculation used has changed, the figure greys and says how to bring
 // it up to date; the conclusion keeps its colour.
-void kov::showWhetherResultIsCurrent()
+void AssessmentForm::showWhetherResultIsCurrent()
 {
     bool current = true;
     if (usedByResult) {

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/inicio_kov.hpp"
+#include "forms/start_screen.hpp"
 
+#include "forms/assessment_form.hpp"
 #include "forms/controls.hpp"
-#include "forms/kov.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
 
@@ -14,7 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
+StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
     using kovforms::requestedFont;
@@ -56,7 +56,7 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     cONTINUAR->setAccessibleName(QStringLiteral("Continuar"));
     cONTINUAR->setAccessibleDescription(
         QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla"));
-    connect(cONTINUAR, &QPushButton::clicked, this, &INICIO_KOV::continuar);
+    connect(cONTINUAR, &QPushButton::clicked, this, &StartScreen::continuar);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -73,10 +73,10 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     setMinimumSize(kovforms::sizeCoveringControls(this));
 }
 
-void INICIO_KOV::continuar()
+void StartScreen::continuar()
 {
     // The form is up before this screen goes, so the program never has no window.
-    auto *form = new kov;
+    auto *form = new AssessmentForm;
     form->showMaximized();
     close();
 }

@@ -6,6 +6,7 @@
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
+#include "forms/screen_reader.hpp"
 
 #include <QFont>
 #include <QIcon>
@@ -19,6 +20,7 @@ StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
     using kovforms::fromTwips;
     using kovforms::requestedFont;
 
+    kovforms::installTextBoxAccessibility();
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
@@ -47,15 +49,11 @@ StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
     inicio_kov->setAccessibleDescription(QString::fromUtf8(
         "Nombre del programa; se puede editar, pero lo escrito no se usa en ninguna parte"));
 
-    cONTINUAR = new QPushButton(QStringLiteral("CONTINUAR......"), this);
-    cONTINUAR->setObjectName(QStringLiteral("cONTINUAR"));
-    cONTINUAR->setGeometry(fromTwips(5160, 5760, 2535, 855));
-    cONTINUAR->setFont(requestedFont(QStringLiteral("Arial"), 12, true));
     // Enter on the button presses it; Enter in the title box must not open the form.
-    kovforms::pressWithEnter(cONTINUAR);
-    cONTINUAR->setAccessibleName(QStringLiteral("Continuar"));
-    cONTINUAR->setAccessibleDescription(
-        QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla"));
+    cONTINUAR = kovforms::makeButton(
+        this, {"cONTINUAR", QStringLiteral("CONTINUAR......"), fromTwips(5160, 5760, 2535, 855),
+               requestedFont(QStringLiteral("Arial"), 12, true), QStringLiteral("Continuar"),
+               QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla")});
     connect(cONTINUAR, &QPushButton::clicked, this, &StartScreen::continuar);
 
     Image1 = new QLabel(this);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -103,6 +104,16 @@ QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(kind) : QString();
+}
+
+// A tooltip as it reads, whether it is given as plain or rich text.
+QString readToolTip(const QWidget *widget)
+{
+    if (!Qt::mightBeRichText(widget->toolTip()))
+        return widget->toolTip();
+    QTextDocument document;
+    document.setHtml(widget->toolTip());
+    return document.toPlainText();
 }
 
 QImage comparable(const QImage &image)
@@ -856,8 +867,14 @@ void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_type
         << u"estatura_txtbox"_s << u"uno"_s << u"1.75"_s << u"1.75"_s << QString();
     QTest::newRow("a value inside the range is not marked")
         << u"peso_txtbox"_s << u""_s << u"75.5"_s << u"75.5"_s << QString();
-    QTest::newRow("a rounded forearm angle is not marked")
-        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s << QString();
+    QTest::newRow("a forearm angle rounded down to whole degrees")
+        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s
+        << u"Se escribió 10.5; se usan grados enteros: 10"_s;
+    QTest::newRow("a forearm angle with a decimal comma rounded up")
+        << u"angantbrazo_txtbox"_s << u""_s << u"90,6"_s << u"91"_s
+        << u"Se escribió 90,6; se usan grados enteros: 91"_s;
+    QTest::newRow("a whole forearm angle written with decimals is not marked")
+        << u"angantbrazo_txtbox"_s << u""_s << u"90.0"_s << u"90"_s << QString();
 }
 
 void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed()
@@ -952,9 +969,11 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     replaceText(changedText);
     press(Qt::Key_Backtab); // away from the result box, which would calculate
     QCOMPARE(result->text(), firstResult);
-    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), verdictColour);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
+             greys ? outOfDateGrey : verdictColour);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
     if (greys) {
+        QVERIFY(showsColour(conclusion, outOfDateGrey));
         QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
         QCOMPARE(result->palette().color(QPalette::Inactive, QPalette::Text), outOfDateGrey);
         QCOMPARE(result->toolTip(), recalculate);
@@ -967,6 +986,8 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
 
     QVERIFY(moveFocusTo("resuno_txtbox"));
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
+             conclusion->text().endsWith(u"seguro") ? darkBlue : darkRed);
     QVERIFY(result->toolTip() != recalculate);
     QVERIFY(!accessibleText(result, QAccessible::Description).contains(recalculate));
     QCOMPARE(result->text() != firstResult, greys);
@@ -1172,7 +1193,8 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
     QCOMPARE(focused(), result);
     QCOMPARE(result->accessibleDescription(), report);
     QCOMPARE(accessibleText(result, QAccessible::Description), report);
-    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(readToolTip(result), report);
+    QCOMPARE(result->whatsThis(), report);
     QVERIFY(before != report);
     QVERIFY(report.startsWith(QString(result->text()).remove(QRegularExpression("\\.$"))));
 }
@@ -1196,7 +1218,7 @@ void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_
         = QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
                             "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
                             "postura: 16.95 kg.");
-    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(readToolTip(result), report);
     QCOMPARE(accessibleText(result, QAccessible::Description), report);
 }
 

@@ -268,6 +268,7 @@ void installTextBoxAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(textBoxFactory);
+        nextHandler = QAccessible::installUpdateHandler(holdBackQuietTextChanges);
         return true;
     }();
     Q_UNUSED(installed);
@@ -275,11 +276,7 @@ void installTextBoxAccessibility()
 
 QuietTextChanges::QuietTextChanges(const QObject *box) : previous(quietBox)
 {
-    static const bool installed = [] {
-        nextHandler = QAccessible::installUpdateHandler(holdBackQuietTextChanges);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installTextBoxAccessibility();
     quietBox = box;
 }
 
@@ -297,16 +294,13 @@ void announce(QWidget *beside, const QString &text)
     if (!notice) {
         notice = new QLabel;
         notice->setObjectName(QLatin1String(noticeName)); // before anything asks for its role
-        notice->setParent(window, Qt::ToolTip);
-        notice->setAttribute(Qt::WA_ShowWithoutActivating);
+        notice->setParent(window);
         notice->setFocusPolicy(Qt::NoFocus);
         notice->setTextFormat(Qt::PlainText);
-        notice->setMargin(4);
+        notice->setMargin(3);
         notice->setFrameStyle(QFrame::Box | QFrame::Plain);
-        QPalette palette = notice->palette();
-        palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
-        notice->setPalette(palette);
+        notice->setForegroundRole(QPalette::ToolTipText);
+        notice->setBackgroundRole(QPalette::ToolTipBase);
         notice->setAutoFillBackground(true);
         auto *timer = new QTimer(notice);
         timer->setSingleShot(true);
@@ -317,7 +311,10 @@ void announce(QWidget *beside, const QString &text)
     notice->hide();
     notice->setText(text);
     notice->adjustSize();
-    notice->move(beside->mapToGlobal(QPoint(0, beside->height() + 2)));
+    // To the right of the control, over whatever stands there for the few seconds it shows.
+    const QRect control(beside->mapTo(window, QPoint(0, 0)), beside->size());
+    notice->move(control.right() + 6, control.center().y() - notice->height() / 2);
+    notice->raise();
     notice->show();
     notice->findChild<QTimer *>()->start();
 }

@@ -15,7 +15,8 @@ namespace kovforms {
 
 // Every line edit of the program tells its text as one run of attributes, so that a screen
 // reader reads it to its last character (the toolkit's own runs are empty, and Orca cuts the
-// line there). Call before the first line edit is made; calling again does nothing.
+// line there). Also puts in place what QuietTextChanges needs. Call before the first line edit
+// is made; calling again does nothing.
 void installTextBoxAccessibility();
 
 // While one lives, screen readers are not told of changes to the box's text, caret or
@@ -34,8 +35,8 @@ private:
     const QObject *previous;
 };
 
-// Shows a short note just under the control for a few seconds, without taking the focus, and
-// has screen readers speak it as a notification. A new note replaces the one showing.
+// Shows a short note beside the control for a few seconds, without taking the focus, and has
+// screen readers speak it as a notification. A new note replaces the one showing.
 void announce(QWidget *beside, const QString &text);
 
 } // namespace kovforms

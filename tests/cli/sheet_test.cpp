@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/sheet.hpp"
 
-#include "cli/assessment.hpp"
+#include "cli/row.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -52,11 +52,12 @@ TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
         EXPECT_EQ(record.cells.size(), 12u);
     EXPECT_EQ(records[0].cells[7], "fuerza_kgf");
     EXPECT_EQ(records[0].cells[11], "avisos");
-    EXPECT_EQ(records[1].cells[7], "281.33");
+    EXPECT_EQ(records[1].cells[7], "281,33");
     EXPECT_EQ(records[2].cells[7], "");
     EXPECT_EQ(records[2].cells[11], "peso: «x» no es un número");
     EXPECT_EQ(records[3].cells[0], "");
-    EXPECT_EQ(records[3].cells[11], "la fila pasa de 1 MiB y no se leyó");
+    EXPECT_EQ(records[3].cells[11],
+              "la fila pasa de 1 MiB y no se calcula; se copian las celdas que caben");
     EXPECT_EQ(records[4].cells[0], "c");
     EXPECT_EQ(records[4].cells[11], "faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo");
     EXPECT_NE(records[5].cells[7], "");
@@ -67,7 +68,8 @@ TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
     EXPECT_EQ(run.messages,
               (std::vector<std::string>{
                   "hoja.csv:3: peso: «x» no es un número",
-                  "hoja.csv:4: la fila pasa de 1 MiB y no se leyó",
+                  "hoja.csv:4: la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
+                  "caben",
                   "hoja.csv:5: faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo"}));
 }
 
@@ -80,10 +82,10 @@ TEST(Sheet, carries_the_other_columns_in_place_and_finds_the_six_in_any_order)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].cells[0], "con ; y \"comillas\"");
     EXPECT_EQ(records[1].cells[3], "7");
-    EXPECT_EQ(records[1].cells[8], "281.33");
+    EXPECT_EQ(records[1].cells[8], "281,33");
     EXPECT_EQ(records[1].cells[9], "2759");
     EXPECT_EQ(records[1].cells[10], "El levantamiento es peligroso");
-    EXPECT_EQ(records[1].cells[11], "7.90");
+    EXPECT_EQ(records[1].cells[11], "7,90");
     EXPECT_EQ(records[1].cells[12], "");
     EXPECT_EQ(run.summary.status, SheetSummary::Status::AllComputed);
 }
@@ -133,9 +135,10 @@ TEST(Sheet, reports_progress_every_few_thousand_rows)
 struct NoteCase
 {
     const char *name;
-    std::array<std::string_view, 6> texts;
+    kovcli::RowTexts texts;
     bool computed;
     std::string notes;
+    char decimalMark = '.';
 };
 
 const NoteCase noteCases[] = {
@@ -151,10 +154,15 @@ const NoteCase noteCases[] = {
      {"70", "1.75", "10", "30", "30", "10.5"},
      true,
      "angantbrazo: 10.5 → 10"},
-    {"forearm_rounded_up",
+    {"forearm_rounded_up_with_the_period_of_a_comma_sheet",
      {"70", "1.75", "10", "30", "30", "45,6"},
      true,
-     "angantbrazo: 45,6 → 46"},
+     "angantbrazo: 45.6 → 46"},
+    {"held_with_the_decimal_comma_of_a_semicolon_sheet",
+     {"70", "2.3", "10", "30", "30", "45,6"},
+     true,
+     "estatura: 2,3 → 2,1; angantbrazo: 45,6 → 46",
+     ','},
     {"too_large_for_a_double",
      {"1e999", "1.75", "10", "30", "30", "90"},
      true,
@@ -176,8 +184,8 @@ class RowNotes : public testing::TestWithParam<NoteCase>
 
 TEST_P(RowNotes, say_what_was_held_or_why_there_is_no_result)
 {
-    kovcli::Outcome outcome;
-    kovcli::assess(GetParam().texts, outcome);
+    kovcli::RowOutcome outcome;
+    kovcli::evaluateRow(GetParam().texts, GetParam().decimalMark, outcome);
     EXPECT_EQ(outcome.computed, GetParam().computed);
     EXPECT_EQ(outcome.notes, GetParam().notes);
 }

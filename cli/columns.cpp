@@ -59,40 +59,44 @@ std::string describe(const InputColumn &column)
 
 namespace cells {
 
-void force(const RowOutcome &outcome, CellStyle style, std::string &text)
+std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch)
 {
     if (!outcome.computed)
-        return;
-    text = kovcore::resultText(outcome.force);
-    withDecimalMark(text, style);
+        return {};
+    scratch = kovcore::resultText(outcome.force);
+    withDecimalMark(scratch, style);
+    return scratch;
 }
 
-void newtons(const RowOutcome &outcome, CellStyle, std::string &text)
+std::string_view newtons(const RowOutcome &outcome, CellStyle, std::string &scratch)
 {
     if (!outcome.computed)
-        return;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, outcome.newtons).ptr;
-    text.assign(digits, end);
+        return {};
+    constexpr std::size_t longest = 24;
+    scratch.resize(longest);
+    const auto end = std::to_chars(scratch.data(), scratch.data() + longest, outcome.newtons).ptr;
+    scratch.resize(static_cast<std::size_t>(end - scratch.data()));
+    return scratch;
 }
 
-void verdict(const RowOutcome &outcome, CellStyle, std::string &text)
+std::string_view verdict(const RowOutcome &outcome, CellStyle, std::string &)
 {
-    if (outcome.computed)
-        text = kovcore::verdictFor(outcome.force).text;
+    return outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view();
 }
 
-void heaviestSafeObject(const RowOutcome &outcome, CellStyle style, std::string &text)
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
+                                    std::string &scratch)
 {
     if (!outcome.computed || !outcome.heaviestSafeHundredths)
-        return;
-    text = kovcore::hundredthsText(*outcome.heaviestSafeHundredths);
-    withDecimalMark(text, style);
+        return {};
+    scratch = kovcore::hundredthsText(*outcome.heaviestSafeHundredths);
+    withDecimalMark(scratch, style);
+    return scratch;
 }
 
-void notes(const RowOutcome &outcome, CellStyle, std::string &text)
+std::string_view notes(const RowOutcome &outcome, CellStyle, std::string &)
 {
-    text = outcome.notes; // its numbers already have the sheet's decimal mark
+    return outcome.notes; // its numbers already have the sheet's decimal mark
 }
 
 } // namespace cells

@@ -84,16 +84,17 @@ struct OutputColumn
     std::string_view name;
     std::string_view what; // for --help and the manual
     Kind kind;
-    // The cell for a row; empty when the row has no result, but for the notes.
-    void (*cell)(const RowOutcome &outcome, CellStyle style, std::string &text);
+    // The cell for a row, empty when the row has no result (but for the notes): a text of the
+    // outcome's own, or one built in `scratch`.
+    std::string_view (*cell)(const RowOutcome &outcome, CellStyle style, std::string &scratch);
 };
 
 namespace cells {
-void force(const RowOutcome &outcome, CellStyle style, std::string &text);
-void newtons(const RowOutcome &outcome, CellStyle style, std::string &text);
-void verdict(const RowOutcome &outcome, CellStyle style, std::string &text);
-void heaviestSafeObject(const RowOutcome &outcome, CellStyle style, std::string &text);
-void notes(const RowOutcome &outcome, CellStyle style, std::string &text);
+std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view newtons(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view verdict(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view notes(const RowOutcome &outcome, CellStyle style, std::string &scratch);
 } // namespace cells
 
 inline constexpr std::array outputColumns{

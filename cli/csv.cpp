@@ -73,6 +73,12 @@ namespace {
 
 enum ByteClass : std::uint8_t { Ordinary, Separator, LineFeed, Noted };
 
+const char *findLineFeed(const char *p, const char *end)
+{
+    const auto *found = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    return found ? found : end;
+}
+
 } // namespace
 
 void CsvReader::classify(char separator)
@@ -89,17 +95,15 @@ void CsvReader::classify(char separator)
     byteClass_[static_cast<unsigned char>(separator)] = Separator;
 }
 
-void CsvReader::finishCell(const char *begin, const char *end)
+inline void CsvReader::finishCell(const char *begin, const char *end)
 {
-    const char *const base = buffer_.data();
-    spans_.push_back({static_cast<std::size_t>(begin - base), static_cast<std::size_t>(end - begin),
-                      static_cast<std::size_t>(end - base), false});
+    cells_->emplace_back(begin, static_cast<std::size_t>(end - begin));
 }
 
 void CsvReader::finishCopiedCell(const char *until)
 {
-    spans_.push_back({copyStart_, unescaped_.size() - copyStart_,
-                      static_cast<std::size_t>(until - buffer_.data()), true});
+    copied_.push_back({cells_->size(), copyStart_, unescaped_.size() - copyStart_, until});
+    cells_->emplace_back();
 }
 
 // The one reading of the grammar, from `p` in `state` up to `end`. With `keep` it gathers the
@@ -110,6 +114,7 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                                 bool keep)
 {
     const char separator = classified_;
+    lineFeedAhead_ = nullptr;
     if (state == State::Unquoted)
         cellBegin_ = p;
     else if (state == State::AfterQuote)
@@ -136,8 +141,16 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
             [[fallthrough]];
         case State::Unquoted:
             for (;;) {
-                while (p < end && byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
-                    ++p;
+                // A line feed ahead stops the loop without a look at the end at each byte.
+                if (lineFeedAhead_ < p)
+                    lineFeedAhead_ = findLineFeed(p, end);
+                if (lineFeedAhead_ < end) {
+                    while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
+                        ++p;
+                } else {
+                    while (p < end && byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
+                        ++p;
+                }
                 if (p == end) {
                     if (!atEnd)
                         return {Stop::OutOfBytes, p, state};
@@ -258,9 +271,10 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
                                   bool consume)
 {
     classify(separator);
-    spans_.clear();
+    copied_.clear();
     unescaped_.clear();
     record.cells.clear();
+    cells_ = &record.cells;
     quotedLineFeeds_ = 0;
     sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = crlf_ = false;
 
@@ -285,24 +299,36 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     record.line = line_;
     record.row = row_;
     record.crlf = crlf_ && lineFeed;
+    record.plain = false;
+    record.highBytes = sawHighByte_;
+    for (const CopiedCell &copy : copied_)
+        record.cells[copy.cell] = {unescaped_.data() + copy.offset, copy.length};
 
     if (record.tooLong) {
         // The cells that end within the limit are kept; they are copied out of the buffer
         // before reading past the rest moves it.
-        const std::size_t limit = begin_ + maxRecordBytes;
+        const char *const limit = begin + maxRecordBytes;
         std::size_t kept = 0;
-        while (kept < spans_.size() && spans_[kept].until <= limit)
-            ++kept;
-        spans_.resize(kept);
+        std::size_t copies = 0;
+        for (; kept < record.cells.size(); ++kept) {
+            const bool copied = copies < copied_.size() && copied_[copies].cell == kept;
+            const char *until = copied ? copied_[copies].until
+                                       : record.cells[kept].data() + record.cells[kept].size();
+            if (until > limit)
+                break;
+            copies += copied ? 1 : 0;
+        }
+        record.cells.resize(kept);
         if (consume && scanned.stop == Stop::OutOfBytes) {
-            std::string copies;
-            for (CellSpan &span : spans_) {
-                const char *from = (span.copied ? unescaped_.data() : base) + span.offset;
-                const std::size_t offset = copies.size();
-                copies.append(from, span.length);
-                span = {offset, span.length, 0, true};
+            std::string held;
+            for (const std::string_view cell : record.cells)
+                held.append(cell);
+            unescaped_ = std::move(held);
+            std::size_t offset = 0;
+            for (std::string_view &cell : record.cells) {
+                cell = {unescaped_.data() + offset, cell.size()};
+                offset += cell.size();
             }
-            unescaped_ = std::move(copies);
             consumed_ += static_cast<std::size_t>(scanned.at - begin);
             begin_ = static_cast<std::size_t>(scanned.at - base);
             skipRestOfRecord(scanned.state);
@@ -310,15 +336,12 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         } else {
             length = static_cast<std::size_t>(scanned.at - begin);
         }
-        record.plain = false;
-        record.highBytes = sawHighByte_;
     } else {
         length = static_cast<std::size_t>(scanned.at - begin);
         record.plain = !sawQuote_ && !sawLoneCarriageReturn_;
-        record.highBytes = sawHighByte_;
         record.raw = {begin, content};
-        if (content == 0 && spans_.size() == 1 && !spans_[0].copied && !openQuote_)
-            spans_.clear(); // an empty line: no record at all, but a row of the spreadsheet
+        if (content == 0 && record.cells.size() == 1 && copied_.empty() && !openQuote_)
+            record.cells.clear(); // an empty line: no record at all, but a row of the spreadsheet
     }
     record.openQuote = openQuote_;
     record.loneCarriageReturn = sawLoneCarriageReturn_;
@@ -328,10 +351,6 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         begin_ += length;
         consumed_ += length;
     }
-    record.cells.reserve(spans_.size());
-    for (const CellSpan &span : spans_)
-        record.cells.emplace_back((span.copied ? unescaped_.data() : buffer_.data()) + span.offset,
-                                  span.length);
     return Parse::Complete;
 }
 

@@ -116,12 +116,14 @@ private:
     void finishCopiedCell(const char *until);
     void classify(char separator);
 
-    struct CellSpan
+    // A cell whose text is a copy (a quoted one, undoubled): its place in the record's cells
+    // is filled once the copies stop growing.
+    struct CopiedCell
     {
-        std::size_t offset; // into the buffer, or into the undoubled copies
+        std::size_t cell;
+        std::size_t offset; // into unescaped_
         std::size_t length;
-        std::size_t until; // where its bytes end in the buffer
-        bool copied;
+        const char *until; // where its bytes end in the buffer
     };
 
     ByteSource &source_;
@@ -145,9 +147,11 @@ private:
     std::size_t copyStart_ = 0;
     const char *cellBegin_ = nullptr;
     const char *tailBegin_ = nullptr;
+    const char *lineFeedAhead_ = nullptr;
     char classified_ = 0; // the separator byteClass_ was made for
     std::string unescaped_; // quoted cells, undoubled
-    std::vector<CellSpan> spans_;
+    std::vector<CopiedCell> copied_;
+    std::vector<std::string_view> *cells_ = nullptr; // of the record being read
     std::array<std::uint8_t, 256> byteClass_{};
 };
 

@@ -105,10 +105,18 @@ char detectFromRow(CsvReader &reader, std::size_t columns)
     return best;
 }
 
-bool isBlank(const std::vector<std::string_view> &cells)
+bool isBlank(std::string_view cell)
 {
-    for (const std::string_view cell : cells)
-        if (!trimmed(cell).empty())
+    for (const char c : cell)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
+}
+
+bool allBlank(const std::string_view *begin, const std::string_view *end)
+{
+    for (; begin != end; ++begin)
+        if (!isBlank(*begin))
             return false;
     return true;
 }
@@ -507,7 +515,8 @@ private:
     {
         ++summary_.rows;
         const std::vector<std::string_view> &cells = record.cells;
-        if (!record.tooLong && !record.openQuote && isBlank(cells)) {
+        if (!record.tooLong && !record.openQuote
+            && allBlank(cells.data(), cells.data() + cells.size())) {
             ++summary_.blankRows;
             if (output_.format_ == OutputFormat::Csv) {
                 CsvWriter &writer = output_.writer_;
@@ -545,7 +554,7 @@ private:
             if (missingCount > 0)
                 addReason(reasons,
                           (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
-            if (cells.size() > width_ && !isBlank({cells.begin() + static_cast<std::ptrdiff_t>(width_), cells.end()}))
+            if (cells.size() > width_ && !allBlank(cells.data() + width_, cells.data() + cells.size()))
                 addReason(reasons, "la fila tiene " + std::to_string(cells.size())
                                        + " celdas y la cabecera " + std::to_string(width_)
                                        + "; las de más no se copian");
@@ -602,10 +611,8 @@ private:
     {
         CsvWriter &writer = output_.writer_;
         const CellStyle style{output_.decimalMark_};
-        for (std::size_t i = 0; i < outputColumnCount; ++i) {
-            results_[i].clear();
-            outputColumns[i].cell(outcome_, style, results_[i]);
-        }
+        for (std::size_t i = 0; i < outputColumnCount; ++i)
+            results_[i] = outputColumns[i].cell(outcome_, style, resultScratch_[i]);
         const bool copyAsIs = appendOnly_ && record.plain && record.cells.size() == width_
                               && (!record.highBytes
                                   || (sameEncoding_
@@ -656,9 +663,7 @@ private:
                 continue;
             }
             const OutputColumn &column = outputColumns[slot.index];
-            std::string &text = results_[slot.index];
-            text.clear();
-            column.cell(outcome_, style, text);
+            const std::string_view text = column.cell(outcome_, style, resultScratch_[slot.index]);
             if (column.kind == OutputColumn::Kind::Number)
                 appendJsonNumber(line, text);
             else if (text.empty() && column.kind == OutputColumn::Kind::Words)
@@ -697,7 +702,8 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
-    std::array<std::string, outputColumnCount> results_;
+    std::array<std::string_view, outputColumnCount> results_;
+    std::array<std::string, outputColumnCount> resultScratch_;
     std::string cellScratch_;
     mutable std::string recodeScratch_;
     std::string jsonLine_;

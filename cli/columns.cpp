@@ -29,13 +29,12 @@ struct Accented
     char plain;
 };
 constexpr Accented accented[] = {
-    {"á", 'a'}, {"à", 'a'}, {"â", 'a'}, {"ä", 'a'}, {"Á", 'a'}, {"À", 'a'}, {"Â", 'a'},
-    {"Ä", 'a'}, {"é", 'e'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'}, {"É", 'e'}, {"È", 'e'},
-    {"Ê", 'e'}, {"Ë", 'e'}, {"í", 'i'}, {"ì", 'i'}, {"î", 'i'}, {"ï", 'i'}, {"Í", 'i'},
-    {"Ì", 'i'}, {"Î", 'i'}, {"Ï", 'i'}, {"ó", 'o'}, {"ò", 'o'}, {"ô", 'o'}, {"ö", 'o'},
-    {"Ó", 'o'}, {"Ò", 'o'}, {"Ô", 'o'}, {"Ö", 'o'}, {"ú", 'u'}, {"ù", 'u'}, {"û", 'u'},
-    {"ü", 'u'}, {"Ú", 'u'}, {"Ù", 'u'}, {"Û", 'u'}, {"Ü", 'u'}, {"ñ", 'n'}, {"Ñ", 'n'},
-    {"ç", 'c'}, {"Ç", 'c'},
+    {"á", 'a'}, {"à", 'a'}, {"â", 'a'}, {"ä", 'a'}, {"Á", 'a'}, {"À", 'a'}, {"Â", 'a'}, {"Ä", 'a'},
+    {"é", 'e'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'}, {"É", 'e'}, {"È", 'e'}, {"Ê", 'e'}, {"Ë", 'e'},
+    {"í", 'i'}, {"ì", 'i'}, {"î", 'i'}, {"ï", 'i'}, {"Í", 'i'}, {"Ì", 'i'}, {"Î", 'i'}, {"Ï", 'i'},
+    {"ó", 'o'}, {"ò", 'o'}, {"ô", 'o'}, {"ö", 'o'}, {"Ó", 'o'}, {"Ò", 'o'}, {"Ô", 'o'}, {"Ö", 'o'},
+    {"ú", 'u'}, {"ù", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"Ú", 'u'}, {"Ù", 'u'}, {"Û", 'u'}, {"Ü", 'u'},
+    {"ñ", 'n'}, {"Ñ", 'n'}, {"ç", 'c'}, {"Ç", 'c'},
 };
 
 constexpr std::string_view droppedWords[] = {"de", "del", "la", "el"};
@@ -53,8 +52,8 @@ template <typename List> bool contains(const List &list, std::string_view word)
 
 std::string describe(const InputColumn &column)
 {
-    return std::string(column.what) + " ("
-           + std::string(kovcore::ruleFor(column.field).rangeText) + ")";
+    return std::string(column.what) + " (" + std::string(kovcore::ruleFor(column.field).rangeText)
+           + ")";
 }
 
 namespace cells {

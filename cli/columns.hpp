@@ -93,7 +93,8 @@ namespace cells {
 std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch);
 std::string_view newtons(const RowOutcome &outcome, CellStyle style, std::string &scratch);
 std::string_view verdict(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
+                                    std::string &scratch);
 std::string_view notes(const RowOutcome &outcome, CellStyle style, std::string &scratch);
 } // namespace cells
 

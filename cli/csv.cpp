@@ -75,7 +75,8 @@ enum ByteClass : std::uint8_t { Ordinary, Separator, LineFeed, Noted };
 
 const char *findLineFeed(const char *p, const char *end)
 {
-    const auto *found = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const auto *found
+        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     return found ? found : end;
 }
 
@@ -110,8 +111,7 @@ void CsvReader::finishCopiedCell(const char *until)
 // cells of a record read from its start (a caller short of bytes reads more and starts the
 // record again); without, it only passes over them, and can go on from where it stopped (the
 // rest of a record too long to keep). `atEnd`: no bytes come after `end`.
-CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state,
-                                bool keep)
+CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state, bool keep)
 {
     const char separator = classified_;
     lineFeedAhead_ = nullptr;
@@ -197,8 +197,8 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
             }
             continue;
         case State::Quoted: {
-            const auto *quote = static_cast<const char *>(
-                std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            const auto *quote
+                = static_cast<const char *>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
             const char *stop = quote ? quote : end;
             quotedLineFeeds_ += static_cast<std::uint64_t>(std::count(p, stop, '\n'));
             sawHighByte_ = sawHighByte_ || hasHighBytes({p, static_cast<std::size_t>(stop - p)});
@@ -247,7 +247,8 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                 crlf_ = true;
             }
             if (keep) {
-                const std::string_view tail(tailBegin_, static_cast<std::size_t>(tailEnd - tailBegin_));
+                const std::string_view tail(tailBegin_,
+                                            static_cast<std::size_t>(tailEnd - tailBegin_));
                 sawHighByte_ = sawHighByte_ || hasHighBytes(tail);
                 unescaped_.append(tail);
                 finishCopiedCell(tailEnd);
@@ -267,8 +268,7 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
 // One record from the buffered bytes. NeedMore when the bytes stop before the record ends
 // (the caller reads more and starts again). With `consume` the record's bytes are used up,
 // and a record too long to keep is read past to its end.
-CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &length,
-                                  bool consume)
+CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &length, bool consume)
 {
     classify(separator);
     copied_.clear();
@@ -290,8 +290,8 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     if (scanned.stop == Stop::OutOfBytes && !capped)
         return Parse::NeedMore;
 
-    const bool lineFeed = scanned.stop == Stop::RecordEnd && scanned.at > begin
-                          && scanned.at[-1] == '\n';
+    const bool lineFeed
+        = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == '\n';
     std::size_t content = static_cast<std::size_t>(scanned.at - begin);
     if (scanned.stop == Stop::RecordEnd)
         content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0);
@@ -423,8 +423,7 @@ void CsvWriter::setFormat(char separator, bool crlf, char decimalMark)
         needsQuotes_[static_cast<unsigned char>(c)] = true;
     const auto c = static_cast<unsigned char>(separator);
     separatorInResults_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                          || c == '.' || c == '-' || c == ' '
-                          || separator == decimalMark;
+                          || c == '.' || c == '-' || c == ' ' || separator == decimalMark;
 }
 
 // Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than

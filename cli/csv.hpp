@@ -62,10 +62,10 @@ struct Record
     // The record's row as a spreadsheet numbers it: every line end outside quotes starts a
     // row, an empty line too, so the first line is row 1.
     std::uint64_t row = 0;
-    bool tooLong = false;   // longer than maxRecordBytes; `cells` holds those that fit
-    bool openQuote = false; // the input ended inside a quoted cell
-    bool crlf = false;      // ended by CR LF
-    bool highBytes = false; // has a byte of 0x80 or above (not plain ASCII)
+    bool tooLong = false;            // longer than maxRecordBytes; `cells` holds those that fit
+    bool openQuote = false;          // the input ended inside a quoted cell
+    bool crlf = false;               // ended by CR LF
+    bool highBytes = false;          // has a byte of 0x80 or above (not plain ASCII)
     bool loneCarriageReturn = false; // a CR not followed by LF: an ordinary character here
     // No quote and no CR in the record: `raw`, its bytes, are its cells joined by the
     // separator, which is also how they are written out.
@@ -148,7 +148,7 @@ private:
     const char *cellBegin_ = nullptr;
     const char *tailBegin_ = nullptr;
     const char *lineFeedAhead_ = nullptr;
-    char classified_ = 0; // the separator byteClass_ was made for
+    char classified_ = 0;   // the separator byteClass_ was made for
     std::string unescaped_; // quoted cells, undoubled
     std::vector<CopiedCell> copied_;
     std::vector<std::string_view> *cells_ = nullptr; // of the record being read

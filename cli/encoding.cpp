@@ -180,7 +180,8 @@ bool looksLikeUtf16(std::string_view start)
         evenZeros += start[2 * i] == '\0' ? 1 : 0;
         oddZeros += start[2 * i + 1] == '\0' ? 1 : 0;
     }
-    return (evenZeros * 4 >= pairs * 3 && oddZeros == 0) || (oddZeros * 4 >= pairs * 3 && evenZeros == 0);
+    return (evenZeros * 4 >= pairs * 3 && oddZeros == 0)
+           || (oddZeros * 4 >= pairs * 3 && evenZeros == 0);
 }
 
 bool looksBinary(std::string_view start)

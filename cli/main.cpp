@@ -284,8 +284,8 @@ struct Options
     std::array<CLI::Option *, inputColumnCount> valueOptions{};
     std::string separatorText, output, formatText, decimalText, encodingText, columnsText;
     CLI::Option *separator = nullptr, *outputOption = nullptr, *format = nullptr,
-                *decimal = nullptr, *encoding = nullptr, *headerless = nullptr,
-                *columns = nullptr, *summary = nullptr, *quiet = nullptr;
+                *decimal = nullptr, *encoding = nullptr, *headerless = nullptr, *columns = nullptr,
+                *summary = nullptr, *quiet = nullptr;
     std::vector<std::string> files;
 };
 
@@ -302,8 +302,8 @@ std::optional<Output> openOutput(const Options &options)
 {
     if (options.outputOption->count() == 0)
         return Output{STDOUT_FILENO, "la salida estándar", false};
-    const int fd = ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_CLOEXEC,
-                          0666);
+    const int fd
+        = ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_CLOEXEC, 0666);
     if (fd < 0) {
         message("kovcalc: " + options.output + ": no se puede escribir: " + std::strerror(errno));
         return std::nullopt;
@@ -333,8 +333,7 @@ int oneCase(const Options &options, Format format, std::optional<char> separator
         if (options.valueOptions[i]->count() == 0)
             return usageError("falta " + name + ": " + kovcli::describe(inputColumns[i]));
         if (!kovcore::readNumber(options.values[i]))
-            return usageError(name + ": " + kovcli::quoted(options.values[i])
-                              + " no es un número");
+            return usageError(name + ": " + kovcli::quoted(options.values[i]) + " no es un número");
         texts[i] = options.values[i];
     }
     std::optional<Output> output = openOutput(options);
@@ -367,8 +366,8 @@ int oneCase(const Options &options, Format format, std::optional<char> separator
 
     kovcli::RowOutcome outcome;
     kovcli::evaluateRow(texts, '.', outcome);
-    std::string text = "Fuerza de compresión L5/S1: " + kovcore::resultText(outcome.force)
-                       + " kg (" + std::to_string(outcome.newtons) + " N)\n";
+    std::string text = "Fuerza de compresión L5/S1: " + kovcore::resultText(outcome.force) + " kg ("
+                       + std::to_string(outcome.newtons) + " N)\n";
     text += std::string(kovcore::verdictFor(outcome.force).text) + "\n";
     if (outcome.heaviestSafeHundredths)
         text += "Peso máximo seguro del objeto en esta postura: "
@@ -386,13 +385,12 @@ int oneCase(const Options &options, Format format, std::optional<char> separator
 std::string summaryLine(const kovcli::SheetSummary &total)
 {
     const std::uint64_t computed = total.rows - total.blankRows - total.rowsWithoutResult;
-    std::string line = "kovcalc: " + std::to_string(total.rows)
-                       + (total.rows == 1 ? " fila leída: " : " filas leídas: ")
-                       + std::to_string(computed) + " con resultado ("
-                       + std::to_string(total.dangerous)
-                       + (total.dangerous == 1 ? " levantamiento peligroso), "
-                                               : " levantamientos peligrosos), ")
-                       + std::to_string(total.rowsWithoutResult) + " sin resultado";
+    std::string line
+        = "kovcalc: " + std::to_string(total.rows)
+          + (total.rows == 1 ? " fila leída: " : " filas leídas: ") + std::to_string(computed)
+          + " con resultado (" + std::to_string(total.dangerous)
+          + (total.dangerous == 1 ? " levantamiento peligroso), " : " levantamientos peligrosos), ")
+          + std::to_string(total.rowsWithoutResult) + " sin resultado";
     if (total.blankRows > 0)
         line += ", " + std::to_string(total.blankRows)
                 + (total.blankRows == 1 ? " vacía" : " vacías");
@@ -446,8 +444,8 @@ int sheets(Options &options, const kovcli::SheetSettings &base, kovcli::OutputFo
     for (const std::string &file : files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? standardInputName : file;
-        const int fd = standardInput ? STDIN_FILENO
-                                     : ::open(file.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
+        const int fd
+            = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
         if (fd < 0) {
             progress.clear();
             message(name + ": no se puede abrir: " + std::strerror(errno));
@@ -501,8 +499,7 @@ std::string helpFooter()
   kovcalc --peso 70 --estatura 1,75 --pobjeto 10 --angtronco 30 --angbrazo 30 --angantbrazo 90
 
 Hojas: la cabecera nombra las columnas )"
-           + kovcli::inputColumnList()
-           + R"( en cualquier orden
+           + kovcli::inputColumnList() + R"( en cualquier orden
 (también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase kovcalc(1)); las demás
 columnas se copian tal cual. La salida es una hoja con el separador, la codificación y el
 final de línea de la primera; en una hoja con punto y coma, los números llevan coma decimal.
@@ -547,11 +544,11 @@ int main(int argc, char **argv)
 
     Options options;
     for (std::size_t i = 0; i < inputColumnCount; ++i)
-        options.valueOptions[i] = app.add_option("--" + std::string(inputColumns[i].name),
-                                                 options.values[i],
-                                                 kovcli::describe(inputColumns[i]))
-                                      ->type_name(std::string(inputColumns[i].valueName))
-                                      ->group("Un caso (los seis valores)");
+        options.valueOptions[i]
+            = app.add_option("--" + std::string(inputColumns[i].name), options.values[i],
+                             kovcli::describe(inputColumns[i]))
+                  ->type_name(std::string(inputColumns[i].valueName))
+                  ->group("Un caso (los seis valores)");
     const std::string sheetsGroup = "Hojas";
     options.separator = app.add_option("-s,--separador", options.separatorText,
                                        "Separador: «,», «;» o «tab» (si no, se deduce)")
@@ -574,9 +571,10 @@ int main(int argc, char **argv)
                                       "utf-8 o cp1252 (si no, cp1252 cuando no es UTF-8)")
                            ->type_name("COD")
                            ->group(sheetsGroup);
-    options.headerless = app.add_flag("--sin-cabecera")->description(
-                                      std::string("Filas sin cabecera (trozos de una hoja); la salida tampoco "
-                                      "la lleva"))
+    options.headerless = app.add_flag("--sin-cabecera")
+                             ->description(std::string(
+                                 "Filas sin cabecera (trozos de una hoja); la salida tampoco "
+                                 "la lleva"))
                              ->group(sheetsGroup);
     options.columns = app.add_option("--columnas", options.columnsText,
                                      "Con --sin-cabecera, las columnas en orden, separadas por "
@@ -585,12 +583,13 @@ int main(int argc, char **argv)
                           ->type_name("LISTA")
                           ->group(sheetsGroup);
     options.summary
-        = app.add_flag("--resumen")->description(std::string("Resume al final las filas leídas, calculadas, sin "
-                                    "resultado y peligrosas (en un terminal, siempre)"))
+        = app.add_flag("--resumen")
+              ->description(std::string("Resume al final las filas leídas, calculadas, sin "
+                                        "resultado y peligrosas (en un terminal, siempre)"))
               ->group(sheetsGroup);
-    options.quiet = app.add_flag("--silencio")->description(
-                                 std::string("Sin mensajes de filas en la salida de errores "
-                                             "(siguen en avisos)"))
+    options.quiet = app.add_flag("--silencio")
+                        ->description(std::string("Sin mensajes de filas en la salida de errores "
+                                                  "(siguen en avisos)"))
                         ->group(sheetsGroup);
     app.add_option("archivos", options.files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "
@@ -608,10 +607,12 @@ int main(int argc, char **argv)
 
     std::string problem;
     std::optional<char> separator;
-    if (options.separator->count() > 0 && !(separator = parseSeparator(options.separatorText, problem)))
+    if (options.separator->count() > 0
+        && !(separator = parseSeparator(options.separatorText, problem)))
         return usageError(problem);
     std::optional<char> decimalMark;
-    if (options.decimal->count() > 0 && !(decimalMark = parseDecimalMark(options.decimalText, problem)))
+    if (options.decimal->count() > 0
+        && !(decimalMark = parseDecimalMark(options.decimalText, problem)))
         return usageError(problem);
     std::optional<kovcli::Encoding> encoding;
     if (options.encoding->count() > 0 && !(encoding = parseEncoding(options.encodingText, problem)))
@@ -625,8 +626,8 @@ int main(int argc, char **argv)
         else if (options.formatText == "texto")
             format = Format::Text;
         else
-            return usageError("--formato admite «csv», «json» o «texto», no «"
-                              + options.formatText + "»");
+            return usageError("--formato admite «csv», «json» o «texto», no «" + options.formatText
+                              + "»");
     }
 
     bool anyValue = false;

@@ -10,8 +10,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -216,7 +216,8 @@ public:
                               "delimitado por comas» de Excel) y vuelva a probar");
         const bool byteOrderMark = reader_.skipByteOrderMark();
         encoding_ = settings_.encoding.value_or(
-            settings_.columnsWithoutHeader || isUtf8(start, start.size() == sniffBytes ? false : true)
+            settings_.columnsWithoutHeader
+                    || isUtf8(start, start.size() == sniffBytes ? false : true)
                 ? Encoding::Utf8
                 : Encoding::Windows1252);
         summary_.encoding = encoding_;
@@ -260,8 +261,7 @@ public:
         }
         if (messagesHeld_ > 0)
             report(std::string(name_) + ": " + std::to_string(messagesHeld_)
-                   + (messagesHeld_ == 1 ? " fila más sin resultado"
-                                         : " filas más sin resultado")
+                   + (messagesHeld_ == 1 ? " fila más sin resultado" : " filas más sin resultado")
                    + "; los motivos están en la columna avisos");
         if (reader_.readError()) {
             report(std::string(name_) + ": error de lectura; el resto del archivo no se leyó");
@@ -336,7 +336,8 @@ private:
         std::string line;
         for (const std::string &text : texts) {
             if (!line.empty())
-                line += separator_ == '\t' ? std::string_view(" ") : std::string_view(&separator_, 1);
+                line += separator_ == '\t' ? std::string_view(" ")
+                                           : std::string_view(&separator_, 1);
             line += text;
         }
         return line.size() > 120 ? line.substr(0, 117) + "…" : line;
@@ -360,8 +361,9 @@ private:
                 again.skipByteOrderMark();
                 Record split;
                 if (again.peek(other, split) && namedColumns(split) == inputColumnCount)
-                    return "la cabecera no tiene " + std::string(separatorName(*settings_.separator))
-                           + " — ¿se separa con " + std::string(separatorName(other)) + "?";
+                    return "la cabecera no tiene "
+                           + std::string(separatorName(*settings_.separator)) + " — ¿se separa con "
+                           + std::string(separatorName(other)) + "?";
             }
         }
         return {};
@@ -401,12 +403,15 @@ private:
             }
             }
         }
-        const std::string at = headerless ? std::string(name_) : std::string(name_) + ":" + std::to_string(row);
+        const std::string at
+            = headerless ? std::string(name_) : std::string(name_) + ":" + std::to_string(row);
         for (std::size_t i = 0; i < inputColumnCount; ++i)
             if (namings[i].size() > 1) {
                 std::string list;
                 for (std::size_t k = 0; k < namings[i].size(); ++k)
-                    list += (k == 0 ? "" : k + 1 == namings[i].size() ? " y " : ", ")
+                    list += (k == 0                       ? ""
+                             : k + 1 == namings[i].size() ? " y "
+                                                          : ", ")
                             + quoted(namings[i][k]);
                 unusable(at + ": las columnas " + list
                          + (namings[i].size() == 2 ? " nombran las dos " : " nombran todas ")
@@ -428,10 +433,11 @@ private:
                 unusable(std::string(name_) + ": " + why);
             else
                 unusable(at
-                         + (missingCount == 1 ? (headerless ? ": a --columnas le falta la columna "
-                                                            : ": a la cabecera le falta la columna ")
-                                              : (headerless ? ": a --columnas le faltan las columnas "
-                                                            : ": a la cabecera le faltan las columnas "))
+                         + (missingCount == 1
+                                ? (headerless ? ": a --columnas le falta la columna "
+                                              : ": a la cabecera le falta la columna ")
+                                : (headerless ? ": a --columnas le faltan las columnas "
+                                              : ": a la cabecera le faltan las columnas "))
                          + missing);
             return false;
         }
@@ -456,9 +462,8 @@ private:
         } else {
             out.started_ = true;
             // JSON numbers have a period whatever the sheet, and so have its notes.
-            out.decimalMark_ = out.format_ == OutputFormat::Json
-                                   ? '.'
-                                   : settings_.decimalMark.value_or(ownMark);
+            out.decimalMark_
+                = out.format_ == OutputFormat::Json ? '.' : settings_.decimalMark.value_or(ownMark);
             out.valueMark_ = ownMark;
             out.encoding_ = encoding_;
             out.keys_ = keys_;
@@ -478,8 +483,8 @@ private:
                 } else {
                     const std::size_t value = valueOfCarried_[carriedSeen];
                     out.slots_.push_back({true, carriedSeen++});
-                    out.jsonKeys_.push_back(value == noColumn ? texts[cell]
-                                                              : std::string(inputColumns[value].name));
+                    out.jsonKeys_.push_back(
+                        value == noColumn ? texts[cell] : std::string(inputColumns[value].name));
                 }
             }
             for (std::size_t column = 0; column < outputColumnCount; ++column)
@@ -554,7 +559,8 @@ private:
             if (missingCount > 0)
                 addReason(reasons,
                           (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
-            if (cells.size() > width_ && !allBlank(cells.data() + width_, cells.data() + cells.size()))
+            if (cells.size() > width_
+                && !allBlank(cells.data() + width_, cells.data() + cells.size()))
                 addReason(reasons, "la fila tiene " + std::to_string(cells.size())
                                        + " celdas y la cabecera " + std::to_string(width_)
                                        + "; las de más no se copian");
@@ -589,7 +595,8 @@ private:
             writeCsv(record);
     }
 
-    std::string_view carriedCell(const Record &record, std::size_t index, std::string &scratch) const
+    std::string_view carriedCell(const Record &record, std::size_t index,
+                                 std::string &scratch) const
     {
         const std::size_t cell = carried_[index];
         if (cell >= record.cells.size())
@@ -613,10 +620,10 @@ private:
         const CellStyle style{output_.decimalMark_};
         for (std::size_t i = 0; i < outputColumnCount; ++i)
             results_[i] = outputColumns[i].cell(outcome_, style, resultScratch_[i]);
-        const bool copyAsIs = appendOnly_ && record.plain && record.cells.size() == width_
-                              && (!record.highBytes
-                                  || (sameEncoding_
-                                      && (encoding_ == Encoding::Windows1252 || isUtf8(record.raw))));
+        const bool copyAsIs
+            = appendOnly_ && record.plain && record.cells.size() == width_
+              && (!record.highBytes
+                  || (sameEncoding_ && (encoding_ == Encoding::Windows1252 || isUtf8(record.raw))));
         if (copyAsIs) {
             writer.joinedCells(record.raw);
             for (std::size_t i = 0; i < outputColumnCount; ++i)

@@ -54,8 +54,8 @@ private:
     char decimalMark_ = '.';
     char valueMark_ = '.'; // the decimal mark of the first sheet's own values
     Encoding encoding_ = Encoding::Utf8;
-    std::vector<std::string> keys_;      // what each carried column is, to compare sheets
-    std::vector<std::string> jsonKeys_;  // for each slot
+    std::vector<std::string> keys_;     // what each carried column is, to compare sheets
+    std::vector<std::string> jsonKeys_; // for each slot
     std::vector<OutputSlot> slots_;
     std::string firstName_;
     std::string firstHeader_; // as a message shows it

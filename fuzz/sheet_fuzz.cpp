@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const std::uint64_t rowsIn = countRecords(sheet, summary.separator);
     require(rowsIn == summary.rows + 1, "the reader counted another number of rows");
-    const std::uint64_t shown = std::min<std::uint64_t>(summary.rowsWithoutResult, settings.rowMessageLimit);
+    const std::uint64_t shown
+        = std::min<std::uint64_t>(summary.rowsWithoutResult, settings.rowMessageLimit);
     const std::uint64_t more = summary.rowsWithoutResult > shown ? 1 : 0;
     require(messages == shown + more, "not one message per row without a result, up to the limit");
 

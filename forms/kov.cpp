@@ -98,6 +98,7 @@ QString commitNote(kovcore::CommitOutcome outcome, const QString &typed, const Q
         return QString::fromUtf8("Se escribió «%1», que no es un número; se usa %2")
             .arg(quoted(typed), used);
     case kovcore::CommitOutcome::Kept:
+    case kovcore::CommitOutcome::Rounded:
         break;
     }
     return {};

@@ -57,7 +57,7 @@ TEST_P(HeaderKeys, drop_case_accents_units_and_separators)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderKeys, testing::ValuesIn(keyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(HeaderNames, name_the_field_people_mean_and_nothing_for_other_columns)
 {

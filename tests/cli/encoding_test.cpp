@@ -69,7 +69,7 @@ TEST_P(Utf8Check, accepts_only_well_formed_sequences)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Check, testing::ValuesIn(utf8Cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(OddFiles, utf16_is_recognised_with_or_without_its_mark)
 {

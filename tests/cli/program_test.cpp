@@ -98,7 +98,7 @@ TEST_P(OutputIsAnInput, is_refused_and_nothing_is_written)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutputIsAnInput, testing::ValuesIn(sameFileCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Output, goes_to_the_file_of_salida_and_not_to_standard_output)
 {

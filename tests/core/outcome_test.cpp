@@ -86,14 +86,16 @@ TEST_P(CommitOutcomeTable, tells_what_the_commit_does_with_the_text)
     EXPECT_EQ(kovcore::committedValue(plain, c.field), kovcore::committedValue(inputs, c.field));
 
     const kovcore::FieldRule &rule = kovcore::ruleFor(c.field);
-    if (c.outcome == CommitOutcome::HeldToUpper)
+    if (c.outcome == CommitOutcome::HeldToUpper) {
         EXPECT_EQ(kovcore::committedValue(inputs, c.field), rule.upper);
-    if (c.outcome == CommitOutcome::HeldToLower)
+    }
+    if (c.outcome == CommitOutcome::HeldToLower) {
         EXPECT_EQ(kovcore::committedValue(inputs, c.field), rule.lower);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommitOutcomeTable, testing::ValuesIn(outcomeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CommittedValue, a_field_never_committed_counts_as_zero)
 {

@@ -20,6 +20,7 @@
 // default 8 x 25).
 #include "app/startup.hpp"
 #include "forms/pictures.hpp"
+#include "forms/start_screen.hpp"
 #include "probe_support.hpp"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "app/startup.hpp"
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
-#include "forms/inicio_kov.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
+#include "forms/start_screen.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
 

@@ -5,9 +5,9 @@
 // in reads of the same size, splits the same cells, converts the six numbers with
 // std::from_chars (a decimal comma swapped for a period first), works out what kovcalc writes
 // for a row with the same model calls (the assessment: force, newtons and the heaviest safe
-// object; the result text and the verdict), writes the row with them and tops up to as many
-// bytes as kovcalc wrote. What it leaves out is kovcalc's own: the quoting rules, the commit
-// rules and their notes.
+// object; the result text and the verdict), writes the row with them (decimal commas in a
+// semicolon sheet) and tops up to as many bytes as kovcalc wrote. What it leaves out is kovcalc's
+// own: the quoting rules, the commit rules and their notes.
 //   kovcalc_floor SHEET.csv SEPARATOR BYTES_TO_WRITE
 #include "entry/inputs.hpp"
 #include "model/assessment.hpp"
@@ -38,6 +38,17 @@ double number(const char *begin, const char *end)
     double value = 0;
     std::from_chars(text, text + length, value);
     return value;
+}
+
+// A number as kovcalc writes it: with a decimal comma in a semicolon sheet.
+void appendNumber(std::string &out, const std::string &number, char separator)
+{
+    const std::size_t at = out.size();
+    out += number;
+    if (separator == ';')
+        for (std::size_t i = at; i < out.size(); ++i)
+            if (out[i] == '.')
+                out[i] = ',';
 }
 
 } // namespace
@@ -106,7 +117,7 @@ int main(int argc, char **argv)
             inputs.actual6 = static_cast<std::int16_t>(number(cells[6], cells[7] - 1));
             const kovcore::Assessment assessment = kovcore::assess(inputs);
             out += separator;
-            out += kovcore::resultText(assessment.force);
+            appendNumber(out, kovcore::resultText(assessment.force), separator);
             out += separator;
             char text[32];
             out.append(text, std::to_chars(text, text + sizeof text, assessment.newtons).ptr);
@@ -114,7 +125,8 @@ int main(int argc, char **argv)
             out += kovcore::verdictFor(assessment.force).text;
             out += separator;
             if (assessment.heaviestSafeHundredths)
-                out += kovcore::hundredthsText(*assessment.heaviestSafeHundredths);
+                appendNumber(out, kovcore::hundredthsText(*assessment.heaviestSafeHundredths),
+                             separator);
             out += separator;
             out += '\n';
             if (out.size() >= writeBufferBytes)

@@ -10,8 +10,37 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef KOV_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace kovapp {
+namespace {
+
+void preferForMsSansSerif()
+{
+#ifdef KOV_HAVE_FONTCONFIG
+    // Told to fontconfig, which finds the stand-in for a missing family anyway: told to Qt's
+    // substitution table instead, the request would carry substitutes, and Qt would run
+    // fontconfig's search over every font once more, for the stand-in's own fallbacks.
+    static const char rule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>MS Sans Serif</family>
+    <prefer><family>Microsoft Sans Serif</family><family>Liberation Sans</family></prefer>
+  </alias>
+</fontconfig>)";
+    if (FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                       reinterpret_cast<const FcChar8 *>(rule), FcTrue))
+        return;
+#endif
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
+} // namespace
 
 void prepareApplication()
 {
@@ -27,9 +56,7 @@ void prepareApplication()
     // MS Sans Serif is a Windows face. Where it is missing, fontconfig falls back on DejaVu
     // Sans, wide enough to cut off the end of the start screen's title; Liberation Sans, with
     // Arial's widths, fits the box. The title box still asks for MS Sans Serif by name.
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    preferForMsSansSerif();
 }
 
 StartScreen *showStartScreen()

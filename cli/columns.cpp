@@ -14,14 +14,6 @@ namespace kovcli {
 
 namespace {
 
-void withDecimalMark(std::string &text, CellStyle style)
-{
-    if (style.decimalMark != '.')
-        for (char &c : text)
-            if (c == '.')
-                c = style.decimalMark;
-}
-
 // The Latin letters with accents a Spanish header has, in UTF-8, and their plain letter.
 struct Accented
 {
@@ -56,44 +48,54 @@ std::string describe(const InputColumn &column)
            + ")";
 }
 
+std::string_view CellText::assign(std::string_view text, char decimalMark)
+{
+    char *out = bytes_.data();
+    if (text.size() > capacity) {
+        longer_.assign(text);
+        out = longer_.data();
+    }
+    for (const char c : text)
+        *out++ = c == '.' ? decimalMark : c;
+    return {text.size() > capacity ? longer_.data() : bytes_.data(), text.size()};
+}
+
+std::string_view CellText::end(const char *last)
+{
+    return {bytes_.data(), static_cast<std::size_t>(last - bytes_.data())};
+}
+
 namespace cells {
 
-std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch)
+std::string_view force(const RowOutcome &outcome, CellStyle style, CellText &scratch)
 {
     if (!outcome.computed)
         return {};
-    scratch = kovcore::resultText(outcome.force);
-    withDecimalMark(scratch, style);
-    return scratch;
+    return scratch.assign(kovcore::resultText(outcome.force), style.decimalMark);
 }
 
-std::string_view newtons(const RowOutcome &outcome, CellStyle, std::string &scratch)
+std::string_view newtons(const RowOutcome &outcome, CellStyle, CellText &scratch)
 {
     if (!outcome.computed)
         return {};
-    constexpr std::size_t longest = 24;
-    scratch.resize(longest);
-    const auto end = std::to_chars(scratch.data(), scratch.data() + longest, outcome.newtons).ptr;
-    scratch.resize(static_cast<std::size_t>(end - scratch.data()));
-    return scratch;
+    return scratch.end(
+        std::to_chars(scratch.begin(), scratch.begin() + CellText::capacity, outcome.newtons).ptr);
 }
 
-std::string_view verdict(const RowOutcome &outcome, CellStyle, std::string &)
+std::string_view verdict(const RowOutcome &outcome, CellStyle, CellText &)
 {
     return outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view();
 }
 
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
-                                    std::string &scratch)
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, CellText &scratch)
 {
     if (!outcome.computed || !outcome.heaviestSafeHundredths)
         return {};
-    scratch = kovcore::hundredthsText(*outcome.heaviestSafeHundredths);
-    withDecimalMark(scratch, style);
-    return scratch;
+    return scratch.assign(kovcore::hundredthsText(*outcome.heaviestSafeHundredths),
+                          style.decimalMark);
 }
 
-std::string_view notes(const RowOutcome &outcome, CellStyle, std::string &)
+std::string_view notes(const RowOutcome &outcome, CellStyle, CellText &)
 {
     return outcome.notes; // its numbers already have the sheet's decimal mark
 }

@@ -72,6 +72,22 @@ struct CellStyle
     char decimalMark = '.';
 };
 
+// A result cell's text, built without an allocation: the texts kovcalc makes are short.
+class CellText
+{
+public:
+    // `text` with its period, if any, as `decimalMark`.
+    std::string_view assign(std::string_view text, char decimalMark = '.');
+    // Room for a text of at most `size` bytes, to be ended by end().
+    char *begin() { return bytes_.data(); }
+    std::string_view end(const char *last);
+    static constexpr std::size_t capacity = 48;
+
+private:
+    std::array<char, capacity> bytes_{};
+    std::string longer_; // a text that does not fit
+};
+
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
 // JSON keys, --help and the manual's list.
 struct OutputColumn
@@ -86,16 +102,15 @@ struct OutputColumn
     Kind kind;
     // The cell for a row, empty when the row has no result (but for the notes): a text of the
     // outcome's own, or one built in `scratch`.
-    std::string_view (*cell)(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+    std::string_view (*cell)(const RowOutcome &outcome, CellStyle style, CellText &scratch);
 };
 
 namespace cells {
-std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view newtons(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view verdict(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
-                                    std::string &scratch);
-std::string_view notes(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+std::string_view force(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+std::string_view newtons(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+std::string_view verdict(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+std::string_view notes(const RowOutcome &outcome, CellStyle style, CellText &scratch);
 } // namespace cells
 
 inline constexpr std::array outputColumns{

@@ -523,7 +523,9 @@ int main(int argc, char **argv)
 {
     // The system's messages (why a file cannot be opened) in the user's language; numbers are
     // read and written by the program's own rules, whatever the locale.
+#ifdef LC_MESSAGES
     std::setlocale(LC_MESSAGES, "");
+#endif
 
     CLI::App app{"Fuerza de compresión del disco L5/S1 (kg y N), conclusión y peso máximo seguro "
                  "del objeto, para un caso o para hojas de tareas en CSV.",

@@ -617,17 +617,14 @@ private:
     void writeCsv(const Record &record)
     {
         CsvWriter &writer = output_.writer_;
-        const CellStyle style{output_.decimalMark_};
-        for (std::size_t i = 0; i < outputColumnCount; ++i)
-            results_[i] = outputColumns[i].cell(outcome_, style, resultScratch_[i]);
         const bool copyAsIs
             = appendOnly_ && record.plain && record.cells.size() == width_
               && (!record.highBytes
                   || (sameEncoding_ && (encoding_ == Encoding::Windows1252 || isUtf8(record.raw))));
         if (copyAsIs) {
             writer.joinedCells(record.raw);
-            for (std::size_t i = 0; i < outputColumnCount; ++i)
-                writeResult(writer, i);
+            for (std::size_t column = 0; column < outputColumnCount; ++column)
+                writeResult(writer, column);
         } else {
             for (const OutputSlot &slot : output_.slots_) {
                 if (slot.carried)
@@ -641,10 +638,13 @@ private:
 
     void writeResult(CsvWriter &writer, std::size_t column)
     {
-        if (outputColumns[column].kind == OutputColumn::Kind::FreeText)
-            writer.cell(ownText(results_[column], cellScratch_));
+        const OutputColumn &output = outputColumns[column];
+        const std::string_view text
+            = output.cell(outcome_, CellStyle{output_.decimalMark_}, resultScratch_);
+        if (output.kind == OutputColumn::Kind::FreeText)
+            writer.cell(ownText(text, cellScratch_));
         else
-            writer.resultCell(results_[column]);
+            writer.resultCell(text);
     }
 
     void writeJson(const Record &record)
@@ -670,7 +670,7 @@ private:
                 continue;
             }
             const OutputColumn &column = outputColumns[slot.index];
-            const std::string_view text = column.cell(outcome_, style, resultScratch_[slot.index]);
+            const std::string_view text = column.cell(outcome_, style, resultScratch_);
             if (column.kind == OutputColumn::Kind::Number)
                 appendJsonNumber(line, text);
             else if (text.empty() && column.kind == OutputColumn::Kind::Words)
@@ -709,8 +709,7 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
-    std::array<std::string_view, outputColumnCount> results_;
-    std::array<std::string, outputColumnCount> resultScratch_;
+    CellText resultScratch_;
     std::string cellScratch_;
     mutable std::string recodeScratch_;
     std::string jsonLine_;

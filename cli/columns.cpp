@@ -48,33 +48,14 @@ std::string describe(const InputColumn &column)
            + ")";
 }
 
-std::string_view CellText::assign(std::string_view text, char decimalMark)
-{
-    char *out = bytes_.data();
-    if (text.size() > capacity) {
-        longer_.assign(text);
-        out = longer_.data();
-    }
-    for (const char c : text)
-        *out++ = c == '.' ? decimalMark : c;
-    return {text.size() > capacity ? longer_.data() : bytes_.data(), text.size()};
-}
-
-std::string_view CellText::end(const char *last)
-{
-    return {bytes_.data(), static_cast<std::size_t>(last - bytes_.data())};
-}
-
 namespace cells {
 
-std::string_view force(const RowOutcome &outcome, CellStyle style, CellText &scratch)
+std::string_view force(const RowOutcome &outcome, CellText &scratch)
 {
-    if (!outcome.computed)
-        return {};
-    return scratch.assign(kovcore::resultText(outcome.force), style.decimalMark);
+    return outcome.computed ? scratch.take(kovcore::resultText(outcome.force)) : std::string_view();
 }
 
-std::string_view newtons(const RowOutcome &outcome, CellStyle, CellText &scratch)
+std::string_view newtons(const RowOutcome &outcome, CellText &scratch)
 {
     if (!outcome.computed)
         return {};
@@ -82,20 +63,19 @@ std::string_view newtons(const RowOutcome &outcome, CellStyle, CellText &scratch
         std::to_chars(scratch.begin(), scratch.begin() + CellText::capacity, outcome.newtons).ptr);
 }
 
-std::string_view verdict(const RowOutcome &outcome, CellStyle, CellText &)
+std::string_view verdict(const RowOutcome &outcome, CellText &)
 {
     return outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view();
 }
 
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, CellText &scratch)
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellText &scratch)
 {
     if (!outcome.computed || !outcome.heaviestSafeHundredths)
         return {};
-    return scratch.assign(kovcore::hundredthsText(*outcome.heaviestSafeHundredths),
-                          style.decimalMark);
+    return scratch.take(kovcore::hundredthsText(*outcome.heaviestSafeHundredths));
 }
 
-std::string_view notes(const RowOutcome &outcome, CellStyle, CellText &)
+std::string_view notes(const RowOutcome &outcome, CellText &)
 {
     return outcome.notes; // its numbers already have the sheet's decimal mark
 }

@@ -66,26 +66,26 @@ constexpr const InputColumn &inputColumn(kovcore::Field field)
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
 
-// How the numbers of a row's result are written.
-struct CellStyle
-{
-    char decimalMark = '.';
-};
-
-// A result cell's text, built without an allocation: the texts kovcalc makes are short.
+// A result cell's text, kept without an allocation: the texts kovcalc makes are short.
 class CellText
 {
 public:
-    // `text` with its period, if any, as `decimalMark`.
-    std::string_view assign(std::string_view text, char decimalMark = '.');
-    // Room for a text of at most `size` bytes, to be ended by end().
-    char *begin() { return bytes_.data(); }
-    std::string_view end(const char *last);
-    static constexpr std::size_t capacity = 48;
+    std::string_view take(std::string &&text)
+    {
+        text_ = std::move(text);
+        return text_;
+    }
+    // Room for a text of at most `capacity` bytes, ended by end().
+    char *begin() { return digits_.data(); }
+    std::string_view end(const char *last)
+    {
+        return {digits_.data(), static_cast<std::size_t>(last - digits_.data())};
+    }
+    static constexpr std::size_t capacity = 32;
 
 private:
-    std::array<char, capacity> bytes_{};
-    std::string longer_; // a text that does not fit
+    std::string text_;
+    std::array<char, capacity> digits_{};
 };
 
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
@@ -101,16 +101,17 @@ struct OutputColumn
     std::string_view what; // for --help and the manual
     Kind kind;
     // The cell for a row, empty when the row has no result (but for the notes): a text of the
-    // outcome's own, or one built in `scratch`.
-    std::string_view (*cell)(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+    // outcome's own, or one kept in `scratch`. Numbers have a period; the sheet's writer puts
+    // the sheet's decimal mark in its place.
+    std::string_view (*cell)(const RowOutcome &outcome, CellText &scratch);
 };
 
 namespace cells {
-std::string_view force(const RowOutcome &outcome, CellStyle style, CellText &scratch);
-std::string_view newtons(const RowOutcome &outcome, CellStyle style, CellText &scratch);
-std::string_view verdict(const RowOutcome &outcome, CellStyle style, CellText &scratch);
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style, CellText &scratch);
-std::string_view notes(const RowOutcome &outcome, CellStyle style, CellText &scratch);
+std::string_view force(const RowOutcome &outcome, CellText &scratch);
+std::string_view newtons(const RowOutcome &outcome, CellText &scratch);
+std::string_view verdict(const RowOutcome &outcome, CellText &scratch);
+std::string_view heaviestSafeObject(const RowOutcome &outcome, CellText &scratch);
+std::string_view notes(const RowOutcome &outcome, CellText &scratch);
 } // namespace cells
 
 inline constexpr std::array outputColumns{

@@ -170,6 +170,8 @@ public:
     // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
     // byte unless the separator is one of those characters.
     void resultCell(std::string_view text);
+    // A result number, with its period written as the decimal mark of setFormat().
+    void numberCell(std::string_view text);
     bool flush();
     bool failed() const { return failed_; }
     void setFormat(char separator, bool crlf, char decimalMark = '.');
@@ -186,6 +188,7 @@ private:
     bool failed_ = false;
     std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for
     bool separatorInResults_ = false;
+    char decimalMark_ = '.';
 };
 
 } // namespace kovcli

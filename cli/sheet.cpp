@@ -639,17 +639,22 @@ private:
     void writeResult(CsvWriter &writer, std::size_t column)
     {
         const OutputColumn &output = outputColumns[column];
-        const std::string_view text
-            = output.cell(outcome_, CellStyle{output_.decimalMark_}, resultScratch_);
-        if (output.kind == OutputColumn::Kind::FreeText)
-            writer.cell(ownText(text, cellScratch_));
-        else
+        const std::string_view text = output.cell(outcome_, resultScratch_);
+        switch (output.kind) {
+        case OutputColumn::Kind::Number:
+            writer.numberCell(text);
+            break;
+        case OutputColumn::Kind::Words:
             writer.resultCell(text);
+            break;
+        case OutputColumn::Kind::FreeText:
+            writer.cell(ownText(text, cellScratch_));
+            break;
+        }
     }
 
     void writeJson(const Record &record)
     {
-        const CellStyle style{'.'};
         std::string &line = jsonLine_;
         line.clear();
         line += '{';
@@ -670,7 +675,7 @@ private:
                 continue;
             }
             const OutputColumn &column = outputColumns[slot.index];
-            const std::string_view text = column.cell(outcome_, style, resultScratch_);
+            const std::string_view text = column.cell(outcome_, resultScratch_);
             if (column.kind == OutputColumn::Kind::Number)
                 appendJsonNumber(line, text);
             else if (text.empty() && column.kind == OutputColumn::Kind::Words)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup.hpp"
 
-#include "forms/inicio_kov.hpp"
+#include "forms/start_screen.hpp"
 
 #include <QApplication>
 #include <QFont>
@@ -32,9 +32,9 @@ void prepareApplication()
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
 }
 
-INICIO_KOV *showStartScreen()
+StartScreen *showStartScreen()
 {
-    auto *start = new INICIO_KOV;
+    auto *start = new StartScreen;
     start->showMaximized();
     return start;
 }

@@ -209,7 +209,8 @@ public:
 
     SheetSummary run()
     {
-        const std::string_view start = reader_.peekBytes(sniffBytes);
+        // A copy: reading on moves the bytes in the reader's buffer.
+        const std::string start(reader_.peekBytes(sniffBytes));
         if (looksLikeUtf16(start))
             return unusable(std::string(name_)
                             + ": el archivo parece UTF-16; guárdelo como CSV en UTF-8 (o «CSV "
@@ -595,8 +596,7 @@ private:
             writeCsv(record);
     }
 
-    std::string_view carriedCell(const Record &record, std::size_t index,
-                                 std::string &scratch) const
+    std::string_view carriedCell(const Record &record, std::size_t index, std::string &scratch)
     {
         const std::size_t cell = carried_[index];
         if (cell >= record.cells.size())
@@ -716,7 +716,7 @@ private:
     std::array<std::string, inputColumnCount> valueTexts_;
     CellText resultScratch_;
     std::string cellScratch_;
-    mutable std::string recodeScratch_;
+    std::string recodeScratch_;
     std::string jsonLine_;
     RowOutcome outcome_;
 };

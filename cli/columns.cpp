@@ -50,34 +50,37 @@ std::string describe(const InputColumn &column)
 
 namespace cells {
 
-std::string_view force(const RowOutcome &outcome, CellText &scratch)
+void force(const RowOutcome &outcome, CellSink &sink)
 {
-    return outcome.computed ? scratch.take(kovcore::resultText(outcome.force)) : std::string_view();
+    sink.number(outcome.computed ? kovcore::resultText(outcome.force) : std::string());
 }
 
-std::string_view newtons(const RowOutcome &outcome, CellText &scratch)
+void newtons(const RowOutcome &outcome, CellSink &sink)
 {
-    if (!outcome.computed)
-        return {};
-    return scratch.end(
-        std::to_chars(scratch.begin(), scratch.begin() + CellText::capacity, outcome.newtons).ptr);
+    if (!outcome.computed) {
+        sink.wholeNumber({});
+        return;
+    }
+    char digits[24];
+    const char *end = std::to_chars(digits, digits + sizeof digits, outcome.newtons).ptr;
+    sink.wholeNumber({digits, static_cast<std::size_t>(end - digits)});
 }
 
-std::string_view verdict(const RowOutcome &outcome, CellText &)
+void verdict(const RowOutcome &outcome, CellSink &sink)
 {
-    return outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view();
+    sink.words(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view());
 }
 
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellText &scratch)
+void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink)
 {
-    if (!outcome.computed || !outcome.heaviestSafeHundredths)
-        return {};
-    return scratch.take(kovcore::hundredthsText(*outcome.heaviestSafeHundredths));
+    sink.number(outcome.computed && outcome.heaviestSafeHundredths
+                    ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
+                    : std::string());
 }
 
-std::string_view notes(const RowOutcome &outcome, CellText &)
+void notes(const RowOutcome &outcome, CellSink &sink)
 {
-    return outcome.notes; // its numbers already have the sheet's decimal mark
+    sink.text(outcome.notes); // its numbers already have the sheet's decimal mark
 }
 
 } // namespace cells

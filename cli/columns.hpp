@@ -66,68 +66,51 @@ constexpr const InputColumn &inputColumn(kovcore::Field field)
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
 
-// A result cell's text, kept without an allocation: the texts kovcalc makes are short.
-class CellText
+// Where a row's result cells go: the sheet's writer, or a JSON line.
+class CellSink
 {
 public:
-    std::string_view take(std::string &&text)
-    {
-        text_ = std::move(text);
-        return text_;
-    }
-    // Room for a text of at most `capacity` bytes, ended by end().
-    char *begin() { return digits_.data(); }
-    std::string_view end(const char *last)
-    {
-        return {digits_.data(), static_cast<std::size_t>(last - digits_.data())};
-    }
-    static constexpr std::size_t capacity = 32;
-
-private:
-    std::string text_;
-    std::array<char, capacity> digits_{};
+    virtual ~CellSink() = default;
+    // A number with a period for its decimal point; empty for none.
+    virtual void number(std::string_view text) = 0;
+    // A whole number; empty for none.
+    virtual void wholeNumber(std::string_view digits) = 0;
+    // Words of kovcalc's own, in ASCII; empty for none.
+    virtual void words(std::string_view text) = 0;
+    // Any text, in UTF-8; it may quote a cell of the sheet.
+    virtual void text(std::string_view text) = 0;
 };
 
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
 // JSON keys, --help and the manual's list.
 struct OutputColumn
 {
-    enum class Kind {
-        Number,   // JSON writes it as a number, null when the cell is empty
-        Words,    // kovcalc's own ASCII words
-        FreeText, // may quote a cell of the sheet: any character
-    };
     std::string_view name;
     std::string_view what; // for --help and the manual
-    Kind kind;
-    // The cell for a row, empty when the row has no result (but for the notes): a text of the
-    // outcome's own, or one kept in `scratch`. Numbers have a period; the sheet's writer puts
-    // the sheet's decimal mark in its place.
-    std::string_view (*cell)(const RowOutcome &outcome, CellText &scratch);
+    // Writes the row's cell, empty when the row has no result (but for the notes).
+    void (*write)(const RowOutcome &outcome, CellSink &sink);
 };
 
 namespace cells {
-std::string_view force(const RowOutcome &outcome, CellText &scratch);
-std::string_view newtons(const RowOutcome &outcome, CellText &scratch);
-std::string_view verdict(const RowOutcome &outcome, CellText &scratch);
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellText &scratch);
-std::string_view notes(const RowOutcome &outcome, CellText &scratch);
+void force(const RowOutcome &outcome, CellSink &sink);
+void newtons(const RowOutcome &outcome, CellSink &sink);
+void verdict(const RowOutcome &outcome, CellSink &sink);
+void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink);
+void notes(const RowOutcome &outcome, CellSink &sink);
 } // namespace cells
 
 inline constexpr std::array outputColumns{
-    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario",
-                 OutputColumn::Kind::Number, cells::force},
-    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", OutputColumn::Kind::Number,
-                 cells::newtons},
+    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario", cells::force},
+    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", cells::newtons},
     OutputColumn{"conclusion", "«El levantamiento es seguro» o «El levantamiento es peligroso»",
-                 OutputColumn::Kind::Words, cells::verdict},
+                 cells::verdict},
     OutputColumn{"peso_max_seguro_kg",
                  "el peso máximo seguro del objeto, con dos decimales; vacía si ni 1 kg es seguro",
-                 OutputColumn::Kind::Number, cells::heaviestSafeObject},
+                 cells::heaviestSafeObject},
     OutputColumn{"avisos",
                  "los valores llevados a su límite o redondeados, o por qué la fila no tiene "
                  "resultado",
-                 OutputColumn::Kind::FreeText, cells::notes},
+                 cells::notes},
 };
 inline constexpr std::size_t outputColumnCount = outputColumns.size();
 

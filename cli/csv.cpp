@@ -521,9 +521,19 @@ void CsvWriter::numberCell(std::string_view text)
     if (!firstCell_)
         *out++ = separator_;
     firstCell_ = false;
-    for (const char c : text)
-        *out++ = c == '.' ? decimalMark_ : c;
-    used_ += static_cast<std::size_t>(out - begin);
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
+    // The point, if any, is before the last digits.
+    for (char *c = out + text.size(); c > out;) {
+        --c;
+        if (*c == '.') {
+            *c = decimalMark_;
+            break;
+        }
+        if (*c < '0' || *c > '9')
+            break;
+    }
+    used_ += static_cast<std::size_t>(out - begin) + text.size();
 }
 
 void CsvWriter::endRecord()

@@ -636,21 +636,50 @@ private:
         writer.endRecord();
     }
 
-    void writeResult(CsvWriter &writer, std::size_t column)
+    // The result cells into the sheet: numbers with the sheet's decimal mark, kovcalc's texts
+    // in the sheet's encoding.
+    class SheetCells : public CellSink
     {
-        const OutputColumn &output = outputColumns[column];
-        const std::string_view text = output.cell(outcome_, resultScratch_);
-        switch (output.kind) {
-        case OutputColumn::Kind::Number:
-            writer.numberCell(text);
-            break;
-        case OutputColumn::Kind::Words:
-            writer.resultCell(text);
-            break;
-        case OutputColumn::Kind::FreeText:
-            writer.cell(ownText(text, cellScratch_));
-            break;
+    public:
+        explicit SheetCells(SheetRun &run) : run_(run) {}
+        void number(std::string_view text) override { run_.output_.writer_.numberCell(text); }
+        void wholeNumber(std::string_view digits) override
+        {
+            run_.output_.writer_.resultCell(digits);
         }
+        void words(std::string_view text) override { run_.output_.writer_.resultCell(text); }
+        void text(std::string_view text) override
+        {
+            run_.output_.writer_.cell(run_.ownText(text, run_.cellScratch_));
+        }
+
+    private:
+        SheetRun &run_;
+    };
+
+    // The result cells into a JSON line: an empty number or verdict is null.
+    class JsonCells : public CellSink
+    {
+    public:
+        explicit JsonCells(std::string &line) : line_(line) {}
+        void number(std::string_view text) override { appendJsonNumber(line_, text); }
+        void wholeNumber(std::string_view digits) override { appendJsonNumber(line_, digits); }
+        void words(std::string_view text) override
+        {
+            if (text.empty())
+                line_ += "null";
+            else
+                appendJsonString(line_, text);
+        }
+        void text(std::string_view text) override { appendJsonString(line_, text); }
+
+    private:
+        std::string &line_;
+    };
+
+    void writeResult(CsvWriter &, std::size_t column)
+    {
+        outputColumns[column].write(outcome_, sheetCells_);
     }
 
     void writeJson(const Record &record)
@@ -674,14 +703,7 @@ private:
                     appendJsonString(line, text);
                 continue;
             }
-            const OutputColumn &column = outputColumns[slot.index];
-            const std::string_view text = column.cell(outcome_, resultScratch_);
-            if (column.kind == OutputColumn::Kind::Number)
-                appendJsonNumber(line, text);
-            else if (text.empty() && column.kind == OutputColumn::Kind::Words)
-                line += "null";
-            else
-                appendJsonString(line, text);
+            outputColumns[slot.index].write(outcome_, jsonCells_);
         }
         line += "}\n";
         output_.writer_.raw(line);
@@ -714,10 +736,11 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
-    CellText resultScratch_;
+    std::string jsonLine_;
+    SheetCells sheetCells_{*this};
+    JsonCells jsonCells_{jsonLine_};
     std::string cellScratch_;
     std::string recodeScratch_;
-    std::string jsonLine_;
     RowOutcome outcome_;
 };
 

@@ -321,8 +321,16 @@ QImage trunkAnglePrompt()
     who.height = 700;
     who.feet = QPointF(330, floorY);
     who.trunk = 35;
-    const Angle a{who.hip(),       0.75 * who.trunkLength(), 180,
-                  180 - who.trunk, 1.2 * who.trunkLength(),  1.15 * who.trunkLength()};
+    // Measured along the back rather than the trunk's middle line, which is parallel to it:
+    // the angle then opens beside the trunk, where the trunk does not cover it.
+    const double backOffset = 0.064 * who.height + 12; // the trunk's half width, and its outline
+    const QPointF back = who.hip() + backOffset * fromUp(who.trunk - 90);
+    const Angle a{back,
+                  0.75 * who.trunkLength(),
+                  180,
+                  180 - who.trunk,
+                  1.0 * who.trunkLength(),
+                  1.15 * who.trunkLength()};
     drawPerson(p, who, Part::Trunk, [&] { angleSector(p, a); });
     angleLines(p, a);
 

@@ -263,7 +263,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR        KOV"));
-    setWindowIcon(QIcon(kovforms::logoPixmap()));
+    setWindowIcon(kovforms::logoIcon());
     setAccessibleName(QString::fromUtf8("%1: cálculo de la fuerza de compresión del disco L5/S1")
                           .arg(windowTitle().simplified()));
     setAccessibleDescription(QString::fromUtf8(

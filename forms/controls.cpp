@@ -3,6 +3,7 @@
 #include "forms/controls.hpp"
 
 #include "forms/layout.hpp"
+#include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 
 #include <QEvent>
@@ -77,6 +78,14 @@ QSize sizeCoveringControls(const QWidget *window)
         covered |= control->geometry();
     const int margin = fromTwips(120);
     return {covered.right() + 1 + margin, covered.bottom() + 1 + margin};
+}
+
+QIcon logoIcon()
+{
+    QIcon icon;
+    icon.addPixmap(logoPixmap(1));
+    icon.addPixmap(logoPixmap(2));
+    return icon;
 }
 
 QPushButton *makeButton(QWidget *window, const ButtonRow &row)

@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
     };
     const Output outputs[] = {
         {"builtin/peso.bmp", picgen::fourBitBmp(bodyWeight)},
-        {"builtin/logo.bmp", picgen::twentyFourBitBmp(picgen::logo())},
+        {"builtin/logo.bmp", picgen::thirtyTwoBitBmp(picgen::logo(1))},
+        {"builtin/logo@2x.bmp", picgen::thirtyTwoBitBmp(picgen::logo(2))},
         {"KOV/KOV1.BMP", picgen::fourBitBmp(bodyWeight)},
         {"KOV/kov2.bmp", picgen::fourBitBmp(picgen::staturePrompt())},
         {"KOV/KOV3.BMP", picgen::fourBitBmp(picgen::objectWeightPrompt())},

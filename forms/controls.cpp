@@ -7,6 +7,7 @@
 #include "forms/screen_reader.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -82,10 +83,8 @@ QSize sizeCoveringControls(const QWidget *window)
 
 QIcon logoIcon()
 {
-    QIcon icon;
-    icon.addPixmap(logoPixmap(1));
-    icon.addPixmap(logoPixmap(2));
-    return icon;
+    // Only the drawing the screens need: the other would be decoded at start-up for nothing.
+    return QIcon(logoPixmap(qApp->devicePixelRatio()));
 }
 
 QPushButton *makeButton(QWidget *window, const ButtonRow &row)

@@ -30,7 +30,7 @@ struct ButtonRow
     QString description;
 };
 
-// The windows' icon: the logo in both its drawings, so a 2x screen gets the sharp one.
+// The windows' icon: the logo in the drawing for the screens' pixel ratio.
 QIcon logoIcon();
 
 // A push button of the window, pressed by Enter while it has the focus (never the default

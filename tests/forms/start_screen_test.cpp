@@ -118,7 +118,7 @@ void StartScreenTest::the_window_has_its_title_size_and_icon()
     QVERIFY(start->testAttribute(Qt::WA_DeleteOnClose));
     const QIcon icon = start->windowIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(106, 147), QSize(212, 294)}));
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(106, 147)});
 
     // Before the window system has a say: the design size of 540 x 371 cannot hold the
     // button, so the normal size is the minimum that shows every control.
@@ -209,7 +209,6 @@ void StartScreenTest::the_logo_blends_into_the_window()
     const QPoint corner = logo->geometry().topLeft() * window.devicePixelRatio();
     QCOMPARE(window.pixelColor(corner), start->palette().color(QPalette::Window));
     QVERIFY(start->palette().color(QPalette::Window) != QColor(Qt::white));
-    QVERIFY(start->windowIcon().availableSizes().contains(QSize(212, 294)));
 }
 
 void StartScreenTest::the_logo_is_decoded_once_for_both_windows()

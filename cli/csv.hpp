@@ -139,7 +139,6 @@ private:
     // What a scan finds on its way, for the record it reads.
     std::uint64_t quotedLineFeeds_ = 0;
     bool sawQuote_ = false;
-    bool sawCarriageReturn_ = false;
     bool sawHighByte_ = false;
     bool sawLoneCarriageReturn_ = false;
     bool openQuote_ = false;

@@ -111,14 +111,14 @@ void CsvReader::finishCopiedCell(const char *until)
 // cells of a record read from its start (a caller short of bytes reads more and starts the
 // record again); without, it only passes over them, and can go on from where it stopped (the
 // rest of a record too long to keep). `atEnd`: no bytes come after `end`.
-CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state, bool keep)
+template <bool keep>
+CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state)
 {
     const char separator = classified_;
-    lineFeedAhead_ = nullptr;
-    if (state == State::Unquoted)
-        cellBegin_ = p;
-    else if (state == State::AfterQuote)
-        tailBegin_ = p;
+    // Kept in locals: the cells' stores could otherwise alias them, one more load a cell.
+    const char *lineFeedAhead = nullptr;
+    const char *cellBegin = p;
+    const char *tailBegin = p;
     for (;;) {
         switch (state) {
         case State::CellStart:
@@ -136,15 +136,15 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                 copyStart_ = unescaped_.size();
                 continue;
             }
-            cellBegin_ = p;
+            cellBegin = p;
             state = State::Unquoted;
             [[fallthrough]];
         case State::Unquoted:
             for (;;) {
                 // A line feed ahead stops the loop without a look at the end at each byte.
-                if (lineFeedAhead_ < p)
-                    lineFeedAhead_ = findLineFeed(p, end);
-                if (lineFeedAhead_ < end) {
+                if (lineFeedAhead < p)
+                    lineFeedAhead = findLineFeed(p, end);
+                if (lineFeedAhead < end) {
                     while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
                         ++p;
                 } else {
@@ -155,25 +155,31 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                     if (!atEnd)
                         return {Stop::OutOfBytes, p, state};
                     if (keep)
-                        finishCell(cellBegin_, p);
+                        finishCell(cellBegin, p);
                     return {Stop::RecordEnd, p, State::CellStart};
                 }
                 const char c = *p;
                 switch (byteClass_[static_cast<unsigned char>(c)]) {
                 case Separator:
                     if (keep)
-                        finishCell(cellBegin_, p);
+                        finishCell(cellBegin, p);
                     ++p;
+                    // Before the line feed the next cell has a byte: when it is not a quote
+                    // the cell starts here, as CellStart would start it.
+                    if (lineFeedAhead < end && *p != '"') {
+                        cellBegin = p;
+                        continue;
+                    }
                     state = State::CellStart;
                     break;
                 case LineFeed: {
                     const char *cellEnd = p;
-                    if (keep && cellEnd > cellBegin_ && cellEnd[-1] == '\r') {
+                    if (keep && cellEnd > cellBegin && cellEnd[-1] == '\r') {
                         --cellEnd;
                         crlf_ = true;
                     }
                     if (keep)
-                        finishCell(cellBegin_, cellEnd);
+                        finishCell(cellBegin, cellEnd);
                     return {Stop::RecordEnd, p + 1, State::CellStart};
                 }
                 default: // a quote, a CR or a byte of a wider character: ordinary here
@@ -232,7 +238,7 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                 state = State::Quoted;
                 continue;
             }
-            tailBegin_ = p;
+            tailBegin = p;
             state = State::AfterQuote;
             [[fallthrough]];
         case State::AfterQuote: {
@@ -242,13 +248,13 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
             if (p == end && !atEnd)
                 return {Stop::OutOfBytes, p, state};
             const char *tailEnd = p;
-            if (p < end && *p == '\n' && tailEnd > tailBegin_ && tailEnd[-1] == '\r') {
+            if (p < end && *p == '\n' && tailEnd > tailBegin && tailEnd[-1] == '\r') {
                 --tailEnd;
                 crlf_ = true;
             }
             if (keep) {
-                const std::string_view tail(tailBegin_,
-                                            static_cast<std::size_t>(tailEnd - tailBegin_));
+                const std::string_view tail(tailBegin,
+                                            static_cast<std::size_t>(tailEnd - tailBegin));
                 sawHighByte_ = sawHighByte_ || hasHighBytes(tail);
                 unescaped_.append(tail);
                 finishCopiedCell(tailEnd);
@@ -286,7 +292,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     const std::size_t room = static_cast<std::size_t>(end - begin);
     const bool capped = room > maxRecordBytes + 2;
     const char *const scanEnd = capped ? begin + maxRecordBytes + 2 : end;
-    const Scan scanned = scan(begin, scanEnd, eof_ && !capped, State::CellStart, true);
+    const Scan scanned = scan<true>(begin, scanEnd, eof_ && !capped, State::CellStart);
     if (scanned.stop == Stop::OutOfBytes && !capped)
         return Parse::NeedMore;
 
@@ -359,7 +365,7 @@ void CsvReader::skipRestOfRecord(State state)
 {
     for (;;) {
         const char *const base = buffer_.data();
-        const Scan scanned = scan(base + begin_, base + end_, eof_, state, false);
+        const Scan scanned = scan<false>(base + begin_, base + end_, eof_, state);
         const auto at = static_cast<std::size_t>(scanned.at - base);
         consumed_ += at - begin_;
         begin_ = at;
@@ -427,16 +433,13 @@ void CsvWriter::setFormat(char separator, bool crlf, char decimalMark)
                           || c == '.' || c == '-' || c == ' ' || separator == decimalMark;
 }
 
-// Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than
-// the whole buffer (a record is at most maxRecordBytes, so it stays bounded).
-char *CsvWriter::room(std::size_t size)
+// Room for `size` more bytes when the buffer has too little: flushes, and grows only for a cell
+// longer than the whole buffer (a record is at most maxRecordBytes, so it stays bounded).
+void CsvWriter::makeRoom(std::size_t size)
 {
-    if (used_ + size > buffer_.size()) {
-        flush();
-        if (size > buffer_.size())
-            buffer_.replace(size);
-    }
-    return buffer_.data() + used_;
+    flush();
+    if (size > buffer_.size())
+        buffer_.replace(size);
 }
 
 void CsvWriter::raw(std::string_view bytes)

@@ -108,7 +108,7 @@ private:
         const char *at; // past the record's line feed, or where the bytes ran out
         State state;
     };
-    Scan scan(const char *p, const char *end, bool atEnd, State state, bool keep);
+    template <bool keep> Scan scan(const char *p, const char *end, bool atEnd, State state);
     enum class Parse { Complete, NeedMore, TooLong };
     Parse parse(char separator, Record &record, std::size_t &length, bool consume);
     void skipRestOfRecord(State state);
@@ -144,9 +144,6 @@ private:
     bool openQuote_ = false;
     bool crlf_ = false;
     std::size_t copyStart_ = 0;
-    const char *cellBegin_ = nullptr;
-    const char *tailBegin_ = nullptr;
-    const char *lineFeedAhead_ = nullptr;
     char classified_ = 0;   // the separator byteClass_ was made for
     std::string unescaped_; // quoted cells, undoubled
     std::vector<CopiedCell> copied_;
@@ -177,7 +174,13 @@ public:
     char separator() const { return separator_; }
 
 private:
-    char *room(std::size_t size);
+    char *room(std::size_t size)
+    {
+        if (used_ + size > buffer_.size())
+            makeRoom(size);
+        return buffer_.data() + used_;
+    }
+    void makeRoom(std::size_t size);
     ByteSink &sink_;
     RawBuffer buffer_;
     std::size_t used_ = 0;

@@ -60,13 +60,18 @@ std::string quoted(std::string_view text)
 
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
 {
+    RowEvaluator().evaluate(texts, decimalMark, outcome);
+}
+
+void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
+{
     outcome.computed = false;
     outcome.notes.clear();
     outcome.heaviestSafeHundredths.reset();
 
-    kovcore::InputValueSet inputs;
+    kovcore::InputValueSet &inputs = inputs_;
     std::string reasons;
-    std::string shown;
+    std::string &shown = shown_;
     for (const InputColumn &column : inputColumns) {
         const std::string_view text = texts[kovcore::indexOf(column.field)];
         switch (kovcore::commitNumber(column.field, text, inputs, shown)) {

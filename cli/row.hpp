@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/columns.hpp"
+#include "entry/inputs.hpp"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,20 @@ using RowTexts = std::array<std::string_view, inputColumnCount>;
 // earlier value that restoring could stand for. The numbers in the notes are written with
 // `decimalMark`.
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome);
+
+// evaluateRow() for a sheet's rows one after another: the set of values and the scratch text
+// are kept from row to row rather than made again for each.
+class RowEvaluator
+{
+public:
+    void evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome);
+
+private:
+    // Every row that is worked out commits all six into it first, so nothing of an earlier
+    // row is left in what the model reads.
+    kovcore::InputValueSet inputs_;
+    std::string shown_;
+};
 
 // A cell's text as a message quotes it: blanks trimmed, cut short when long.
 std::string quoted(std::string_view text);

@@ -569,7 +569,7 @@ private:
                 addReason(reasons, "unas comillas no se cierran antes del final del archivo");
         }
         if (reasons.empty()) {
-            evaluateRow(texts_, output_.decimalMark_, outcome_);
+            evaluator_.evaluate(texts_, output_.decimalMark_, outcome_);
             if (!outcome_.computed)
                 reasons = outcome_.notes;
         }
@@ -741,6 +741,7 @@ private:
     JsonCells jsonCells_{jsonLine_};
     std::string cellScratch_;
     std::string recodeScratch_;
+    RowEvaluator evaluator_;
     RowOutcome outcome_;
 };
 

@@ -147,6 +147,15 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                 if (lineFeedAhead < end) {
                     while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
                         ++p;
+                    // Before the line feed a separator has a byte after it: when that is not
+                    // a quote the next cell starts there, as CellStart would start it.
+                    while (byteClass_[static_cast<unsigned char>(*p)] == Separator && p[1] != '"') {
+                        if (keep)
+                            finishCell(cellBegin, p);
+                        cellBegin = ++p;
+                        while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
+                            ++p;
+                    }
                 } else {
                     while (p < end && byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
                         ++p;
@@ -164,12 +173,6 @@ CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, Stat
                     if (keep)
                         finishCell(cellBegin, p);
                     ++p;
-                    // Before the line feed the next cell has a byte: when it is not a quote
-                    // the cell starts here, as CellStart would start it.
-                    if (lineFeedAhead < end && *p != '"') {
-                        cellBegin = p;
-                        continue;
-                    }
                     state = State::CellStart;
                     break;
                 case LineFeed: {

@@ -492,54 +492,13 @@ void CsvWriter::cell(std::string_view text)
     used_ += static_cast<std::size_t>(out - begin);
 }
 
-void CsvWriter::resultCell(std::string_view text)
+void CsvWriter::numberCellWithQuotes(std::string_view text)
 {
-    if (separatorInResults_) {
-        cell(text);
-        return;
-    }
-    char *const begin = room(text.size() + 1);
-    char *out = begin;
-    if (!firstCell_)
-        *out++ = separator_;
-    firstCell_ = false;
-    if (!text.empty())
-        std::memcpy(out, text.data(), text.size());
-    used_ += static_cast<std::size_t>(out - begin) + text.size();
-}
-
-void CsvWriter::numberCell(std::string_view text)
-{
-    if (decimalMark_ == '.') {
-        resultCell(text);
-        return;
-    }
-    if (separatorInResults_) {
-        std::string marked(text);
-        for (char &c : marked)
-            if (c == '.')
-                c = decimalMark_;
-        cell(marked);
-        return;
-    }
-    char *const begin = room(text.size() + 1);
-    char *out = begin;
-    if (!firstCell_)
-        *out++ = separator_;
-    firstCell_ = false;
-    if (!text.empty())
-        std::memcpy(out, text.data(), text.size());
-    // The point, if any, is before the last digits.
-    for (char *c = out + text.size(); c > out;) {
-        --c;
-        if (*c == '.') {
-            *c = decimalMark_;
-            break;
-        }
-        if (*c < '0' || *c > '9')
-            break;
-    }
-    used_ += static_cast<std::size_t>(out - begin) + text.size();
+    std::string marked(text);
+    for (char &c : marked)
+        if (c == '.')
+            c = decimalMark_;
+    cell(marked);
 }
 
 void CsvWriter::endRecord()

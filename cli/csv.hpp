@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,9 +166,44 @@ public:
     // A cell of the program's own making, as the results are: digits, the decimal mark, '.',
     // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
     // byte unless the separator is one of those characters.
-    void resultCell(std::string_view text);
+    // Both inline: a sheet has several such cells a row.
+    void resultCell(std::string_view text)
+    {
+        if (separatorInResults_) {
+            cell(text);
+            return;
+        }
+        char *out = startCell(text.size());
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        used_ += text.size();
+    }
     // A result number, with its period written as the decimal mark of setFormat().
-    void numberCell(std::string_view text);
+    void numberCell(std::string_view text)
+    {
+        if (decimalMark_ == '.') {
+            resultCell(text);
+            return;
+        }
+        if (separatorInResults_) {
+            numberCellWithQuotes(text);
+            return;
+        }
+        char *out = startCell(text.size());
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        // The point, if any, is before the last digits.
+        for (char *c = out + text.size(); c > out;) {
+            --c;
+            if (*c == '.') {
+                *c = decimalMark_;
+                break;
+            }
+            if (*c < '0' || *c > '9')
+                break;
+        }
+        used_ += text.size();
+    }
     bool flush();
     bool failed() const { return failed_; }
     void setFormat(char separator, bool crlf, char decimalMark = '.');
@@ -181,6 +217,18 @@ private:
         return buffer_.data() + used_;
     }
     void makeRoom(std::size_t size);
+    // Room for a cell of `size` bytes after its separator, the separator written.
+    char *startCell(std::size_t size)
+    {
+        char *out = room(size + 1);
+        if (!firstCell_) {
+            *out++ = separator_;
+            ++used_;
+        }
+        firstCell_ = false;
+        return out;
+    }
+    void numberCellWithQuotes(std::string_view text);
     ByteSink &sink_;
     RawBuffer buffer_;
     std::size_t used_ = 0;

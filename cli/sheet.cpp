@@ -650,7 +650,10 @@ private:
         void words(std::string_view text) override { run_.output_.writer_.resultCell(text); }
         void text(std::string_view text) override
         {
-            run_.output_.writer_.cell(run_.ownText(text, run_.cellScratch_));
+            if (text.empty()) // most rows have no notes
+                run_.output_.writer_.resultCell({});
+            else
+                run_.output_.writer_.cell(run_.ownText(text, run_.cellScratch_));
         }
 
     private:

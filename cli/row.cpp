@@ -72,8 +72,9 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
     kovcore::InputValueSet &inputs = inputs_;
     std::string reasons;
     std::string &shown = shown_;
-    for (const InputColumn &column : inputColumns) {
-        const std::string_view text = texts[kovcore::indexOf(column.field)];
+    for (std::size_t i = 0; i < inputColumnCount; ++i) {
+        const InputColumn &column = inputColumns[i]; // in the fields' order, as the texts are
+        const std::string_view text = texts[i];
         switch (kovcore::commitNumber(column.field, text, inputs, shown)) {
         case kovcore::NumberCommit::NotANumber:
             addNote(reasons, column.name);

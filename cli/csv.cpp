@@ -15,7 +15,6 @@ namespace {
 // Room for the longest record kept and a read's worth of the next ones.
 constexpr std::size_t bufferBytes = 2 * maxRecordBytes;
 constexpr std::size_t readBytes = 64 * 1024;
-constexpr std::size_t writeBufferBytes = 64 * 1024;
 
 } // namespace
 
@@ -112,7 +111,8 @@ void CsvReader::finishCopiedCell(const char *until)
 // record again); without, it only passes over them, and can go on from where it stopped (the
 // rest of a record too long to keep). `atEnd`: no bytes come after `end`.
 template <bool keep>
-CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state)
+[[gnu::always_inline]] inline CsvReader::Scan CsvReader::scan(const char *p, const char *end,
+                                                              bool atEnd, State state)
 {
     const char separator = classified_;
     // Kept in locals: the cells' stores could otherwise alias them, one more load a cell.
@@ -418,7 +418,7 @@ bool CsvReader::next(Record &record)
 }
 
 CsvWriter::CsvWriter(ByteSink &sink, char separator, bool crlf)
-    : sink_(sink), buffer_(2 * writeBufferBytes)
+    : sink_(sink), buffer_(2 * flushBytes)
 {
     setFormat(separator, crlf);
 }
@@ -499,18 +499,6 @@ void CsvWriter::numberCellWithQuotes(std::string_view text)
         if (c == '.')
             c = decimalMark_;
     cell(marked);
-}
-
-void CsvWriter::endRecord()
-{
-    char *out = room(2);
-    if (crlf_)
-        *out++ = '\r';
-    *out = '\n';
-    used_ += crlf_ ? 2 : 1;
-    firstCell_ = true;
-    if (used_ >= writeBufferBytes)
-        flush();
 }
 
 bool CsvWriter::flush()

@@ -159,7 +159,17 @@ class CsvWriter
 public:
     CsvWriter(ByteSink &sink, char separator, bool crlf);
     void cell(std::string_view text);
-    void endRecord();
+    void endRecord()
+    {
+        char *out = room(2);
+        if (crlf_)
+            *out++ = '\r';
+        *out = '\n';
+        used_ += crlf_ ? 2 : 1;
+        firstCell_ = true;
+        if (used_ >= flushBytes)
+            flush();
+    }
     void raw(std::string_view bytes);
     // Cells that need no quotes, already joined by the separator.
     void joinedCells(std::string_view cells);
@@ -210,6 +220,8 @@ public:
     char separator() const { return separator_; }
 
 private:
+    // A record ended past this many buffered bytes sends them on.
+    static constexpr std::size_t flushBytes = 64 * 1024;
     char *room(std::size_t size)
     {
         if (used_ + size > buffer_.size())

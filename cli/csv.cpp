@@ -454,18 +454,6 @@ void CsvWriter::raw(std::string_view bytes)
     used_ += bytes.size();
 }
 
-void CsvWriter::joinedCells(std::string_view cells)
-{
-    const bool separated = !firstCell_;
-    char *out = room(cells.size() + 1);
-    if (separated)
-        *out++ = separator_;
-    firstCell_ = false;
-    if (!cells.empty())
-        std::memcpy(out, cells.data(), cells.size());
-    used_ += cells.size() + (separated ? 1 : 0);
-}
-
 void CsvWriter::cell(std::string_view text)
 {
     char *const begin = room(2 * text.size() + 3); // every byte a quote, and the quotes

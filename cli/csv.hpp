@@ -172,7 +172,13 @@ public:
     }
     void raw(std::string_view bytes);
     // Cells that need no quotes, already joined by the separator.
-    void joinedCells(std::string_view cells);
+    void joinedCells(std::string_view cells)
+    {
+        char *out = startCell(cells.size());
+        if (!cells.empty())
+            std::memcpy(out, cells.data(), cells.size());
+        used_ += cells.size();
+    }
     // A cell of the program's own making, as the results are: digits, the decimal mark, '.',
     // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
     // byte unless the separator is one of those characters.

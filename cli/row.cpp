@@ -70,7 +70,8 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
     outcome.heaviestSafeHundredths.reset();
 
     kovcore::InputValueSet &inputs = inputs_;
-    std::string reasons;
+    std::string &reasons = reasons_;
+    reasons.clear();
     std::string &shown = shown_;
     for (std::size_t i = 0; i < inputColumnCount; ++i) {
         const InputColumn &column = inputColumns[i]; // in the fields' order, as the texts are
@@ -93,7 +94,7 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
         }
     }
     if (!reasons.empty()) {
-        outcome.notes = std::move(reasons);
+        outcome.notes.swap(reasons);
         return;
     }
 

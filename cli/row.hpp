@@ -33,7 +33,7 @@ using RowTexts = std::array<std::string_view, inputColumnCount>;
 // `decimalMark`.
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome);
 
-// evaluateRow() for a sheet's rows one after another: the set of values and the scratch text
+// evaluateRow() for a sheet's rows one after another: the set of values and the scratch texts
 // are kept from row to row rather than made again for each.
 class RowEvaluator
 {
@@ -44,6 +44,7 @@ private:
     // Every row that is worked out commits all six into it first, so nothing of an earlier
     // row is left in what the model reads.
     kovcore::InputValueSet inputs_;
+    std::string reasons_;
     std::string shown_;
 };
 

@@ -44,6 +44,17 @@ const ReadCase readCases[] = {
     {"open_quote_to_the_end", "a,\"bc\nd", ',', {{"a", "bc\nd"}}, {1}},
     {"byte_order_mark", "\xEF\xBB\xBFid,x\n1,2\n", ',', {{"id", "x"}, {"1", "2"}}, {1, 2}},
     {"quoted_then_plain_lines", "\"a\"\nb\n\"c\"\n", ',', {{"a"}, {"b"}, {"c"}}, {1, 2, 3}},
+    {"quoted_cell_between_plain_ones", "a,b,\"c,d\",e\n", ',', {{"a", "b", "c,d", "e"}}, {1}},
+    {"empty_cells_before_the_line_feed",
+     "a,,\nb,\r\nc\n",
+     ',',
+     {{"a", "", ""}, {"b", ""}, {"c"}},
+     {1, 2, 3}},
+    {"carriage_return_and_wider_characters_after_a_separator",
+     "a,b\rc,\xC3\xA1,d\n",
+     ',',
+     {{"a", "b\rc", "\xC3\xA1", "d"}},
+     {1}},
 };
 
 class CsvReading : public testing::TestWithParam<ReadCase>

@@ -380,6 +380,10 @@ const NoteCase noteCases[] = {
      false,
      "peso: «setenta» no es un número; pobjeto: celda vacía; angbrazo: celda vacía; angantbrazo: "
      "«1.2.3» no es un número"},
+    {"not_a_number_beside_a_held_one",
+     {"x", "3", "10", "30", "30", "90"},
+     false,
+     "peso: «x» no es un número"},
     {"long_text_cut_short",
      {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},
      false,
@@ -400,5 +404,25 @@ TEST_P(RowNotes, say_what_was_held_or_why_there_is_no_result)
 
 INSTANTIATE_TEST_SUITE_P(Table, RowNotes, testing::ValuesIn(noteCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST_P(RowNotes, are_the_same_from_an_evaluator_that_worked_out_any_row_before)
+{
+    kovcli::RowOutcome fresh;
+    kovcli::evaluateRow(GetParam().texts, GetParam().decimalMark, fresh);
+    for (const NoteCase &before : noteCases) {
+        kovcli::RowEvaluator evaluator;
+        kovcli::RowOutcome outcome;
+        evaluator.evaluate(before.texts, before.decimalMark, outcome);
+        evaluator.evaluate(GetParam().texts, GetParam().decimalMark, outcome);
+        EXPECT_EQ(outcome.computed, fresh.computed) << "after " << before.name;
+        EXPECT_EQ(outcome.notes, fresh.notes) << "after " << before.name;
+        EXPECT_EQ(outcome.heaviestSafeHundredths, fresh.heaviestSafeHundredths)
+            << "after " << before.name;
+        if (fresh.computed) { // else no cell shows them
+            EXPECT_EQ(outcome.force, fresh.force) << "after " << before.name;
+            EXPECT_EQ(outcome.newtons, fresh.newtons) << "after " << before.name;
+        }
+    }
+}
 
 } // namespace

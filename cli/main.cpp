@@ -6,6 +6,7 @@
 // and the result text as in the form, so a row's answer is the form's for the same texts.
 #include "cli/assessment.hpp"
 #include "cli/csv.hpp"
+#include "cli/platform.hpp"
 #include "cli/sheet.hpp"
 #include "entry/number.hpp"
 #include "model/result.hpp"
@@ -235,7 +236,13 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
     for (const std::string &file : files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? standardInputName : file;
-        const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = standardInput ? STDIN_FILENO : kovcli::openForReading(file);
+        if (fd < 0 && errno == EISDIR) {
+            progress.clear();
+            message(name + ": es una carpeta, no una hoja");
+            status = exitUsage;
+            continue;
+        }
         if (fd < 0) {
             progress.clear();
             message(name + ": no se puede abrir: " + std::strerror(errno));
@@ -280,9 +287,12 @@ int sheets(std::vector<std::string> files, std::optional<char> separator)
 
 int main(int argc, char **argv)
 {
+    kovcli::prepareStandardStreams(argc, argv);
+#ifdef LC_MESSAGES
     // The system's messages (why a file cannot be opened) in the user's language; numbers are
     // read and written by the program's own rules, whatever the locale.
     std::setlocale(LC_MESSAGES, "");
+#endif
 
     CLI::App app{"Fuerza de compresión del disco L5/S1 (kg y N), conclusión y peso máximo seguro "
                  "del objeto, para un caso o para hojas de tareas en CSV.",

@@ -24,12 +24,15 @@ void prepareApplication()
     QApplication::setApplicationName(QStringLiteral("kov"));
     // The menu entry's id, so a dock groups the running window with its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));
+#ifndef Q_OS_WIN
     // MS Sans Serif is a Windows face. Where it is missing, fontconfig falls back on DejaVu
     // Sans, wide enough to cut off the end of the start screen's title; Liberation Sans, with
     // Arial's widths, fits the box. The title box still asks for MS Sans Serif by name.
+    // Windows has the face itself.
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+#endif
 }
 
 INICIO_KOV *showStartScreen()

@@ -166,9 +166,19 @@ QString localPicturePath(const QString &fixedPath)
     return localPicturePath(fixedPath, QCoreApplication::applicationDirPath());
 }
 
+QString besideProgramPicturePath(const QString &fixedPath, const QString &executableDir)
+{
+    return executableDir + QStringLiteral("/KOV/") + fileNameOf(fixedPath);
+}
+
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 {
-    const QImage picture = readPicture(localPicturePath(fixedPath, executableDir));
+    QImage picture = readPicture(localPicturePath(fixedPath, executableDir));
+#ifdef Q_OS_WIN
+    // C:\KOV\ belongs to the user, who may have removed or replaced a file there.
+    if (picture.isNull())
+        picture = readPicture(besideProgramPicturePath(fixedPath, executableDir));
+#endif
     return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
 }
 

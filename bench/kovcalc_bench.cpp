@@ -78,7 +78,9 @@ Measure run(const std::vector<std::string> &arguments, const std::string &output
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
-    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return {std::chrono::duration<double>(end - start).count(),
             seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
             WIFEXITED(status) ? WEXITSTATUS(status) : -1};
@@ -147,9 +149,9 @@ int main(int argc, char **argv)
     std::printf(
         "kovcalc on %ld rows (%ld bytes in, %ld bytes out), median of %d interleaved runs:\n", rows,
         fileSize(big), bytes, repetitions);
-    std::printf("  kovcalc %.3f s (%.0f ns a row), cpu %.3f s\n", k, k / rows * 1e9,
+    std::printf("  kovcalc %.3f s (%.0f ns a row), cpu %.3f s\n", k, k / static_cast<double>(rows) * 1e9,
                 median(kovcalcCpu));
-    std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f, f / rows * 1e9,
+    std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f, f / static_cast<double>(rows) * 1e9,
                 median(floorCpu));
     std::printf("  ratio   %.2f (target <= 1.5; quickest runs %.2f)\n", k / f,
                 *std::min_element(kovcalcWall.begin(), kovcalcWall.end())

@@ -69,7 +69,7 @@ bool ProbeApplication::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
-FrameProbe::FrameProbe(ProbeApplication &app) : app(app)
+FrameProbe::FrameProbe(ProbeApplication &application) : app(application)
 {
     app.beforeEvent = [this](QObject *receiver, QEvent *event) { before(receiver, event); };
     app.afterEvent = [this](QObject *receiver, QEvent *event) { after(receiver, event); };

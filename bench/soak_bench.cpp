@@ -99,7 +99,7 @@ int main(int argc, char **argv)
             const long now = kovtest::residentKb();
             std::printf(
                 "  after %6ld steps: VmRSS %ld kB (%+ld kB since the first lap), %.0f steps/s\n",
-                done, now, now - firstLapKb, done / (clock.elapsed() / 1000.0));
+                done, now, now - firstLapKb, static_cast<double>(done) / (static_cast<double>(clock.elapsed()) / 1000.0));
         }
         std::fflush(stdout);
     }

@@ -4,7 +4,7 @@
 
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
-#include "model/safety.hpp"
+#include "model/assessment.hpp"
 
 #include <string>
 

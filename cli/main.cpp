@@ -116,7 +116,7 @@ public:
         char line[160];
         if (size_ > 0)
             std::snprintf(line, sizeof line, "\r%.60s: %3.0f %% leído, %.0f filas/s\033[K",
-                          name_.c_str(), 100.0 * static_cast<double>(bytes) / size_, pace);
+                          name_.c_str(), 100.0 * static_cast<double>(bytes) / static_cast<double>(size_), pace);
         else
             std::snprintf(line, sizeof line, "\r%.60s: %llu filas, %.0f filas/s\033[K",
                           name_.c_str(), static_cast<unsigned long long>(rows), pace);

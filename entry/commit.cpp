@@ -12,33 +12,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kovcore {
 
 namespace {
 
-constexpr bool decimalFieldsComeFirst()
-{
-    constexpr std::size_t decimalCount = std::tuple_size_v<decltype(InputValueSet::lastGoodTexts)>;
-    for (std::size_t i = 0; i < fieldRules.size(); ++i)
-        if (static_cast<std::size_t>(fieldRules[i].field) != i
-            || (fieldRules[i].variable != nullptr) != (i < decimalCount))
-            return false;
-    return true;
-}
-static_assert(decimalFieldsComeFirst(), "lastGoodTexts is indexed by the decimal fields' order");
-
 // Where a decimal field's last good text is kept.
 std::string &lastGoodTextOf(const FieldRule &rule, InputValueSet &inputs)
 {
-    return inputs.lastGoodTexts[static_cast<std::size_t>(rule.field)];
+    return inputs.lastGoodTexts[indexOf(rule.field)];
 }
 const std::string &lastGoodTextOf(const FieldRule &rule, const InputValueSet &inputs)
 {
-    return inputs.lastGoodTexts[static_cast<std::size_t>(rule.field)];
+    return inputs.lastGoodTexts[indexOf(rule.field)];
 }
 
 // A number the set holds without a record of its text (the set was filled by other means
@@ -145,28 +134,39 @@ std::string commitForearm(const FieldRule &rule, double number, InputValueSet &i
 
 std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 {
-    std::optional<double> typedNumber;
-    return commit(field, boxText, inputs, typedNumber);
+    return commitBox(field, boxText, inputs).shown;
 }
 
-std::string commit(Field field, std::string_view boxText, InputValueSet &inputs,
-                   std::optional<double> &typedNumber)
+CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inputs)
 {
     const FieldRule &rule = ruleFor(field);
+    const std::optional<double> typed = readNumber(boxText);
 
+    CommitOutcome outcome = CommitOutcome::Kept;
     std::string_view text = boxText;
-    std::optional<double> number = readNumber(text);
-    typedNumber = number;
+    double number = 0;
     std::string restored;
-    if (!number) {
+    if (typed) {
+        number = *typed;
+        // The same order as the hold itself: the upper bound is tested first.
+        if (number > rule.upper)
+            outcome = CommitOutcome::HeldToUpper;
+        else if (number < rule.lower)
+            outcome = CommitOutcome::HeldToLower;
+    } else {
+        outcome = CommitOutcome::NotANumber;
         restored = lastGoodText(rule, inputs);
         text = restored;
-        number = readNumber(text);
+        number = readNumber(text).value_or(rule.lower); // a last good text always reads
     }
 
-    if (!rule.variable)
-        return commitForearm(rule, *number, inputs);
-    return commitDecimal(rule, text, *number, inputs);
+    if (!rule.variable) {
+        std::string shown = commitForearm(rule, number, inputs);
+        if (outcome == CommitOutcome::Kept && number != static_cast<double>(inputs.actual6))
+            outcome = CommitOutcome::Rounded;
+        return {std::move(shown), outcome, typed};
+    }
+    return {commitDecimal(rule, text, number, inputs), outcome, typed};
 }
 
 NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -14,6 +15,9 @@ namespace kovcore {
 using DecimalValue
     = std::variant<std::monostate, std::string, double>; // uncommitted | text | bound
 
+// actual1..actual5 below; the field table checks that it has as many decimal fields.
+inline constexpr std::size_t decimalFieldCount = 5;
+
 // The six values of one assessment, owned by the assessment form for its whole life.
 struct InputValueSet
 {
@@ -23,7 +27,7 @@ struct InputValueSet
     // What the boxes of actual1..actual5 showed after their last commit, empty before it. A
     // calculation turns the texts above into numbers, after which "1.40" is "1.4"; a text
     // that is not a number brings back this one instead.
-    std::array<std::string, 5> lastGoodTexts;
+    std::array<std::string, decimalFieldCount> lastGoodTexts;
 };
 
 } // namespace kovcore

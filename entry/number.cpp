@@ -23,30 +23,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Every integer up to 2^53 and every power of ten up to 10^22 is a double, so one IEEE
-// multiplication or division of the two is the correctly rounded value of the text.
-constexpr std::uint64_t maxExactDigits = std::uint64_t{1} << 53;
-constexpr double exactPowersOfTen[]
-    = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr long maxExactScale = 22;
-
-// Short plain decimals, what people type into the boxes, take the exact route; the rest go to
-// std::from_chars. Needs arithmetic without excess precision (SSE2, not the x87 stack).
-bool exactShortDecimal(long scale, std::uint64_t digits, double &value)
-{
-#if FLT_EVAL_METHOD == 0
-    if (scale < -maxExactScale || scale > maxExactScale)
-        return false;
-    const double whole = static_cast<double>(digits);
-    const double power = exactPowersOfTen[scale < 0 ? -scale : scale];
-    value = scale < 0 ? whole / power : whole * power;
-    return true;
-#else
-    return false;
-#endif
-}
-
 // What the grammar check learnt of a text, enough to convert it and to tell an overflow from
 // an underflow.
 struct Scan
@@ -55,11 +31,6 @@ struct Scan
     std::size_t comma = std::string_view::npos; // position in `number` of a decimal comma
     bool allZero = true;
     long magnitude = 0; // rough decimal exponent of the value
-    // The digits as one integer and the power of ten that scales it, while they fit exactly.
-    std::uint64_t digits = 0;
-    bool digitsExact = true;
-    long scale = 0;
-    bool negative = false;
 };
 
 // The grammar is checked here, by hand, so that no locale can change what reads as a number;
@@ -82,10 +53,8 @@ std::optional<Scan> scan(std::string_view text)
     const std::string_view body = s.number;
 
     std::size_t i = 0;
-    if (i < body.size() && body[i] == '-') {
-        s.negative = true;
+    if (i < body.size() && body[i] == '-')
         ++i;
-    }
 
     bool seenPoint = false;
     bool seenDigit = false;
@@ -97,12 +66,6 @@ std::optional<Scan> scan(std::string_view text)
             seenDigit = true;
             if (c != '0')
                 s.allZero = false;
-            if (s.digits <= (maxExactDigits - 9) / 10)
-                s.digits = s.digits * 10 + static_cast<std::uint64_t>(c - '0');
-            else
-                s.digitsExact = false;
-            if (seenPoint)
-                --s.scale;
             if (!seenPoint && !s.allZero)
                 ++integerDigits;
             else if (seenPoint && s.allZero)
@@ -139,13 +102,12 @@ std::optional<Scan> scan(std::string_view text)
     if (i != body.size())
         return std::nullopt;
 
-    s.scale += exponent;
     s.magnitude = (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent;
     return s;
 }
 
-// The general route, for what the exact one cannot take: many digits, a large exponent, a
-// decimal comma.
+// The general route, for every text the quick one below does not take: blanks, a sign, an
+// exponent, many digits.
 std::optional<double> convertScanned(const Scan &s)
 {
     std::string withPoint; // only a text with a decimal comma needs a copy
@@ -170,18 +132,23 @@ std::optional<double> convertScanned(const Scan &s)
     return value;
 }
 
-// Digits with at most one separator and nothing else, what a box or a sheet's cell nearly always
-// holds: the same digits and scale the scan would find, through the same exact conversion,
-// without the scan's bookkeeping.
-constexpr std::size_t longestPlainDigits = 15; // below 2^53, so the digits are exact
+// Digits with at most one separator and nothing else, what a box or a sheet's cell nearly
+// always holds, up to 15 digits: the digits are then an integer below 2^53 and the scale a power
+// of ten up to 10^15, both exact doubles, so their one IEEE quotient is the correctly rounded
+// value of the text, as from_chars would give it. Needs arithmetic without excess precision
+// (SSE2, not the x87 stack).
+constexpr std::size_t longestPlainDigits = 15;
+constexpr double exactPowersOfTen[longestPlainDigits + 1]
+    = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool plainDecimal(std::string_view text, double &value)
 {
+#if FLT_EVAL_METHOD == 0
     if (text.empty() || text.size() > longestPlainDigits + 1)
         return false;
     std::uint64_t digits = 0;
     std::size_t digitCount = 0;
-    long fractionDigits = 0;
+    std::size_t fractionDigits = 0;
     bool seenPoint = false;
     for (const char c : text) {
         if (isDigit(c)) {
@@ -195,8 +162,15 @@ bool plainDecimal(std::string_view text, double &value)
             return false;
         }
     }
-    return digitCount > 0 && digitCount <= longestPlainDigits
-           && exactShortDecimal(-fractionDigits, digits, value);
+    if (digitCount == 0 || digitCount > longestPlainDigits)
+        return false;
+    value = static_cast<double>(digits) / exactPowersOfTen[fractionDigits];
+    return true;
+#else
+    (void)text;
+    (void)value;
+    return false;
+#endif
 }
 
 } // namespace
@@ -209,9 +183,6 @@ std::optional<double> readNumber(std::string_view text)
     const std::optional<Scan> s = scan(text);
     if (!s)
         return std::nullopt;
-    double value = 0.0;
-    if (s->digitsExact && exactShortDecimal(s->scale, s->digits, value))
-        return s->negative ? -value : value;
     return convertScanned(*s);
 }
 

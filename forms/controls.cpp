@@ -21,7 +21,7 @@ namespace {
 class EnterPresses : public QObject
 {
 public:
-    explicit EnterPresses(QPushButton *button) : QObject(button), button(button) {}
+    explicit EnterPresses(QPushButton *target) : QObject(target), button(target) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

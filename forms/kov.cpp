@@ -3,10 +3,11 @@
 #include "forms/kov.hpp"
 
 #include "entry/fields.hpp"
-#include "entry/outcome.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
+#include "model/assessment.hpp"
+#include "model/compression.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
@@ -97,6 +98,7 @@ QString commitNote(kovcore::CommitOutcome outcome, const QString &typed, const Q
         return QString::fromUtf8("Se escribió «%1», que no es un número; se usa %2")
             .arg(quoted(typed), used);
     case kovcore::CommitOutcome::Kept:
+    case kovcore::CommitOutcome::Rounded:
         break;
     }
     return {};
@@ -433,10 +435,14 @@ void kov::leaveInputBox(const InputBox &row)
     QLineEdit *box = this->*row.box;
     const QString typed = box->text();
     const std::string typedText = typed.toStdString();
-    const kovcore::CommitOutcome outcome = kovcore::commitOutcome(row.field, typedText);
+    kovcore::CommitResult committed = kovcore::commitBox(row.field, typedText, inputs);
+    // A rounded forearm angle is not marked: whole degrees are what the box is for.
+    const kovcore::CommitOutcome outcome = committed.outcome == kovcore::CommitOutcome::Rounded
+                                               ? kovcore::CommitOutcome::Kept
+                                               : committed.outcome;
     if (outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
-    const QString used = QString::fromStdString(kovcore::commit(row.field, typedText, inputs));
+    const QString used = QString::fromStdString(committed.shown);
     box->setText(used);
 
     BoxState &state = boxStates[indexOf(row)];
@@ -484,8 +490,10 @@ void kov::showResult()
                         .arg(name, quoted(state.typed), state.used);
     }
 
-    const kovcore::Assessment assessment = kovcore::assess(inputs);
-    const double force = assessment.force;
+    // The model's own run, which leaves the set normalised, and what else it tells.
+    const double force = kovcore::compressionForce(inputs);
+    const kovcore::Assessment assessment{force, kovcore::forceNewtons(force),
+                                         kovcore::heaviestSafeObjectHundredths(inputs)};
     const QString shownForce = QString::fromStdString(kovcore::resultText(force));
     resuno_txtbox->setText(shownForce);
     const kovcore::Verdict verdict = kovcore::verdictFor(force);

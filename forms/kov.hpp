@@ -13,8 +13,8 @@
 #pragma once
 
 #include "entry/commit.hpp"
+#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
-#include "entry/outcome.hpp"
 #include "forms/pictures.hpp"
 
 #include <QString>

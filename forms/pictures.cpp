@@ -233,7 +233,7 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &executableDir) : executableDir(executableDir)
+PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir)
 {
 }
 

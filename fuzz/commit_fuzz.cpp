@@ -42,7 +42,7 @@ using kovcore::Field;
 using kovcore::FieldRule;
 using kovcore::InputValueSet;
 
-constexpr std::size_t fieldCount = kovcore::fieldRules.size();
+using kovcore::fieldCount;
 constexpr std::size_t maxSteps = 64;
 
 std::string printable(std::string_view text)
@@ -211,7 +211,21 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
     const FieldRule &rule = kovcore::ruleFor(field);
     const InputValueSet before = inputs;
     const std::optional<double> number = kovcore::readNumber(typed);
-    const std::string written = kovcore::commit(field, typed, inputs);
+    const kovcore::CommitResult result = kovcore::commitBox(field, typed, inputs);
+    const std::string &written = result.shown;
+    require(result.typed.has_value() == number.has_value()
+                && (!number || sameDouble(*result.typed, *number)),
+            "the commit did not tell what the text read as", typed);
+    kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
+    if (!number)
+        outcome = kovcore::CommitOutcome::NotANumber;
+    else if (*number > rule.upper)
+        outcome = kovcore::CommitOutcome::HeldToUpper;
+    else if (*number < rule.lower)
+        outcome = kovcore::CommitOutcome::HeldToLower;
+    else if (!rule.variable && *number != std::nearbyint(*number))
+        outcome = kovcore::CommitOutcome::Rounded;
+    require(result.outcome == outcome, "the commit did not tell what it did", typed);
 
     // Not a number: the box gets back exactly what it showed after its last commit, however
     // many calculations came since, and that text is committed as if typed.
@@ -272,7 +286,7 @@ bool resultPattern(const std::string &text)
 // The result box gains the focus.
 void checkedCalculation(InputValueSet &inputs)
 {
-    std::array<double, 5> expected{};
+    std::array<double, kovcore::decimalFieldCount> expected{};
     for (std::size_t i = 0; i < expected.size(); ++i)
         expected[i] = modelValue(inputs.*kovcore::fieldRules[i].variable);
     const std::int16_t forearm = inputs.actual6;

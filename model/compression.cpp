@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/compression.hpp"
 
-#include "entry/outcome.hpp"
+#include "entry/fields.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
@@ -54,6 +54,14 @@ PostureTerms postureTerms(double W, double S, double T, double B, double A)
 
     return {((0.363 * W) * trunk + (0.062 * W) * upperArm) + (0.05 * W) * forearm, hand, sinT,
             cosDegrees(T), 0.475 * W};
+}
+
+PostureTerms postureTerms(const InputValueSet &inputs)
+{
+    return postureTerms(
+        committedValue(inputs, Field::BodyWeight), committedValue(inputs, Field::Stature),
+        committedValue(inputs, Field::TrunkAngle), committedValue(inputs, Field::ArmAngle),
+        committedValue(inputs, Field::ForearmAngle));
 }
 
 namespace {
@@ -113,13 +121,13 @@ bool safeWithObject(const PostureTerms &posture, double P)
 
 double compressionForce(InputValueSet &inputs)
 {
-    const double W = normalise(inputs.actual1); // body weight, kg
-    const double S = normalise(inputs.actual2); // stature, m
-    const double P = normalise(inputs.actual3); // object weight, kg
-    const double T = normalise(inputs.actual4); // trunk angle, degrees
-    const double B = normalise(inputs.actual5); // arm angle, degrees
-    const double A = inputs.actual6;            // forearm angle, whole degrees
-    return forceWithObject(postureTerms(W, S, T, B, A), P);
+    // Body weight, stature, object weight, trunk and arm angle, in that order, each replaced
+    // by the number it stands for; the forearm angle is already a whole number.
+    for (const Field field : allFields) {
+        if (DecimalValue *variable = decimalVariable(inputs, field))
+            normalise(*variable);
+    }
+    return forceWithObject(postureTerms(inputs), committedValue(inputs, Field::ObjectWeight));
 }
 
 } // namespace kovcore

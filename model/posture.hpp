@@ -26,6 +26,9 @@ double normalise(DecimalValue &value);
 PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, double armAngle,
                           double forearmAngle);
 
+// The same from the committed values, read as the model reads them; the set is left as it is.
+PostureTerms postureTerms(const InputValueSet &inputs);
+
 double forceWithObject(const PostureTerms &posture, double objectWeight);
 
 // forceWithObject(posture, objectWeight) < safeLimit, always the same answer, but mostly
@@ -35,5 +38,8 @@ bool safeWithObject(const PostureTerms &posture, double objectWeight);
 // The heaviest safe object in hundredths of a kilogram, found by stepping from a start in
 // 100..5000 with the exact force; nothing when 1.00 kg is unsafe.
 std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int startHundredths);
+
+// The heaviest safe object for the posture, from the closed form's guess.
+std::optional<int> heaviestSafeObjectHundredths(const PostureTerms &posture);
 
 } // namespace kovcore

@@ -62,9 +62,6 @@ bool nearestHundredths(double magnitude, std::uint64_t &hundredths)
 
 std::string resultText(double r)
 {
-    if (!std::isfinite(r))
-        return "."; // the model never gives one; show no digits rather than garbage
-
     // Nearly every force: the nearest hundredth in integers, written out.
     std::uint64_t nearest = 0;
     if (nearestHundredths(std::fabs(r), nearest)) {
@@ -77,19 +74,13 @@ std::string resultText(double r)
                            {fraction, 2});
     }
 
-    // A double is an exact half in the third decimal only when it is an odd number of eighths.
-    // Every other one has no tie, so correctly rounded fixed notation (what to_chars gives)
-    // is already the rounding away from zero.
-    const double eighths = std::fabs(r) * 8;
-    if (!(eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0)) {
-        char fixed[400]; // the largest double has 309 integer digits
-        const auto end
-            = std::to_chars(fixed, fixed + sizeof fixed, std::fabs(r), std::chars_format::fixed, 2)
-                  .ptr;
-        const std::string_view digits(fixed, static_cast<std::size_t>(end - fixed));
-        const std::size_t point = digits.find('.');
-        return patternText(r < 0, digits.substr(0, point), digits.substr(point + 1));
-    }
+    return resultTextByExpansion(r); // an exact half, or a force of 2^40 kg and more
+}
+
+std::string resultTextByExpansion(double r)
+{
+    if (!std::isfinite(r))
+        return "."; // the model never gives one; show no digits rather than garbage
 
     // The exact decimal expansion of the double (at most 1074 fraction digits), so that the
     // rounding looks at the true value: 2.675 is stored just below the half and goes down,

@@ -12,6 +12,11 @@ namespace kovcore {
 // always, at most two fraction digits and no trailing zeros (250 -> "250.", 0.5 -> ".5").
 std::string resultText(double r); // the "####.##" pattern
 
+// The same text worked out from the double's exact decimal expansion: the plain route that
+// resultText() takes for exact halves and huge forces, and the one its quick route for every
+// other force must agree with. Far slower.
+std::string resultTextByExpansion(double r);
+
 // The safety verdict on the unrounded force, with the colour of its text.
 struct Verdict
 {

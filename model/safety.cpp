@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "model/safety.hpp"
 
-#include "entry/outcome.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
@@ -73,22 +72,15 @@ std::optional<int> heaviestSafeFrom(const PostureTerms &posture, int k)
     return std::nullopt;
 }
 
-std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
+std::optional<int> heaviestSafeObjectHundredths(const PostureTerms &posture)
 {
-    const PostureTerms posture = postureTerms(
-        committedNumber(inputs.actual1), committedNumber(inputs.actual2),
-        committedNumber(inputs.actual4), committedNumber(inputs.actual5), inputs.actual6);
     // The closed form's guess is right or one off; the exact force decides from there.
     return heaviestSafeFrom(posture, guessHundredths(posture));
 }
 
-Assessment assess(InputValueSet &inputs)
+std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs)
 {
-    const PostureTerms posture
-        = postureTerms(normalise(inputs.actual1), normalise(inputs.actual2),
-                       normalise(inputs.actual4), normalise(inputs.actual5), inputs.actual6);
-    const double force = forceWithObject(posture, normalise(inputs.actual3));
-    return {force, forceNewtons(force), heaviestSafeFrom(posture, guessHundredths(posture))};
+    return heaviestSafeObjectHundredths(postureTerms(inputs));
 }
 
 std::string hundredthsText(int hundredths)

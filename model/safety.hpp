@@ -28,17 +28,6 @@ inline constexpr int heaviestObjectHundredths
 // limit. Nothing when 1.00 kg is already unsafe. The set itself is left as it is.
 std::optional<int> heaviestSafeObjectHundredths(const InputValueSet &inputs);
 
-// Everything a calculation tells, from one working of the posture: the force bit for bit as
-// compressionForce() gives it (and, like it, the set normalised to numbers), in newtons, and
-// the heaviest safe object for the same posture.
-struct Assessment
-{
-    double force;
-    std::int64_t newtons;
-    std::optional<int> heaviestSafeHundredths;
-};
-Assessment assess(InputValueSet &inputs);
-
 // k hundredths of a kilogram as the object box would take it: "12.34", "1.00", "50.00".
 std::string hundredthsText(int hundredths);
 

@@ -66,7 +66,7 @@ TEST_P(CsvReading, gives_the_cells_and_lines_whatever_the_reads_size)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CsvReading, testing::ValuesIn(readCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CsvReadingLimits, reads_past_a_line_over_one_mebibyte_and_goes_on)
 {
@@ -151,7 +151,7 @@ TEST_P(CsvWriting, quotes_a_cell_only_when_it_needs_it_and_reads_back_the_same)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CsvWriting, testing::ValuesIn(writeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CsvWritingResults, writes_a_result_cell_as_any_cell_whatever_the_separator)
 {
@@ -219,6 +219,6 @@ TEST_P(SeparatorDetection, picks_the_separator_that_names_the_columns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeparatorDetection, testing::ValuesIn(separatorCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

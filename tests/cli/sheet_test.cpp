@@ -183,6 +183,6 @@ TEST_P(RowNotes, say_what_was_held_or_why_there_is_no_result)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RowNotes, testing::ValuesIn(noteCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

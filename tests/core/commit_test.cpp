@@ -3,7 +3,6 @@
 #include "entry/commit.hpp"
 
 #include "entry/fields.hpp"
-#include "entry/outcome.hpp"
 #include "model/compression.hpp"
 
 #include <gtest/gtest.h>
@@ -83,13 +82,14 @@ TEST_P(DecimalCommitTable, holds_the_text_to_the_range_and_writes_it_back)
     EXPECT_EQ(variableOf(inputs, c.field), c.stored);
     // The other variables stay as they were.
     for (const auto &rule : kovcore::fieldRules)
-        if (rule.field != c.field && rule.variable)
+        if (rule.field != c.field && rule.variable) {
             EXPECT_TRUE(std::holds_alternative<std::monostate>(inputs.*rule.variable));
+        }
     EXPECT_EQ(inputs.actual6, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalCommitTable, testing::ValuesIn(decimalCommits),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct ForearmCommit
 {
@@ -132,7 +132,7 @@ TEST_P(ForearmCommitTable, rounds_half_to_even_and_writes_the_integer_back)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForearmCommitTable, testing::ValuesIn(forearmCommits),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CommitInitialTexts, leaving_a_box_unchanged_commits_its_initial_text)
 {
@@ -229,18 +229,21 @@ TEST_P(RestoreAfterCalculations, a_non_number_brings_back_the_text_the_box_showe
     for (const auto &other : kovcore::fieldRules)
         if (other.field != c.field)
             commit(other.field, typical[static_cast<std::size_t>(other.field)], inputs);
-    if (c.typed)
+    if (c.typed) {
         ASSERT_EQ(commit(c.field, c.typed, inputs), c.restored);
+    }
     for (int i = 0; i < calculations; ++i)
         kovcore::compressionForce(inputs);
 
     InputValueSet before = inputs;
     EXPECT_EQ(commit(c.field, "x", inputs), c.restored);
     // Committed as if typed, and meaning what the box meant.
-    if (rule.variable)
+    if (rule.variable) {
         EXPECT_EQ(variableOf(inputs, c.field), DecimalValue(c.restored));
-    if (c.typed)
+    }
+    if (c.typed) {
         EXPECT_EQ(kovcore::compressionForce(inputs), kovcore::compressionForce(before));
+    }
 
     // Again after that calculation.
     EXPECT_EQ(commit(c.field, "", inputs), c.restored);
@@ -249,9 +252,9 @@ TEST_P(RestoreAfterCalculations, a_non_number_brings_back_the_text_the_box_showe
 INSTANTIATE_TEST_SUITE_P(Table, RestoreAfterCalculations,
                          testing::Combine(testing::ValuesIn(restoreCases),
                                           testing::Values(0, 1, 2)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + "_after_"
-                                    + std::to_string(std::get<1>(info.param)) + "_calculations";
+                         [](const auto &row) {
+                             return std::string(std::get<0>(row.param).name) + "_after_"
+                                    + std::to_string(std::get<1>(row.param)) + "_calculations";
                          });
 
 TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)
@@ -291,14 +294,11 @@ TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same
     for (const Typed &t : typed) {
         InputValueSet told;
         InputValueSet plain;
-        std::optional<double> number = -1.0;
-        const std::string written = commit(t.field, t.text, told, number);
-        EXPECT_EQ(number, t.number) << t.text;
-        EXPECT_EQ(written, commit(t.field, t.text, plain)) << t.text;
-        EXPECT_EQ(told.actual1, plain.actual1);
-        EXPECT_EQ(told.actual2, plain.actual2);
-        EXPECT_EQ(told.actual3, plain.actual3);
-        EXPECT_EQ(told.actual4, plain.actual4);
+        const kovcore::CommitResult result = kovcore::commitBox(t.field, t.text, told);
+        EXPECT_EQ(result.typed, t.number) << t.text;
+        EXPECT_EQ(result.shown, commit(t.field, t.text, plain)) << t.text;
+        for (const Field field : kovcore::allFields)
+            EXPECT_EQ(kovcore::committedValue(told, field), kovcore::committedValue(plain, field));
         EXPECT_EQ(told.actual6, plain.actual6);
     }
 }
@@ -309,8 +309,9 @@ TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same
 void expectSameAsCommit(Field field, const std::string &typed)
 {
     InputValueSet committed;
-    std::optional<double> number;
-    const std::string written = commit(field, typed, committed, number);
+    const kovcore::CommitResult result = kovcore::commitBox(field, typed, committed);
+    const std::optional<double> number = result.typed;
+    const std::string &written = result.shown;
     InputValueSet quick;
     std::string shown = "untouched";
     const kovcore::NumberCommit kind = kovcore::commitNumber(field, typed, quick, shown);
@@ -318,8 +319,9 @@ void expectSameAsCommit(Field field, const std::string &typed)
         EXPECT_EQ(kind, kovcore::NumberCommit::NotANumber) << typed;
         EXPECT_EQ(shown, "untouched");
         for (const auto &rule : kovcore::fieldRules)
-            if (rule.variable)
+            if (rule.variable) {
                 EXPECT_TRUE(std::holds_alternative<std::monostate>(quick.*rule.variable));
+            }
         EXPECT_EQ(quick.actual6, 0);
         return;
     }
@@ -329,14 +331,16 @@ void expectSameAsCommit(Field field, const std::string &typed)
     EXPECT_EQ(kind, changed ? kovcore::NumberCommit::Changed : kovcore::NumberCommit::AsTyped)
         << typed;
     EXPECT_EQ(shown, changed ? written : "untouched") << typed;
-    for (const auto &other : kovcore::fieldRules)
-        if (other.variable) {
-            EXPECT_EQ(kovcore::committedNumber(quick.*other.variable),
-                      kovcore::committedNumber(committed.*other.variable))
-                << typed;
-            if (other.field == field) // a number, never the text
-                EXPECT_TRUE(std::holds_alternative<double>(quick.*other.variable)) << typed;
+    for (const auto &other : kovcore::fieldRules) {
+        if (!other.variable)
+            continue;
+        EXPECT_EQ(kovcore::committedNumber(quick.*other.variable),
+                  kovcore::committedNumber(committed.*other.variable))
+            << typed;
+        if (other.field == field) { // a number, never the text
+            EXPECT_TRUE(std::holds_alternative<double>(quick.*other.variable)) << typed;
         }
+    }
     EXPECT_EQ(quick.actual6, committed.actual6) << typed;
 }
 

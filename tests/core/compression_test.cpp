@@ -64,7 +64,7 @@ TEST_P(CompressionModel, matches_the_worked_values_bit_for_bit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CompressionModel, testing::ValuesIn(cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CompressionModelInputs, uncommitted_arm_and_forearm_count_as_zero)
 {

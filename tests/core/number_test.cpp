@@ -96,7 +96,7 @@ TEST_P(NumberReading, reads_exactly_the_grammar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberReading, testing::ValuesIn(readings),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(NumberReadingRounding, converts_to_the_nearest_double)
 {
@@ -132,6 +132,26 @@ TEST(NumberReadingRounding, agrees_with_from_chars_on_many_random_decimals)
         ASSERT_TRUE(got.has_value()) << text;
         ASSERT_EQ(*got, expected) << text;
         ASSERT_EQ(readNumber("-" + text), -expected) << text;
+    }
+}
+
+TEST(NumberReadingRounding, the_short_decimal_route_agrees_with_from_chars_on_every_short_text)
+{
+    // Every plain decimal of up to five digits, the point anywhere, as a period and as a comma:
+    // all a box of any field holds to the thousandth, and the cells of a typical sheet.
+    for (int n = 0; n < 100000; ++n) {
+        const std::string digits = std::to_string(n);
+        for (std::size_t point = 0; point <= digits.size(); ++point) {
+            std::string text = digits;
+            if (point < digits.size())
+                text.insert(point, ".");
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            ASSERT_EQ(readNumber(text), expected) << text;
+            if (point < digits.size())
+                text[point] = ',';
+            ASSERT_EQ(readNumber(text), expected) << text;
+        }
     }
 }
 

@@ -207,7 +207,7 @@ TEST_P(OddInput, commits_by_the_rules_in_every_field_from_every_state)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OddInput, testing::ValuesIn(oddTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(OddInputThenCalculation, texts_that_are_not_numbers_leave_the_result_as_it_was)
 {

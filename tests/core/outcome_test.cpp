@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "entry/outcome.hpp"
-
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
+#include "entry/number.hpp"
 #include "model/compression.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -45,7 +45,12 @@ const OutcomeCase outcomeCases[] = {
     {"trunk_sixty_held_up", Field::TrunkAngle, nullptr, "60", CommitOutcome::HeldToUpper, "45"},
     {"trunk_zero_held_down", Field::TrunkAngle, nullptr, "0", CommitOutcome::HeldToLower, "1"},
     {"arm_negative_held_down", Field::ArmAngle, nullptr, "-5", CommitOutcome::HeldToLower, "1"},
-    {"forearm_rounded_is_kept", Field::ForearmAngle, nullptr, "10.5", CommitOutcome::Kept, "10"},
+    {"forearm_half_rounded_to_even", Field::ForearmAngle, nullptr, "10.5", CommitOutcome::Rounded,
+     "10"},
+    {"forearm_fraction_rounded", Field::ForearmAngle, nullptr, "90,6", CommitOutcome::Rounded,
+     "91"},
+    {"forearm_whole_with_a_point_kept", Field::ForearmAngle, nullptr, "45.0", CommitOutcome::Kept,
+     "45"},
     {"forearm_blanks_kept", Field::ForearmAngle, nullptr, " 45 ", CommitOutcome::Kept, "45"},
     {"forearm_above_held_up", Field::ForearmAngle, nullptr, "181", CommitOutcome::HeldToUpper,
      "180"},
@@ -65,25 +70,32 @@ class CommitOutcomeTable : public testing::TestWithParam<OutcomeCase>
 {
 };
 
-// The outcome agrees with what the commit itself writes back for the same text.
+// One commit tells what it did, and writes back what commit() alone writes back.
 TEST_P(CommitOutcomeTable, tells_what_the_commit_does_with_the_text)
 {
     const OutcomeCase &c = GetParam();
     InputValueSet inputs;
     if (c.before)
         kovcore::commit(c.field, c.before, inputs);
-    EXPECT_EQ(kovcore::commitOutcome(c.field, c.typed), c.outcome);
-    EXPECT_EQ(kovcore::commit(c.field, c.typed, inputs), c.shown);
+    InputValueSet plain = inputs;
+    const kovcore::CommitResult result = kovcore::commitBox(c.field, c.typed, inputs);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.shown, c.shown);
+    EXPECT_EQ(result.typed, kovcore::readNumber(c.typed));
+    EXPECT_EQ(kovcore::commit(c.field, c.typed, plain), c.shown);
+    EXPECT_EQ(kovcore::committedValue(plain, c.field), kovcore::committedValue(inputs, c.field));
 
     const kovcore::FieldRule &rule = kovcore::ruleFor(c.field);
-    if (c.outcome == CommitOutcome::HeldToUpper)
+    if (c.outcome == CommitOutcome::HeldToUpper) {
         EXPECT_EQ(kovcore::committedValue(inputs, c.field), rule.upper);
-    if (c.outcome == CommitOutcome::HeldToLower)
+    }
+    if (c.outcome == CommitOutcome::HeldToLower) {
         EXPECT_EQ(kovcore::committedValue(inputs, c.field), rule.lower);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommitOutcomeTable, testing::ValuesIn(outcomeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CommittedValue, a_field_never_committed_counts_as_zero)
 {
@@ -112,12 +124,12 @@ TEST(CommittedValue, is_the_same_before_and_after_the_model_normalises_the_set)
     kovcore::commit(Field::BodyWeight, "70", inputs);
     kovcore::commit(Field::Stature, " 1.75", inputs);
     kovcore::commit(Field::TrunkAngle, "60", inputs);
-    double before[6];
-    for (const kovcore::FieldRule &rule : kovcore::fieldRules)
-        before[int(rule.field)] = kovcore::committedValue(inputs, rule.field);
+    std::array<double, kovcore::fieldCount> before{};
+    for (const Field field : kovcore::allFields)
+        before[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);
     kovcore::compressionForce(inputs);
-    for (const kovcore::FieldRule &rule : kovcore::fieldRules)
-        EXPECT_EQ(kovcore::committedValue(inputs, rule.field), before[int(rule.field)]);
+    for (const Field field : kovcore::allFields)
+        EXPECT_EQ(kovcore::committedValue(inputs, field), before[kovcore::indexOf(field)]);
 }
 
 } // namespace

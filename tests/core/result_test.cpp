@@ -58,7 +58,7 @@ TEST_P(ResultText, follows_the_four_and_two_digit_pattern)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResultText, testing::ValuesIn(shown),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // An independent reference: the C library's "%.2f" is exact and breaks ties to even, so it is
 // right wherever the double is no exact half, and the halves are the odd numbers of eighths.
@@ -120,6 +120,25 @@ TEST(ResultTextAgreement, matches_the_c_library_rounding_at_every_magnitude_and_
             ASSERT_EQ(resultText(r), referenceText(r)) << std::hexfloat << r;
             ASSERT_EQ(resultText(-r), referenceText(-r)) << std::hexfloat << -r;
         }
+    }
+}
+
+// The quick route in integers must give what the exact decimal expansion gives, for every
+// force the model can show within the boxes' ranges: each hundredth's rounding edge with its
+// neighbours, and forces at random.
+TEST(ResultTextRoutes, the_quick_route_agrees_with_the_decimal_expansion_up_to_1000_kg)
+{
+    for (int k = 0; k < 100000; ++k) {
+        const double edge = (k + 0.5) / 100;
+        double r = std::nextafter(std::nextafter(edge, 0.0), 0.0);
+        for (int step = 0; step < 5; ++step, r = std::nextafter(r, 1e9))
+            ASSERT_EQ(resultText(r), kovcore::resultTextByExpansion(r)) << std::hexfloat << r;
+    }
+    std::mt19937_64 random(1000);
+    std::uniform_real_distribution<double> forces(0.0, 1000.0);
+    for (int i = 0; i < 100000; ++i) {
+        const double r = forces(random);
+        ASSERT_EQ(resultText(r), kovcore::resultTextByExpansion(r)) << std::hexfloat << r;
     }
 }
 

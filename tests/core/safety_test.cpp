@@ -3,8 +3,9 @@
 #include "model/safety.hpp"
 
 #include "entry/commit.hpp"
+#include "entry/fields.hpp"
 #include "entry/number.hpp"
-#include "entry/outcome.hpp"
+#include "model/assessment.hpp"
 #include "model/compression.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
@@ -89,8 +90,9 @@ TEST_P(HeaviestSafeObject, is_safe_and_one_hundredth_more_is_not)
     EXPECT_GE(*k, 100);
     EXPECT_LE(*k, 5000);
     EXPECT_LT(forceWithObjectTyped(inputs, *k), 250.0) << hundredthsText(*k);
-    if (*k < 5000)
+    if (*k < 5000) {
         EXPECT_GE(forceWithObjectTyped(inputs, *k + 1), 250.0) << hundredthsText(*k + 1);
+    }
 }
 
 TEST_P(HeaviestSafeObject, is_what_trying_every_object_weight_gives)
@@ -100,7 +102,7 @@ TEST_P(HeaviestSafeObject, is_what_trying_every_object_weight_gives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaviestSafeObject, testing::ValuesIn(postures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(HeaviestSafeObjectEdges, is_none_when_one_kilogram_is_already_unsafe)
 {
@@ -178,9 +180,10 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
                 << p.name << " " << start;
         if (expected)
             for (const int off : {-3, -1, 1, 3})
-                if (*expected + off >= 100 && *expected + off <= 5000)
+                if (*expected + off >= 100 && *expected + off <= 5000) {
                     EXPECT_EQ(kovcore::heaviestSafeFrom(posture, *expected + off), expected)
                         << p.name << " " << off;
+                }
     }
     const InputValueSet unsafe = committed({"upper_bounds", "150", "2.1", "45", "180", "180"});
     const kovcore::PostureTerms posture = kovcore::postureTerms(150, 2.1, 45, 180, unsafe.actual6);
@@ -267,23 +270,46 @@ TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_doe
     EXPECT_GT(lengthMisleads, 0) << pairs;
 }
 
+TEST(SafeWithObject, answers_as_the_exact_force_for_every_object_over_the_whole_range)
+{
+    // Postures at random over every box's range and a little beyond it (a trunk of 0, as a
+    // box never left gives), each with every object the heaviest safe one can be.
+    std::mt19937 random(2026);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const kovcore::PostureTerms p = kovcore::postureTerms(
+            uniform(0, 150), uniform(0, 2.1), i % 10 == 0 ? 0 : uniform(1, 45), uniform(0, 180),
+            std::round(uniform(0, 180)));
+        for (int k = 100; k <= 5000; ++k) {
+            const double object = k / 100.0;
+            ASSERT_EQ(kovcore::safeWithObject(p, object),
+                      kovcore::forceWithObject(p, object) < kovcore::safeLimit)
+                << i << " " << object;
+        }
+    }
+}
+
 TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_object)
 {
     for (const Posture &p : postures) {
         for (const char *object : {"1", "7,5", "12.34", "60"}) {
             InputValueSet inputs = committed(p);
             kovcore::commit(Field::ObjectWeight, object, inputs);
-            InputValueSet copy = inputs;
+            const InputValueSet before = inputs;
             const kovcore::Assessment assessment = kovcore::assess(inputs);
+            InputValueSet copy = inputs;
             const double r = compressionForce(copy);
             EXPECT_EQ(assessment.force, r) << p.name << " " << object;
             EXPECT_EQ(assessment.newtons, kovcore::forceNewtons(r));
             EXPECT_EQ(assessment.heaviestSafeHundredths, heaviestSafeObjectHundredths(copy));
-            EXPECT_EQ(inputs.actual1, copy.actual1); // normalised like the model does it
-            EXPECT_EQ(inputs.actual2, copy.actual2);
-            EXPECT_EQ(inputs.actual3, copy.actual3);
-            EXPECT_EQ(inputs.actual4, copy.actual4);
-            EXPECT_EQ(inputs.actual5, copy.actual5);
+            for (const Field field : kovcore::allFields) { // read, not normalised
+                if (const kovcore::DecimalValue *variable
+                    = kovcore::decimalVariable(inputs, field)) {
+                    EXPECT_EQ(*variable, *kovcore::decimalVariable(before, field));
+                }
+            }
         }
     }
 }
@@ -324,12 +350,13 @@ TEST_P(ForceNewtons, is_the_force_times_standard_gravity_rounded_halves_away_fro
 {
     const Newtons &c = GetParam();
     const double product = c.r * kovcore::standardGravity;
-    if (std::string(c.name).find("half") != std::string::npos)
+    if (std::string(c.name).find("half") != std::string::npos) {
         ASSERT_EQ(product - std::trunc(product), std::copysign(0.5, product)) << product;
+    }
     EXPECT_EQ(kovcore::forceNewtons(c.r), c.newtons);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForceNewtons, testing::ValuesIn(newtons),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -26,8 +26,7 @@ QString besideProgramPicturePath(const QString &fixedPath, const QString &execut
 
 // The prompt picture for a fixed path; when its file is missing, empty, truncated, not a
 // picture or unreadable, (on Windows the copy beside the program, then) the program's
-// built-in copy of the same prompt. Never null for
-// the six known paths.
+// built-in copy of the same prompt. Never null for the six known paths.
 QImage loadPromptPicture(const QString &fixedPath);
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir);
 

@@ -3,6 +3,7 @@
 //
 // One calculation after new commits (five texts read, the model run) against its floor: the
 // bare conversions of the same five texts and the six libm calls the model cannot avoid.
+#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "model/compression.hpp"
 
@@ -19,7 +20,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> texts{"70", "1.75", "10", "30", "30"};
+// The typical run's decimal values, in the fields' order, and its forearm angle.
+constexpr std::array<std::string_view, kovcore::decimalFieldCount> texts{"70", "1.75", "10", "30",
+                                                                         "30"};
 constexpr std::int16_t forearm = 90;
 constexpr std::size_t batch = 1024;
 
@@ -31,11 +34,10 @@ void calculation(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         for (kovcore::InputValueSet &inputs : sets) {
-            inputs.actual1.emplace<std::string>(texts[0]);
-            inputs.actual2.emplace<std::string>(texts[1]);
-            inputs.actual3.emplace<std::string>(texts[2]);
-            inputs.actual4.emplace<std::string>(texts[3]);
-            inputs.actual5.emplace<std::string>(texts[4]);
+            for (const kovcore::Field field : kovcore::allFields) {
+                if (kovcore::DecimalValue *variable = kovcore::decimalVariable(inputs, field))
+                    variable->emplace<std::string>(texts[kovcore::indexOf(field)]);
+            }
             inputs.actual6 = forearm;
         }
         benchmark::ClobberMemory();
@@ -48,13 +50,13 @@ void calculation(benchmark::State &state)
 
 void floor(benchmark::State &state)
 {
-    std::vector<std::array<std::string, 5>> sets(batch);
+    std::vector<std::array<std::string, kovcore::decimalFieldCount>> sets(batch);
     for (auto &set : sets)
         for (std::size_t i = 0; i < texts.size(); ++i)
             set[i] = texts[i];
     for (auto _ : state) {
         for (const auto &set : sets) {
-            std::array<double, 5> v{};
+            std::array<double, kovcore::decimalFieldCount> v{};
             for (std::size_t i = 0; i < set.size(); ++i)
                 std::from_chars(set[i].data(), set[i].data() + set[i].size(), v[i]);
             double a = forearm;

@@ -10,18 +10,6 @@
 
 namespace kovcore {
 
-DecimalValue *decimalVariable(InputValueSet &inputs, Field field)
-{
-    const FieldRule &rule = ruleFor(field);
-    return rule.variable ? &(inputs.*rule.variable) : nullptr;
-}
-
-const DecimalValue *decimalVariable(const InputValueSet &inputs, Field field)
-{
-    const FieldRule &rule = ruleFor(field);
-    return rule.variable ? &(inputs.*rule.variable) : nullptr;
-}
-
 double committedNumber(const DecimalValue &value)
 {
     return std::visit(

@@ -90,8 +90,16 @@ constexpr bool decimalFieldsComeFirst()
 static_assert(decimalFieldsComeFirst(), "actual1..actual5 are the decimal fields, in order");
 
 // A decimal field's variable in the set; nullptr for the forearm angle.
-DecimalValue *decimalVariable(InputValueSet &inputs, Field field);
-const DecimalValue *decimalVariable(const InputValueSet &inputs, Field field);
+constexpr DecimalValue *decimalVariable(InputValueSet &inputs, Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    return rule.variable ? &(inputs.*rule.variable) : nullptr;
+}
+constexpr const DecimalValue *decimalVariable(const InputValueSet &inputs, Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    return rule.variable ? &(inputs.*rule.variable) : nullptr;
+}
 
 // The number a decimal variable stands for, as the model reads it: 0 when never committed,
 // the number its text reads as, or the bound it holds.

@@ -6,6 +6,7 @@
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace kovcore {
@@ -123,11 +124,16 @@ double compressionForce(InputValueSet &inputs)
 {
     // Body weight, stature, object weight, trunk and arm angle, in that order, each replaced
     // by the number it stands for; the forearm angle is already a whole number.
+    std::array<double, fieldCount> value{};
     for (const Field field : allFields) {
-        if (DecimalValue *variable = decimalVariable(inputs, field))
-            normalise(*variable);
+        DecimalValue *variable = decimalVariable(inputs, field);
+        value[indexOf(field)] = variable ? normalise(*variable) : inputs.actual6;
     }
-    return forceWithObject(postureTerms(inputs), committedValue(inputs, Field::ObjectWeight));
+    const auto of = [&value](Field field) { return value[indexOf(field)]; };
+    return forceWithObject(postureTerms(of(Field::BodyWeight), of(Field::Stature),
+                                        of(Field::TrunkAngle), of(Field::ArmAngle),
+                                        of(Field::ForearmAngle)),
+                           of(Field::ObjectWeight));
 }
 
 } // namespace kovcore

@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include <cstdio>
+#include <cstdlib>
 #include <io.h>
 #include <sys/stat.h>
 #include <vector>
@@ -53,8 +54,15 @@ void prepareStandardStreams(int &argc, char **&argv)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    // Only affects a console; a pipe or a file gets the bytes as they are.
-    SetConsoleOutputCP(CP_UTF8);
+    // Only affects a console; a pipe or a file gets the bytes as they are. The console's code
+    // page outlives the program, so the one it had comes back at exit, once all that is
+    // still buffered (std::cout writes through stdout) has gone out in UTF-8.
+    static const UINT consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit([] {
+            std::fflush(nullptr);
+            SetConsoleOutputCP(consoleCodePage);
+        });
 
     // The narrow argv is in the ANSI code page, which cannot hold every name; the wide
     // command line can. Kept for the whole run, as argv would be.

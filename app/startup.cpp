@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup.hpp"
 
-#include "forms/inicio_kov.hpp"
+#include "forms/start_screen.hpp"
 
 #include <QApplication>
 #include <QFont>
@@ -35,9 +35,9 @@ void prepareApplication()
 #endif
 }
 
-INICIO_KOV *showStartScreen()
+StartScreen *showStartScreen()
 {
-    auto *start = new INICIO_KOV;
+    auto *start = new StartScreen;
     start->showMaximized();
     return start;
 }

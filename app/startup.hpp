@@ -5,7 +5,7 @@
 // what they exercise is what a user runs.
 #pragma once
 
-class INICIO_KOV;
+class StartScreen;
 
 namespace kovapp {
 
@@ -14,7 +14,7 @@ namespace kovapp {
 void prepareApplication();
 
 // Shows the start screen maximized, as the program opens; it deletes itself on closing.
-INICIO_KOV *showStartScreen();
+StartScreen *showStartScreen();
 
 // prepareApplication(), showStartScreen(), then the event loop until the last window closes.
 int run();

@@ -19,8 +19,8 @@
 // blocks, each of R rounds of the focus cycle in the form, then as many steps of the floor;
 // default 8 x 25).
 #include "app/startup.hpp"
-#include "forms/inicio_kov.hpp"
 #include "forms/pictures.hpp"
+#include "forms/start_screen.hpp"
 #include "probe_support.hpp"
 
 #include <QApplication>
@@ -187,7 +187,7 @@ int measureLaterTabs(kovbench::ProbeApplication &app, int blocks, int rounds)
 {
     // The first round is not counted: its steps are the first visits, measured on their own
     // by the start-up probe.
-    INICIO_KOV *start = kovapp::showStartScreen();
+    StartScreen *start = kovapp::showStartScreen();
     QTest::mouseClick(start->findChild<QPushButton *>(QStringLiteral("cONTINUAR")), Qt::LeftButton);
     QWidget *kov = nullptr;
     if (!kovbench::waitFor([&kov] { return (kov = topLevelNamed("kov")) != nullptr; })

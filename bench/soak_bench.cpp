@@ -6,8 +6,8 @@
 // the event loop run after every step as a user's session would. Prints the resident memory
 // after the first lap and at checkpoints up to the end: it should not grow beyond noise.
 #include "app/startup.hpp"
-#include "forms/inicio_kov.hpp"
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
+#include "forms/start_screen.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
@@ -47,11 +47,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // As the program starts, up to the form.
     kovapp::prepareApplication();
-    INICIO_KOV *start = kovapp::showStartScreen();
+    StartScreen *start = kovapp::showStartScreen();
     QTest::mouseClick(start->findChild<QPushButton *>(QStringLiteral("cONTINUAR")), Qt::LeftButton);
-    kov *form = nullptr;
+    AssessmentForm *form = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<kov *>(window); found && found->isVisible())
+        if (auto *found = qobject_cast<AssessmentForm *>(window); found && found->isVisible())
             form = found;
     if (!form || !QTest::qWaitForWindowExposed(form)) {
         std::fprintf(stderr, "soak_bench: the form did not open\n");
@@ -99,7 +99,8 @@ int main(int argc, char **argv)
             const long now = kovtest::residentKb();
             std::printf(
                 "  after %6ld steps: VmRSS %ld kB (%+ld kB since the first lap), %.0f steps/s\n",
-                done, now, now - firstLapKb, static_cast<double>(done) / (static_cast<double>(clock.elapsed()) / 1000.0));
+                done, now, now - firstLapKb,
+                static_cast<double>(done) / (static_cast<double>(clock.elapsed()) / 1000.0));
         }
         std::fflush(stdout);
     }

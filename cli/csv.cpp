@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
 
+#include "cli/encoding.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -14,11 +16,6 @@ namespace {
 constexpr std::size_t bufferBytes = 2 * maxRecordBytes;
 constexpr std::size_t readBytes = 64 * 1024;
 constexpr std::size_t writeBufferBytes = 64 * 1024;
-
-std::uint64_t countLineFeeds(const char *begin, const char *end)
-{
-    return static_cast<std::uint64_t>(std::count(begin, end, '\n'));
-}
 
 } // namespace
 
@@ -55,9 +52,8 @@ bool CsvReader::fill()
 
 bool CsvReader::skipByteOrderMark()
 {
-    while (end_ - begin_ < 3 && fill()) {
-    }
-    if (end_ - begin_ >= 3 && std::memcmp(buffer_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+    const std::string_view start = peekBytes(3);
+    if (start == "\xEF\xBB\xBF") {
         begin_ += 3;
         consumed_ += 3;
         return true;
@@ -65,252 +61,334 @@ bool CsvReader::skipByteOrderMark()
     return false;
 }
 
-std::string_view CsvReader::peekFirstLine()
+std::string_view CsvReader::peekBytes(std::size_t size)
 {
-    std::size_t scanned = begin_;
-    bool inQuotes = false;
-    for (;;) {
-        for (; scanned < end_; ++scanned) {
-            const char c = buffer_[scanned];
-            if (c == '"')
-                inQuotes = !inQuotes;
-            else if (c == '\n' && !inQuotes)
-                return {buffer_.data() + begin_, scanned - begin_};
-        }
-        if (scanned - begin_ >= maxRecordBytes)
-            break;
-        const std::size_t offset = scanned - begin_;
-        if (!fill())
-            break;
-        scanned = begin_ + offset;
+    size = std::min(size, buffer_.size());
+    while (end_ - begin_ < size && fill()) {
     }
-    return {buffer_.data() + begin_, std::min(end_ - begin_, maxRecordBytes)};
+    return {buffer_.data() + begin_, std::min(size, end_ - begin_)};
 }
 
-// One record from the buffered bytes, without consuming them. NeedMore when the bytes stop
-// before the record ends (the caller reads more and starts again).
-CsvReader::Parse CsvReader::parse(Record &record, std::size_t &length)
+namespace {
+
+enum ByteClass : std::uint8_t { Ordinary, Separator, LineFeed, Noted };
+
+const char *findLineFeed(const char *p, const char *end)
 {
-    std::vector<CellSpan> &spans = spans_;
-    spans.clear();
-    unescaped_.clear();
-    record.cells.clear();
-    record.openQuote = false;
-    record.crlf = false;
-    record.tooLong = false;
-
-    const char *const base = buffer_.data();
-    const char *const end = base + end_;
-    const char *p = base + begin_;
-    const char separator = separator_;
-    record.plain = false;
-
-    // Most lines have no quote at all: split them at the separators straight away.
-    const char *lineFeed
+    const auto *found
         = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (!lineFeed && !eof_)
-        return Parse::NeedMore;
-    if (const std::optional<Parse> plain
-        = parsePlainLine(record, lineFeed ? lineFeed : end, length))
-        return *plain;
+    return found ? found : end;
+}
 
-    std::uint64_t quotedLineFeeds = 0;
-    bool recordEnded = false;
-    std::size_t contentLength = 0;
+} // namespace
 
-    while (!recordEnded) {
-        if (p < end && *p == '"') {
-            // Quoted: to the closing quote, "" standing for one quote; anything after the
-            // closing quote up to the separator joins the cell.
-            const char *segment = ++p;
-            bool copied = false;
-            const std::size_t copyStart = unescaped_.size();
+void CsvReader::classify(char separator)
+{
+    if (classified_ == separator)
+        return;
+    classified_ = separator;
+    byteClass_.fill(Ordinary);
+    for (std::size_t b = 0x80; b < byteClass_.size(); ++b)
+        byteClass_[b] = Noted;
+    byteClass_[static_cast<unsigned char>('"')] = Noted;
+    byteClass_[static_cast<unsigned char>('\r')] = Noted;
+    byteClass_[static_cast<unsigned char>('\n')] = LineFeed;
+    byteClass_[static_cast<unsigned char>(separator)] = Separator;
+}
+
+inline void CsvReader::finishCell(const char *begin, const char *end)
+{
+    cells_->emplace_back(begin, static_cast<std::size_t>(end - begin));
+}
+
+void CsvReader::finishCopiedCell(const char *until)
+{
+    copied_.push_back({cells_->size(), copyStart_, unescaped_.size() - copyStart_, until});
+    cells_->emplace_back();
+}
+
+// The one reading of the grammar, from `p` in `state` up to `end`. With `keep` it gathers the
+// cells of a record read from its start (a caller short of bytes reads more and starts the
+// record again); without, it only passes over them, and can go on from where it stopped (the
+// rest of a record too long to keep). `atEnd`: no bytes come after `end`.
+CsvReader::Scan CsvReader::scan(const char *p, const char *end, bool atEnd, State state, bool keep)
+{
+    const char separator = classified_;
+    lineFeedAhead_ = nullptr;
+    if (state == State::Unquoted)
+        cellBegin_ = p;
+    else if (state == State::AfterQuote)
+        tailBegin_ = p;
+    for (;;) {
+        switch (state) {
+        case State::CellStart:
+            if (p == end) {
+                if (!atEnd)
+                    return {Stop::OutOfBytes, p, state};
+                if (keep)
+                    finishCell(p, p);
+                return {Stop::RecordEnd, p, State::CellStart};
+            }
+            if (*p == '"') {
+                sawQuote_ = true;
+                ++p;
+                state = State::Quoted;
+                copyStart_ = unescaped_.size();
+                continue;
+            }
+            cellBegin_ = p;
+            state = State::Unquoted;
+            [[fallthrough]];
+        case State::Unquoted:
             for (;;) {
-                const char *quote = static_cast<const char *>(
-                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-                if (!quote) {
-                    if (!eof_)
-                        return Parse::NeedMore;
-                    quotedLineFeeds += countLineFeeds(segment, end);
-                    if (copied)
-                        unescaped_.append(segment, end);
-                    p = end;
-                    record.openQuote = true;
-                    break;
+                // A line feed ahead stops the loop without a look at the end at each byte.
+                if (lineFeedAhead_ < p)
+                    lineFeedAhead_ = findLineFeed(p, end);
+                if (lineFeedAhead_ < end) {
+                    while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
+                        ++p;
+                } else {
+                    while (p < end && byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
+                        ++p;
                 }
-                if (quote + 1 == end && !eof_)
-                    return Parse::NeedMore;
-                quotedLineFeeds += countLineFeeds(segment, quote);
-                if (quote + 1 < end && quote[1] == '"') {
-                    copied = true;
-                    unescaped_.append(segment, quote + 1);
-                    p = segment = quote + 2;
+                if (p == end) {
+                    if (!atEnd)
+                        return {Stop::OutOfBytes, p, state};
+                    if (keep)
+                        finishCell(cellBegin_, p);
+                    return {Stop::RecordEnd, p, State::CellStart};
+                }
+                const char c = *p;
+                switch (byteClass_[static_cast<unsigned char>(c)]) {
+                case Separator:
+                    if (keep)
+                        finishCell(cellBegin_, p);
+                    ++p;
+                    state = State::CellStart;
+                    break;
+                case LineFeed: {
+                    const char *cellEnd = p;
+                    if (keep && cellEnd > cellBegin_ && cellEnd[-1] == '\r') {
+                        --cellEnd;
+                        crlf_ = true;
+                    }
+                    if (keep)
+                        finishCell(cellBegin_, cellEnd);
+                    return {Stop::RecordEnd, p + 1, State::CellStart};
+                }
+                default: // a quote, a CR or a byte of a wider character: ordinary here
+                    if (c == '"') {
+                        sawQuote_ = true;
+                    } else if (c == '\r') {
+                        if (p + 1 == end && !atEnd)
+                            return {Stop::OutOfBytes, p, state};
+                        if (p + 1 < end && p[1] == '\n') {
+                            ++p; // the line end's
+                            continue;
+                        }
+                        sawLoneCarriageReturn_ = true;
+                    } else {
+                        sawHighByte_ = true;
+                    }
+                    ++p;
                     continue;
                 }
-                if (copied)
-                    unescaped_.append(segment, quote);
-                const char *closed = quote;
-                p = quote + 1;
-                // Text after the closing quote, to the separator or the line end.
-                const char *tail = p;
-                while (p < end && *p != separator && *p != '\n')
-                    ++p;
-                if (p == end && !eof_)
-                    return Parse::NeedMore;
-                const char *tailEnd = p;
-                if (p < end && *p == '\n' && tailEnd > tail && tailEnd[-1] == '\r')
-                    --tailEnd;
-                if (tailEnd > tail) {
-                    if (!copied) {
-                        copied = true;
-                        unescaped_.append(segment, closed);
-                    }
-                    unescaped_.append(tail, tailEnd);
-                }
-                if (!copied)
-                    spans.push_back({static_cast<std::size_t>(segment - base),
-                                     static_cast<std::size_t>(closed - segment), false});
                 break;
             }
-            if (copied)
-                spans.push_back({copyStart, unescaped_.size() - copyStart, true});
-            else if (record.openQuote)
-                spans.push_back({static_cast<std::size_t>(segment - base),
-                                 static_cast<std::size_t>(end - segment), false});
-        } else {
-            const char *start = p;
-            while (p < end && *p != separator && *p != '\n')
-                ++p;
-            if (p == end && !eof_)
-                return Parse::NeedMore;
-            const char *cellEnd = p;
-            if (p < end && *p == '\n' && cellEnd > start && cellEnd[-1] == '\r')
-                --cellEnd;
-            spans.push_back({static_cast<std::size_t>(start - base),
-                             static_cast<std::size_t>(cellEnd - start), false});
-        }
-
-        if (p < end && *p == separator) {
+            continue;
+        case State::Quoted: {
+            const auto *quote
+                = static_cast<const char *>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            const char *stop = quote ? quote : end;
+            quotedLineFeeds_ += static_cast<std::uint64_t>(std::count(p, stop, '\n'));
+            sawHighByte_ = sawHighByte_ || hasHighBytes({p, static_cast<std::size_t>(stop - p)});
+            if (keep)
+                unescaped_.append(p, stop);
+            p = stop;
+            if (!quote) {
+                if (!atEnd)
+                    return {Stop::OutOfBytes, p, state};
+                openQuote_ = true;
+                if (keep)
+                    finishCopiedCell(p);
+                return {Stop::RecordEnd, p, State::CellStart};
+            }
             ++p;
+            state = State::QuoteInQuoted;
             continue;
         }
-        recordEnded = true;
-        contentLength = static_cast<std::size_t>(p - (base + begin_));
-        if (p < end) { // the line feed
-            record.crlf = p > base + begin_ && p[-1] == '\r';
-            if (record.crlf)
-                --contentLength;
-            ++p;
-        }
-    }
-    if (contentLength > maxRecordBytes)
-        return Parse::TooLong;
-
-    length = static_cast<std::size_t>(p - (base + begin_));
-    record.line = line_;
-    line_ += quotedLineFeeds + (length > 0 && p[-1] == '\n' ? 1 : 0);
-    if (contentLength == 0 && spans.size() == 1 && !spans[0].copied && !record.openQuote) {
-        spans.clear(); // an empty line: no record at all
-        return Parse::Complete;
-    }
-    record.cells.reserve(spans.size());
-    for (const CellSpan &span : spans)
-        record.cells.emplace_back((span.copied ? unescaped_.data() : base) + span.offset,
-                                  span.length);
-    return Parse::Complete;
-}
-
-// A line without quotes: every cell is the bytes between two separators. Nothing when the
-// line has a quote.
-std::optional<CsvReader::Parse> CsvReader::parsePlainLine(Record &record, const char *lineEnd,
-                                                          std::size_t &length)
-{
-    const char *const begin = buffer_.data() + begin_;
-    const char *contentEnd = lineEnd;
-    const bool lineFeed = lineEnd < buffer_.data() + end_;
-    const bool crlf = lineFeed && contentEnd > begin && contentEnd[-1] == '\r';
-    if (crlf)
-        --contentEnd;
-    const auto contentLength = static_cast<std::size_t>(contentEnd - begin);
-    if (contentLength > maxRecordBytes)
-        return Parse::TooLong;
-
-    const char separator = separator_;
-    bool carriageReturn = false;
-    const char *cell = begin;
-    for (const char *p = begin; p < contentEnd; ++p) {
-        const char c = *p;
-        if (c == separator) {
-            record.cells.emplace_back(cell, static_cast<std::size_t>(p - cell));
-            cell = p + 1;
-        } else if (c == '"') {
-            record.cells.clear();
-            return std::nullopt;
-        } else if (c == '\r') {
-            carriageReturn = true;
-        }
-    }
-    record.cells.emplace_back(cell, static_cast<std::size_t>(contentEnd - cell));
-
-    length = static_cast<std::size_t>(lineEnd - begin) + (lineFeed ? 1 : 0);
-    record.line = line_;
-    line_ += lineFeed ? 1 : 0;
-    record.crlf = crlf;
-    if (contentLength == 0) {
-        record.cells.clear(); // an empty line: no record at all
-        return Parse::Complete;
-    }
-    record.raw = {begin, contentLength};
-    record.plain = !carriageReturn;
-    return Parse::Complete;
-}
-
-// Reads past a record too long to keep, following the quotes so that a line end inside a
-// quoted cell does not end it.
-void CsvReader::skipRestOfRecord(std::uint64_t &lines)
-{
-    enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
-    State state = State::CellStart;
-    for (;;) {
-        for (; begin_ < end_; ++begin_, ++consumed_) {
-            const char c = buffer_[begin_];
-            if (c == '\n')
-                ++lines;
-            switch (state) {
-            case State::CellStart:
-            case State::Unquoted:
-                if (c == '\n') {
-                    ++begin_;
-                    ++consumed_;
-                    return;
-                }
-                if (c == separator_)
-                    state = State::CellStart;
-                else if (c == '"' && state == State::CellStart)
-                    state = State::Quoted;
-                else
-                    state = State::Unquoted;
-                break;
-            case State::Quoted:
-                if (c == '"')
-                    state = State::QuoteInQuoted;
-                break;
-            case State::QuoteInQuoted:
-                if (c == '"') {
-                    state = State::Quoted;
-                } else if (c == '\n') {
-                    ++begin_;
-                    ++consumed_;
-                    return;
-                } else {
-                    state = c == separator_ ? State::CellStart : State::Unquoted;
-                }
-                break;
+        case State::QuoteInQuoted:
+            if (p == end) {
+                if (!atEnd)
+                    return {Stop::OutOfBytes, p, state};
+                if (keep)
+                    finishCopiedCell(p);
+                return {Stop::RecordEnd, p, State::CellStart};
             }
+            if (*p == '"') { // a doubled quote stands for one
+                if (keep)
+                    unescaped_ += '"';
+                ++p;
+                state = State::Quoted;
+                continue;
+            }
+            tailBegin_ = p;
+            state = State::AfterQuote;
+            [[fallthrough]];
+        case State::AfterQuote: {
+            // Text after the closing quote joins the cell, up to the separator or line end.
+            while (p < end && *p != separator && *p != '\n')
+                ++p;
+            if (p == end && !atEnd)
+                return {Stop::OutOfBytes, p, state};
+            const char *tailEnd = p;
+            if (p < end && *p == '\n' && tailEnd > tailBegin_ && tailEnd[-1] == '\r') {
+                --tailEnd;
+                crlf_ = true;
+            }
+            if (keep) {
+                const std::string_view tail(tailBegin_,
+                                            static_cast<std::size_t>(tailEnd - tailBegin_));
+                sawHighByte_ = sawHighByte_ || hasHighBytes(tail);
+                unescaped_.append(tail);
+                finishCopiedCell(tailEnd);
+            }
+            if (p == end)
+                return {Stop::RecordEnd, p, State::CellStart};
+            if (*p == '\n')
+                return {Stop::RecordEnd, p + 1, State::CellStart};
+            ++p;
+            state = State::CellStart;
+            continue;
         }
-        begin_ = end_ = 0;
-        if (!fill())
+        }
+    }
+}
+
+// One record from the buffered bytes. NeedMore when the bytes stop before the record ends
+// (the caller reads more and starts again). With `consume` the record's bytes are used up,
+// and a record too long to keep is read past to its end.
+CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &length, bool consume)
+{
+    classify(separator);
+    copied_.clear();
+    unescaped_.clear();
+    record.cells.clear();
+    cells_ = &record.cells;
+    quotedLineFeeds_ = 0;
+    sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = crlf_ = false;
+
+    const char *const base = buffer_.data();
+    const char *const begin = base + begin_;
+    const char *const end = base + end_;
+    // The content of a record kept whole and its CR LF; a scan that runs out of bytes there is
+    // on a record too long.
+    const std::size_t room = static_cast<std::size_t>(end - begin);
+    const bool capped = room > maxRecordBytes + 2;
+    const char *const scanEnd = capped ? begin + maxRecordBytes + 2 : end;
+    const Scan scanned = scan(begin, scanEnd, eof_ && !capped, State::CellStart, true);
+    if (scanned.stop == Stop::OutOfBytes && !capped)
+        return Parse::NeedMore;
+
+    const bool lineFeed
+        = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == '\n';
+    std::size_t content = static_cast<std::size_t>(scanned.at - begin);
+    if (scanned.stop == Stop::RecordEnd)
+        content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0);
+    record.tooLong = scanned.stop == Stop::OutOfBytes || content > maxRecordBytes;
+    record.line = line_;
+    record.row = row_;
+    record.crlf = crlf_ && lineFeed;
+    record.plain = false;
+    record.highBytes = sawHighByte_;
+    for (const CopiedCell &copy : copied_)
+        record.cells[copy.cell] = {unescaped_.data() + copy.offset, copy.length};
+
+    if (record.tooLong) {
+        // The cells that end within the limit are kept; they are copied out of the buffer
+        // before reading past the rest moves it.
+        const char *const limit = begin + maxRecordBytes;
+        std::size_t kept = 0;
+        std::size_t copies = 0;
+        for (; kept < record.cells.size(); ++kept) {
+            const bool copied = copies < copied_.size() && copied_[copies].cell == kept;
+            const char *until = copied ? copied_[copies].until
+                                       : record.cells[kept].data() + record.cells[kept].size();
+            if (until > limit)
+                break;
+            copies += copied ? 1 : 0;
+        }
+        record.cells.resize(kept);
+        if (consume && scanned.stop == Stop::OutOfBytes) {
+            std::string held;
+            for (const std::string_view cell : record.cells)
+                held.append(cell);
+            unescaped_ = std::move(held);
+            std::size_t offset = 0;
+            for (std::string_view &cell : record.cells) {
+                cell = {unescaped_.data() + offset, cell.size()};
+                offset += cell.size();
+            }
+            consumed_ += static_cast<std::size_t>(scanned.at - begin);
+            begin_ = static_cast<std::size_t>(scanned.at - base);
+            skipRestOfRecord(scanned.state);
+            length = 0;
+        } else {
+            length = static_cast<std::size_t>(scanned.at - begin);
+        }
+    } else {
+        length = static_cast<std::size_t>(scanned.at - begin);
+        record.plain = !sawQuote_ && !sawLoneCarriageReturn_;
+        record.raw = {begin, content};
+        if (content == 0 && record.cells.size() == 1 && copied_.empty() && !openQuote_)
+            record.cells.clear(); // an empty line: no record at all, but a row of the spreadsheet
+    }
+    record.openQuote = openQuote_;
+    record.loneCarriageReturn = sawLoneCarriageReturn_;
+    if (consume) {
+        line_ += quotedLineFeeds_ + (lineFeed || record.tooLong ? 1 : 0);
+        ++row_;
+        begin_ += length;
+        consumed_ += length;
+    }
+    return Parse::Complete;
+}
+
+// Reads past the rest of a record too long to keep, from where its reading stopped.
+void CsvReader::skipRestOfRecord(State state)
+{
+    for (;;) {
+        const char *const base = buffer_.data();
+        const Scan scanned = scan(base + begin_, base + end_, eof_, state, false);
+        const auto at = static_cast<std::size_t>(scanned.at - base);
+        consumed_ += at - begin_;
+        begin_ = at;
+        if (scanned.stop == Stop::RecordEnd)
             return;
+        state = scanned.state;
+        if (!fill() && !eof_)
+            return;
+    }
+}
+
+bool CsvReader::peek(char separator, Record &record)
+{
+    for (;;) {
+        if (begin_ == end_ && !fill())
+            return false;
+        std::size_t length = 0;
+        if (parse(separator, record, length, false) == Parse::Complete) {
+            if (!record.cells.empty() || record.tooLong)
+                return true;
+            // An empty line before the first record: it is passed over as next() would.
+            begin_ += length;
+            consumed_ += length;
+            line_ += 1;
+            ++row_;
+            continue;
+        }
+        if (!fill() && !eof_)
+            return false;
     }
 }
 
@@ -320,27 +398,13 @@ bool CsvReader::next(Record &record)
         if (begin_ == end_ && !fill())
             return false;
         std::size_t length = 0;
-        switch (parse(record, length)) {
-        case Parse::Complete:
-            begin_ += length;
-            consumed_ += length;
-            if (record.cells.empty())
+        if (parse(separator_, record, length, true) == Parse::Complete) {
+            if (record.cells.empty() && !record.tooLong)
                 continue; // an empty line
             return true;
-        case Parse::NeedMore:
-            if (fill() || eof_)
-                continue;    // at the end, the next parse takes what there is
-            [[fallthrough]]; // the buffer is full and the record still goes on
-        case Parse::TooLong: {
-            record.line = line_;
-            record.cells.clear();
-            record.tooLong = true;
-            std::uint64_t lines = 0;
-            skipRestOfRecord(lines);
-            line_ += lines;
-            return true;
         }
-        }
+        if (!fill() && !eof_)
+            return false;
     }
 }
 
@@ -350,7 +414,7 @@ CsvWriter::CsvWriter(ByteSink &sink, char separator, bool crlf)
     setFormat(separator, crlf);
 }
 
-void CsvWriter::setFormat(char separator, bool crlf)
+void CsvWriter::setFormat(char separator, bool crlf, char decimalMark)
 {
     separator_ = separator;
     crlf_ = crlf;
@@ -359,7 +423,7 @@ void CsvWriter::setFormat(char separator, bool crlf)
         needsQuotes_[static_cast<unsigned char>(c)] = true;
     const auto c = static_cast<unsigned char>(separator);
     separatorInResults_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                          || c == '.' || c == '-' || c == ' ';
+                          || c == '.' || c == '-' || c == ' ' || separator == decimalMark;
 }
 
 // Room for `size` more bytes: flushes first when needed, and grows only for a cell longer than

@@ -51,16 +51,22 @@ private:
     std::size_t size_;
 };
 
-// A record longer than this (its bytes without the line ending) is read past, not kept.
+// A record longer than this (its bytes without the line ending) is not kept whole: the cells
+// that end within it are, the rest is read past.
 inline constexpr std::size_t maxRecordBytes = std::size_t{1} << 20;
 
 struct Record
 {
-    std::vector<std::string_view> cells; // valid until the next call to next()
-    std::uint64_t line = 0;              // the line the record starts on, from 1
-    bool tooLong = false;                // longer than maxRecordBytes; no cells
-    bool openQuote = false;              // the input ended inside a quoted cell
-    bool crlf = false;                   // ended by CR LF
+    std::vector<std::string_view> cells; // valid until the next call to next() or peek()
+    std::uint64_t line = 0;              // the physical line the record starts on, from 1
+    // The record's row as a spreadsheet numbers it: every line end outside quotes starts a
+    // row, an empty line too, so the first line is row 1.
+    std::uint64_t row = 0;
+    bool tooLong = false;            // longer than maxRecordBytes; `cells` holds those that fit
+    bool openQuote = false;          // the input ended inside a quoted cell
+    bool crlf = false;               // ended by CR LF
+    bool highBytes = false;          // has a byte of 0x80 or above (not plain ASCII)
+    bool loneCarriageReturn = false; // a CR not followed by LF: an ordinary character here
     // No quote and no CR in the record: `raw`, its bytes, are its cells joined by the
     // separator, which is also how they are written out.
     bool plain = false;
@@ -77,9 +83,11 @@ public:
 
     // Skips a UTF-8 byte-order mark at the start; true when there was one.
     bool skipByteOrderMark();
-    // The first line's bytes (to the first line end outside quotes, at most maxRecordBytes),
-    // without consuming them, so the separator can be chosen before reading.
-    std::string_view peekFirstLine();
+    // Up to `size` of the next bytes, without consuming them (fewer at the end of the input).
+    std::string_view peekBytes(std::size_t size);
+    // The next record as `separator` would split it, without consuming it, so that the
+    // separator can be chosen before reading. False at the end of the input.
+    bool peek(char separator, Record &record);
 
     void setSeparator(char separator) { separator_ = separator; }
     // The next record; false at the end of the input or after a read error.
@@ -88,18 +96,34 @@ public:
     bool readError() const { return readError_; }
     std::uint64_t bytesConsumed() const { return consumed_; }
 
+    // Where the grammar stands between two bytes of a record.
+    enum class State : std::uint8_t { CellStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
+
 private:
     bool fill();
-    enum class Parse { Complete, NeedMore, TooLong };
-    Parse parse(Record &record, std::size_t &length);
-    std::optional<Parse> parsePlainLine(Record &record, const char *lineEnd, std::size_t &length);
-    void skipRestOfRecord(std::uint64_t &lines);
-
-    struct CellSpan
+    enum class Stop { RecordEnd, OutOfBytes };
+    struct Scan
     {
-        std::size_t offset; // into the buffer, or into the undoubled copies
+        Stop stop;
+        const char *at; // past the record's line feed, or where the bytes ran out
+        State state;
+    };
+    Scan scan(const char *p, const char *end, bool atEnd, State state, bool keep);
+    enum class Parse { Complete, NeedMore, TooLong };
+    Parse parse(char separator, Record &record, std::size_t &length, bool consume);
+    void skipRestOfRecord(State state);
+    void finishCell(const char *begin, const char *end);
+    void finishCopiedCell(const char *until);
+    void classify(char separator);
+
+    // A cell whose text is a copy (a quoted one, undoubled): its place in the record's cells
+    // is filled once the copies stop growing.
+    struct CopiedCell
+    {
+        std::size_t cell;
+        std::size_t offset; // into unescaped_
         std::size_t length;
-        bool copied;
+        const char *until; // where its bytes end in the buffer
     };
 
     ByteSource &source_;
@@ -110,9 +134,25 @@ private:
     bool readError_ = false;
     char separator_ = ',';
     std::uint64_t line_ = 1;
+    std::uint64_t row_ = 1;
     std::uint64_t consumed_ = 0;
-    std::string unescaped_; // cells that needed their quotes undoubled
-    std::vector<CellSpan> spans_;
+    // What a scan finds on its way, for the record it reads.
+    std::uint64_t quotedLineFeeds_ = 0;
+    bool sawQuote_ = false;
+    bool sawCarriageReturn_ = false;
+    bool sawHighByte_ = false;
+    bool sawLoneCarriageReturn_ = false;
+    bool openQuote_ = false;
+    bool crlf_ = false;
+    std::size_t copyStart_ = 0;
+    const char *cellBegin_ = nullptr;
+    const char *tailBegin_ = nullptr;
+    const char *lineFeedAhead_ = nullptr;
+    char classified_ = 0;   // the separator byteClass_ was made for
+    std::string unescaped_; // quoted cells, undoubled
+    std::vector<CopiedCell> copied_;
+    std::vector<std::string_view> *cells_ = nullptr; // of the record being read
+    std::array<std::uint8_t, 256> byteClass_{};
 };
 
 // Writes records with the given separator, quoting a cell only when it needs it. Buffered;
@@ -126,13 +166,14 @@ public:
     void raw(std::string_view bytes);
     // Cells that need no quotes, already joined by the separator.
     void joinedCells(std::string_view cells);
-    // A cell of the program's own making, as the results are: digits, '.', '-', blanks and
-    // ASCII letters only. Written as cell() writes it, without looking at each byte unless the
-    // separator is one of those characters.
+    // A cell of the program's own making, as the results are: digits, the decimal mark, '.',
+    // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
+    // byte unless the separator is one of those characters.
     void resultCell(std::string_view text);
     bool flush();
     bool failed() const { return failed_; }
-    void setFormat(char separator, bool crlf);
+    void setFormat(char separator, bool crlf, char decimalMark = '.');
+    char separator() const { return separator_; }
 
 private:
     char *room(std::size_t size);

@@ -101,6 +101,17 @@ int openForReading(const std::string &name)
     return _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+int openForWriting(const std::string &name)
+{
+    const std::wstring path = wide(name);
+    if (path.empty()) {
+        errno = name.empty() ? ENOENT : EILSEQ;
+        return -1;
+    }
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
 #else
 
 void prepareStandardStreams(int &, char **&) {}
@@ -108,6 +119,11 @@ void prepareStandardStreams(int &, char **&) {}
 int openForReading(const std::string &name)
 {
     return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int openForWriting(const std::string &name)
+{
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 #endif

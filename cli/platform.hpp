@@ -16,4 +16,7 @@ void prepareStandardStreams(int &argc, char **&argv);
 // with errno set; EISDIR for a folder, which Windows cannot open as a file.
 int openForReading(const std::string &name);
 
+// open(2) creating or emptying a file named in UTF-8 for writing, the same way.
+int openForWriting(const std::string &name);
+
 } // namespace kovcli

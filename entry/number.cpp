@@ -14,9 +14,10 @@ namespace kovcore {
 
 namespace {
 
+// Line breaks count as blanks: a spreadsheet cell copied to the clipboard ends in one.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 bool isDigit(char c)
 {

@@ -9,9 +9,9 @@ namespace kovcore {
 
 // Reads a box's text as a number, independently of the C and Qt locales:
 //   blanks? sign? digits-with-one-decimal-point exponent? blanks?
-// Blanks are spaces or tabs; the exponent is E or e, an optional sign and digits. A comma
-// stands for the decimal point in a text without a period ("75,5"). A magnitude too large
-// for a double reads as infinity, one too small as zero. Anything else is not a number.
+// Blanks are spaces, tabs and line breaks (CR, LF); the exponent is E or e, an optional sign and
+// digits. A comma stands for the decimal point in a text without a period ("75,5"). A magnitude too
+// large for a double reads as infinity, one too small as zero. Anything else is not a number.
 std::optional<double> readNumber(std::string_view text);
 
 } // namespace kovcore

@@ -233,9 +233,7 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir)
-{
-}
+PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir) {}
 
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
                                       qreal devicePixelRatio)

@@ -4,13 +4,17 @@
 // Arbitrary bytes as a kovcalc sheet, through the CSV reading, the row evaluation and the
 // writing. The first byte chooses the separator (given or found) and the size of the reads;
 // the rest is the sheet. Checks that nothing crashes and that as many rows come out as went
-// in, counted here by a plain reading of the same grammar, each with the header's cells.
+// in, counted here by a plain reading of the same grammar, each with the header's cells, and
+// reads the result columns back by the names in the output's header.
+#include "cli/columns.hpp"
 #include "cli/csv.hpp"
 #include "cli/memory_io.hpp"
 #include "cli/sheet.hpp"
 #include "entry/number.hpp"
 #include "model/result.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -111,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const std::uint64_t rowsIn = countRecords(sheet, summary.separator);
     require(rowsIn == summary.rows + 1, "the reader counted another number of rows");
-    require(messages == summary.rowsWithoutResult, "not one message per row without a result");
+    const std::uint64_t shown
+        = std::min<std::uint64_t>(summary.rowsWithoutResult, settings.rowMessageLimit);
+    const std::uint64_t more = summary.rowsWithoutResult > shown ? 1 : 0;
+    require(messages == shown + more, "not one message per row without a result, up to the limit");
 
     kovcli::MemorySource written(sink.bytes);
     kovcli::CsvReader reader(written);
@@ -120,25 +127,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     kovcli::Record record;
     require(reader.next(record), "no header written");
     const std::size_t width = record.cells.size();
+    // Where each result column is, by its name.
+    std::array<std::size_t, kovcli::outputColumnCount> at{};
+    for (std::size_t column = 0; column < kovcli::outputColumnCount; ++column) {
+        std::size_t found = width;
+        for (std::size_t cell = 0; cell < width; ++cell)
+            if (record.cells[cell] == kovcli::outputColumns[column].name)
+                found = cell;
+        require(found < width, "a result column missing from the header");
+        at[column] = found;
+    }
+    const auto cellOf = [&record, &at](std::string_view name) {
+        return record.cells[at[*kovcli::outputColumnIndex(name)]];
+    };
     std::uint64_t rowsOut = 0;
     std::uint64_t withResult = 0;
     while (reader.next(record)) {
         ++rowsOut;
         require(!record.tooLong, "a row written longer than it could be read back");
         require(record.cells.size() == width, "a row written without the header's cells");
-        const std::string_view force = record.cells[width - 5];
+        const std::string_view force = cellOf("fuerza_kgf");
         if (!force.empty()) {
             ++withResult;
             const std::optional<double> r = kovcore::readNumber(force);
-            require(force == "." || (r && *r >= 0), "a force that is not a number");
-            const std::string_view verdict = record.cells[width - 3];
+            require(force == "." || force == "," || (r && *r >= 0), "a force that is not a number");
+            const std::string_view verdict = cellOf("conclusion");
             require(verdict == kovcore::verdictFor(0).text
                         || verdict == kovcore::verdictFor(kovcore::safeLimit).text,
                     "a verdict that is not one of the two");
         }
     }
     require(rowsOut == summary.rows, "rows out differ from rows in");
-    require(withResult == summary.rows - summary.rowsWithoutResult,
+    require(withResult == summary.rows - summary.rowsWithoutResult - summary.blankRows,
             "the rows with a result are not those counted");
     return 0;
 }

@@ -7,8 +7,8 @@
 // checks what the loop's end left behind, and ends with that verdict as its exit status.
 #include "app/startup.hpp"
 
-#include "forms/inicio_kov.hpp"
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
+#include "forms/start_screen.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ int formCount()
 {
     int count = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
-        count += qobject_cast<kov *>(window) ? 1 : 0;
+        count += qobject_cast<AssessmentForm *>(window) ? 1 : 0;
     return count;
 }
 
@@ -56,7 +56,7 @@ int formCount()
 // title box, once main()'s set-up has run.
 void checkStartScreenAlone()
 {
-    auto *start = kovtest::findControl<INICIO_KOV>("INICIO_KOV");
+    auto *start = kovtest::findControl<StartScreen>("INICIO_KOV");
     QVERIFY(start);
     QVERIFY(QTest::qWaitForWindowExposed(start));
     QCOMPARE(kovtest::visibleWindows(), QList<QWidget *>{start});
@@ -80,7 +80,7 @@ void continuar()
     QTRY_VERIFY(!kovtest::findControl("INICIO_KOV"));
     const QList<QWidget *> windows = kovtest::visibleWindows();
     QCOMPARE(windows.size(), 1);
-    QVERIFY(qobject_cast<kov *>(windows.first()));
+    QVERIFY(qobject_cast<AssessmentForm *>(windows.first()));
     QVERIFY(windows.first()->isMaximized());
     QCOMPARE(formCount(), 1);
     QTRY_COMPARE(kovtest::focusedName(), u"peso_txtbox"_s);

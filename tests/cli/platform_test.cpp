@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// Opening a sheet by its UTF-8 name: names in any script, the bytes as they are (no CRLF
-// translation on Windows), and the failures a message is made from.
+// Opening a sheet, or the output, by its UTF-8 name: names in any script, the bytes as they
+// are (no CRLF translation on Windows), and the failures a message is made from.
 #include "cli/platform.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #ifdef _WIN32
@@ -57,6 +58,23 @@ TEST_P(SheetNames, a_sheet_named_in_utf8_opens_and_reads_its_bytes_as_they_are)
     ASSERT_GE(fd, 0) << name << ": errno " << errno;
     EXPECT_EQ(readAll(fd), bytes);
     ::close(fd);
+    std::filesystem::remove(pathOf(name));
+}
+
+TEST_P(SheetNames, a_file_named_in_utf8_is_written_with_its_bytes_as_they_are)
+{
+    const std::string name = temporaryName(std::string("salida_") + GetParam());
+    std::ofstream(pathOf(name), std::ios::binary) << "what was there before, and longer";
+    const std::string bytes = "fuerza_kgf\r\n281.33\n\x1a\r\r\n";
+
+    const int fd = kovcli::openForWriting(name);
+    ASSERT_GE(fd, 0) << name << ": errno " << errno;
+    EXPECT_EQ(::write(fd, bytes.data(), static_cast<unsigned>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    ::close(fd);
+    std::ifstream in(pathOf(name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    in.close();
     std::filesystem::remove(pathOf(name));
 }
 

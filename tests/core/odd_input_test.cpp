@@ -110,9 +110,11 @@ const OddText oddTexts[] = {
     {"nul_before_value", [](Field f) { return withNul("", goodText(f).c_str()); },
      Outcome::NotANumber},
     {"carriage_return_alone", [](Field) { return std::string("\r"); }, Outcome::NotANumber},
+    // A spreadsheet cell copied brings its line break; it counts as a blank.
     {"windows_line_end_after_value", [](Field f) { return goodText(f) + "\r\n"; },
-     Outcome::NotANumber},
-    {"line_feed_before_value", [](Field f) { return "\n" + goodText(f); }, Outcome::NotANumber},
+     Outcome::KeptAsTyped},
+    {"line_feed_before_value", [](Field f) { return "\n" + goodText(f); }, Outcome::KeptAsTyped},
+    {"line_feed_inside_value", [](Field) { return std::string("4\n5"); }, Outcome::NotANumber},
     {"delete_character", [](Field) { return std::string("\x7f"); }, Outcome::NotANumber},
     {"escape_alone", [](Field) { return std::string("\x1b"); }, Outcome::NotANumber},
     {"terminal_escape_before_value", [](Field f) { return "\x1b[2J" + goodText(f); },

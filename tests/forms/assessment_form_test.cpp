@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
+
 #include "forms/pictures.hpp"
 #include "layout_checks.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -8,6 +9,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -18,6 +21,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -104,6 +110,25 @@ QString accessibleText(QWidget *widget, QAccessible::Text kind)
     return accessible ? accessible->text(kind) : QString();
 }
 
+// A tooltip as it reads, whether it is given as plain or rich text.
+QString readToolTip(const QWidget *widget)
+{
+    if (!Qt::mightBeRichText(widget->toolTip()))
+        return widget->toolTip();
+    QTextDocument document;
+    document.setHtml(widget->toolTip());
+    return document.toPlainText();
+}
+
+QWidget *visiblePopup(const char *className)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits(className))
+            return window;
+    }
+    return nullptr;
+}
+
 QImage comparable(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -184,6 +209,17 @@ private slots:
     void a_recalculation_that_changes_the_verdict_tells_the_new_one();
     void a_screen_reader_hears_the_verdict_with_the_result_data();
     void a_screen_reader_hears_the_verdict_with_the_result();
+    void text_boxes_tell_their_text_as_one_whole_run_data();
+    void text_boxes_tell_their_text_as_one_whole_run();
+    void a_value_not_kept_is_announced_as_the_box_is_left_data();
+    void a_value_not_kept_is_announced_as_the_box_is_left();
+    void shift_f1_and_the_context_menu_show_the_note_data();
+    void shift_f1_and_the_context_menu_show_the_note();
+    void a_box_counted_as_0_is_marked_until_it_is_committed();
+    void a_pasted_cell_reads_as_its_number_without_its_line_break_data();
+    void a_pasted_cell_reads_as_its_number_without_its_line_break();
+    void the_result_tooltip_wraps_to_a_readable_width();
+    void a_focused_button_shows_a_plain_focus_mark();
 
 private:
     template <typename T = QWidget> T *control(const QString &name) const
@@ -208,12 +244,12 @@ private:
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    QPointer<kov> form;
+    QPointer<AssessmentForm> form;
 };
 
 void AssessmentFormTest::init()
 {
-    form = new kov;
+    form = new AssessmentForm;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->activateWindow();
@@ -251,7 +287,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
 
     // The design position, before the window system has a say; the design size of 639 x 434
     // cannot hold the controls, so the normal size is the minimum that shows them all.
-    kov fresh;
+    AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
     QCOMPARE(fresh.size(), QSize(705, 449));
@@ -502,7 +538,7 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     if (!inInstalledCopy)
         return runInInstalledCopy();
 
-    kov fresh; // never shown: no box has had a focus-in yet
+    AssessmentForm fresh; // never shown: no box has had a focus-in yet
     const QImage builtIn = asShown(kovforms::builtInPicture());
     QVERIFY(!builtIn.isNull());
     // What Imagen paints, since the stand-in is made only when it is painted.
@@ -855,8 +891,14 @@ void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_type
         << u"estatura_txtbox"_s << u"uno"_s << u"1.75"_s << u"1.75"_s << QString();
     QTest::newRow("a value inside the range is not marked")
         << u"peso_txtbox"_s << u""_s << u"75.5"_s << u"75.5"_s << QString();
-    QTest::newRow("a rounded forearm angle is not marked")
-        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s << QString();
+    QTest::newRow("a forearm angle rounded down to whole degrees")
+        << u"angantbrazo_txtbox"_s << u""_s << u"10.5"_s << u"10"_s
+        << u"Se escribió 10.5; se usan grados enteros: 10"_s;
+    QTest::newRow("a forearm angle with a decimal comma rounded up")
+        << u"angantbrazo_txtbox"_s << u""_s << u"90,6"_s << u"91"_s
+        << u"Se escribió 90,6; se usan grados enteros: 91"_s;
+    QTest::newRow("a whole forearm angle written with decimals is not marked")
+        << u"angantbrazo_txtbox"_s << u""_s << u"90.0"_s << u"90"_s << QString();
 }
 
 void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_typed()
@@ -951,9 +993,11 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     replaceText(changedText);
     press(Qt::Key_Backtab); // away from the result box, which would calculate
     QCOMPARE(result->text(), firstResult);
-    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), verdictColour);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
+             greys ? outOfDateGrey : verdictColour);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
     if (greys) {
+        QVERIFY(showsColour(conclusion, outOfDateGrey));
         QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
         QCOMPARE(result->palette().color(QPalette::Inactive, QPalette::Text), outOfDateGrey);
         QCOMPARE(result->toolTip(), recalculate);
@@ -966,6 +1010,8 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
 
     QVERIFY(moveFocusTo("resuno_txtbox"));
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
+             conclusion->text().endsWith(u"seguro") ? darkBlue : darkRed);
     QVERIFY(result->toolTip() != recalculate);
     QVERIFY(!accessibleText(result, QAccessible::Description).contains(recalculate));
     QCOMPARE(result->text() != firstResult, greys);
@@ -1042,7 +1088,8 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
     if (name != "angantbrazo_txtbox")
         QVERIFY(before != question);
 
-    kov fresh; // before any box has had the focus, the built-in picture asks for the weight
+    AssessmentForm
+        fresh; // before any box has had the focus, the built-in picture asks for the weight
     QVERIFY(fresh.findChild<QLabel *>("Imagen")->accessibleDescription().startsWith(
         QString::fromUtf8("¿Cuál es el peso de la persona?")));
 }
@@ -1170,7 +1217,8 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
     QCOMPARE(focused(), result);
     QCOMPARE(result->accessibleDescription(), report);
     QCOMPARE(accessibleText(result, QAccessible::Description), report);
-    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(readToolTip(result), report);
+    QCOMPARE(result->whatsThis(), report);
     QVERIFY(before != report);
     QVERIFY(report.startsWith(QString(result->text()).remove(QRegularExpression("\\.$"))));
 }
@@ -1194,7 +1242,7 @@ void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_
         = QString::fromUtf8("172.53 kg de fuerza de compresión (1692 N). El levantamiento es "
                             "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
                             "postura: 16.95 kg.");
-    QCOMPARE(result->toolTip(), report);
+    QCOMPARE(readToolTip(result), report);
     QCOMPARE(accessibleText(result, QAccessible::Description), report);
 }
 
@@ -1242,10 +1290,275 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
     QCOMPARE(conclusionAtFocus, verdict);
 }
 
+void AssessmentFormTest::text_boxes_tell_their_text_as_one_whole_run_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed"); // empty: as it opens
+
+    QTest::newRow("a one-digit value") << u"pobjeto_txtbox"_s << QString();
+    QTest::newRow("a two-digit value") << u"peso_txtbox"_s << u"40"_s;
+    QTest::newRow("a decimal value") << u"estatura_txtbox"_s << u"1.75"_s;
+    QTest::newRow("the result") << u"resuno_txtbox"_s << QString();
+    QTest::newRow("the conclusion") << u"concl_txtbox"_s << QString();
+}
+
+// Orca reads a line up to the end of the attribute run it is in; a run of no length cuts
+// the last character off ("40" heard as "4").
+void AssessmentFormTest::text_boxes_tell_their_text_as_one_whole_run()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+
+    QLineEdit *target = box(name);
+    if (!typed.isEmpty()) {
+        QVERIFY(moveFocusTo(name));
+        replaceText(typed);
+        press(Qt::Key_Tab);
+    }
+    if (target->text().isEmpty())
+        enterValues({"70", "1.75", "10", "30", "30", "90"});
+    const QString text = target->text();
+    QVERIFY(!text.isEmpty());
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(accessible);
+    QAccessibleTextInterface *textInterface = accessible->textInterface();
+    QVERIFY(textInterface);
+    QCOMPARE(textInterface->characterCount(), int(text.size()));
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        textInterface->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(text.size()));
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(textInterface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+    // Each character is where the box draws it: the point at its middle finds it again.
+    for (int offset = 0; offset < text.size(); ++offset) {
+        const QRect character = textInterface->characterRect(offset);
+        QVERIFY(character.isValid());
+        QVERIFY(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()).contains(character));
+        QCOMPARE(textInterface->offsetAtPoint(character.center()), offset);
+    }
+}
+
+void AssessmentFormTest::a_value_not_kept_is_announced_as_the_box_is_left_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("announced"); // empty: nothing
+
+    QTest::newRow("held to the upper bound")
+        << u"pobjeto_txtbox"_s << u"60"_s << u"Se escribió 60; el máximo es 50, se usa 50"_s;
+    QTest::newRow("held to the lower bound")
+        << u"peso_txtbox"_s << u"30"_s << u"Se escribió 30; el mínimo es 40, se usa 40"_s;
+    QTest::newRow("restored after letters")
+        << u"estatura_txtbox"_s << u"alto"_s
+        << u"Se escribió «alto», que no es un número; se usa 1.40"_s;
+    QTest::newRow("the forearm rounded") << u"angantbrazo_txtbox"_s << u"90,6"_s
+                                         << u"Se escribió 90,6; se usan grados enteros: 91"_s;
+    QTest::newRow("kept as typed") << u"peso_txtbox"_s << u"70"_s << QString();
+}
+
+void AssessmentFormTest::a_value_not_kept_is_announced_as_the_box_is_left()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, announced);
+
+    QVERIFY(moveFocusTo(name));
+    replaceText(typed);
+    press(Qt::Key_Tab);
+
+    auto *notice = form->findChild<QLabel *>("aviso_lbl");
+    if (announced.isEmpty()) {
+        QVERIFY(!notice || !notice->isVisible());
+        return;
+    }
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), announced);
+    QVERIFY(focused()->objectName() != name); // the focus went on
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), announced);
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+    // Beside the box it speaks of, clear of the box the focus went to.
+    QLineEdit *left = box(name);
+    const QRect noticeArea(notice->mapTo(form, QPoint(0, 0)), notice->size());
+    QVERIFY(!noticeArea.intersects(focused()->geometry()));
+    QVERIFY(!noticeArea.intersects(left->geometry()));
+    QVERIFY(qAbs(noticeArea.center().y() - left->geometry().center().y()) <= 2);
+    // It goes by itself after a few seconds, without any key.
+    const auto *timer = notice->findChild<QTimer *>();
+    QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+    QVERIFY(timer->interval() >= 3000 && timer->interval() <= 10000);
+    QMetaObject::invokeMethod(const_cast<QTimer *>(timer), "timeout", Qt::DirectConnection);
+    QVERIFY(!notice->isVisible());
+}
+
+void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed"); // then Tab and back; empty: as it opens
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("a box's description")
+        << u"peso_txtbox"_s << QString() << u"Peso de la persona, en kilogramos, de 40 a 150"_s;
+    QTest::newRow("a held box's note")
+        << u"pobjeto_txtbox"_s << u"60"_s
+        << u"Se escribió 60; el máximo es 50, se usa 50. Peso del objeto, en kilogramos, de 1 a 50"_s;
+    QTest::newRow("the result's report")
+        << u"resuno_txtbox"_s << QString()
+        << u"23.42 kg de fuerza de compresión (230 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 50.00 kg, el máximo que admite el cuadro."_s;
+}
+
+void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+
+    QLineEdit *target = box(name);
+    QVERIFY(moveFocusTo(name));
+    if (!typed.isEmpty()) {
+        replaceText(typed);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Backtab);
+    }
+    QCOMPARE(focused(), target);
+    QCOMPARE(target->whatsThis(), note);
+    QVERIFY(!visiblePopup("QWhatsThat"));
+
+    QTest::keyClick(target, Qt::Key_F1, Qt::ShiftModifier);
+    QTRY_VERIFY(visiblePopup("QWhatsThat"));
+    visiblePopup("QWhatsThat")->close();
+    QTRY_VERIFY(!visiblePopup("QWhatsThat"));
+
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                target->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(target, &menuEvent);
+    QTRY_VERIFY(visiblePopup("QMenu"));
+    auto *whatsThis = visiblePopup("QMenu")->findChild<QAction *>("queEsEsto_action");
+    QVERIFY(whatsThis);
+    QCOMPARE(whatsThis->text(), QString::fromUtf8("¿Qué es esto?"));
+    whatsThis->trigger();
+    visiblePopup("QMenu")->close();
+    QTRY_VERIFY(visiblePopup("QWhatsThat"));
+    visiblePopup("QWhatsThat")->close();
+    // Menus and popups take the focus only for a while: nothing was committed, the box keeps it.
+    QTRY_COMPARE(focused(), target);
+    QCOMPARE(target->whatsThis(), note);
+}
+
+void AssessmentFormTest::a_box_counted_as_0_is_marked_until_it_is_committed()
+{
+    QLineEdit *stature = box("estatura_txtbox");
+    const QString description = stature->accessibleDescription();
+    QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton); // right after opening
+    const QString note
+        = u"Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor."_s;
+    QCOMPARE(stature->toolTip(), note);
+    QCOMPARE(stature->whatsThis(), note + u". "_s + description);
+    QCOMPARE(accessibleText(stature, QAccessible::Description), note + u". "_s + description);
+    QCOMPARE(stature->palette().color(QPalette::Base), warningBackground);
+    QCOMPARE(
+        box("angantbrazo_txtbox")->toolTip(),
+        u"Este cuadro no se ha confirmado: el cálculo usa 0, no 10. Pase por él para usar su valor."_s);
+    // The body weight box had the focus, so the click committed it.
+    QCOMPARE(box("peso_txtbox")->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(stature->text(), u"1.40"_s); // what the box shows is not changed
+
+    // On round to the stature box, past the finish button and the body weight box only.
+    QVERIFY(moveFocusTo("estatura_txtbox"));
+    press(Qt::Key_Tab); // committed as it stands
+    QCOMPARE(stature->toolTip(), description);
+    QCOMPARE(accessibleText(stature, QAccessible::Description), description);
+    QCOMPARE(stature->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(box("angantbrazo_txtbox")->toolTip().startsWith(u"Este cuadro no se ha confirmado"_s));
+}
+
+void AssessmentFormTest::a_pasted_cell_reads_as_its_number_without_its_line_break_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a line feed") << u"estatura_txtbox"_s << u"1,75\n"_s << u"1,75"_s;
+    QTest::newRow("a carriage return and line feed")
+        << u"estatura_txtbox"_s << u"1,75\r\n"_s << u"1,75"_s;
+    QTest::newRow("a tab, which is a blank") << u"peso_txtbox"_s << u"70\t"_s << u"70\t"_s;
+    QTest::newRow("line breaks on both sides") << u"pobjeto_txtbox"_s << u"\r\n10\r\n"_s << u"10"_s;
+}
+
+void AssessmentFormTest::a_pasted_cell_reads_as_its_number_without_its_line_break()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+
+    QLineEdit *target = box(name);
+    QGuiApplication::clipboard()->setText(pasted);
+    QVERIFY(moveFocusTo(name));
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); // over the selected text
+    QCOMPARE(target->text(), shown);
+    QCOMPARE(target->cursorPosition(), int(shown.size()));
+    press(Qt::Key_Tab);
+    QCOMPARE(target->text(), shown); // kept as typed, not marked
+    QCOMPARE(target->palette().color(QPalette::Base), QColor(Qt::white));
+
+    QVERIFY(moveFocusTo("peso_txtbox", Qt::Key_Backtab));
+    QStringList typical{"70", "1.75", "10", "30", "30", "90"};
+    typical[int(std::find(boxNames.cbegin(), boxNames.cend(), name) - boxNames.cbegin())]
+        = QString(); // left as pasted
+    enterValues(typical);
+    QCOMPARE(box("resuno_txtbox")->text(), u"281.33"_s);
+}
+
+void AssessmentFormTest::the_result_tooltip_wraps_to_a_readable_width()
+{
+    QLineEdit *result = box("resuno_txtbox");
+    enterValues({"70", "1.75", "60", "60", "30", "90"}); // the longest report: two values held
+    QVERIFY(readToolTip(result).size() > 250);
+    QVERIFY(Qt::mightBeRichText(result->toolTip()));
+    QToolTip::showText(result->mapToGlobal(QPoint(4, 4)), result->toolTip(), result);
+    QWidget *tip = nullptr;
+    QTRY_VERIFY((tip = visiblePopup("QLabel")) != nullptr);
+    const int oneLine = tip->fontMetrics().horizontalAdvance(readToolTip(result));
+    QVERIFY2(tip->width() < 700, qPrintable(QString::number(tip->width())));
+    QVERIFY2(oneLine > 2 * tip->width(), qPrintable(QString::number(oneLine)));
+    QVERIFY(tip->height() > 3 * tip->fontMetrics().height());
+    QToolTip::hideText();
+}
+
+void AssessmentFormTest::a_focused_button_shows_a_plain_focus_mark()
+{
+    auto *button = control<QPushButton>("terminar_cmdbtn");
+    const QColor mark = button->palette().color(QPalette::ButtonText);
+    // The mark is a frame four pixels inside the edge; count its colour along the top side.
+    auto marked = [&] {
+        const QImage image = button->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int y = int(4 * ratio);
+        int count = 0;
+        for (int x = int(8 * ratio); x < image.width() - int(8 * ratio); ++x)
+            count += image.pixelColor(x, y) == mark ? 1 : 0;
+        return count;
+    };
+    const int width = button->width() - 16;
+    QVERIFY2(marked() < width / 4, qPrintable(QString::number(marked())));
+    QVERIFY(moveFocusTo("terminar_cmdbtn"));
+    QCOMPARE(marked(), width);
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+
     AssessmentFormTest test;
     if (argc == 3 && std::strcmp(argv[1], installedCopyArgument) == 0) {
         inInstalledCopy = true;

@@ -7,8 +7,8 @@
 // The start screen's logo is read without loading any image plugin.
 
 #include "app/startup.hpp"
-#include "forms/inicio_kov.hpp"
 #include "forms/pictures.hpp"
+#include "forms/start_screen.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
@@ -127,7 +127,7 @@ void PromptReadingTest::initTestCase()
 void PromptReadingTest::starting_reads_no_prompt_picture_and_loads_no_image_plugin()
 {
     kovapp::prepareApplication();
-    QPointer<INICIO_KOV> start = kovapp::showStartScreen();
+    QPointer<StartScreen> start = kovapp::showStartScreen();
     QVERIFY(QTest::qWaitForWindowExposed(start));
     QVERIFY(QTest::qWaitForWindowActive(start));
     // Its first frame is painted; let whatever start-up posted run too.

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/inicio_kov.hpp"
-#include "forms/kov.hpp"
+#include "forms/start_screen.hpp"
+
+#include "forms/assessment_form.hpp"
 #include "forms/pictures.hpp"
 #include "layout_checks.hpp"
 #include "tests/support/support.hpp"
@@ -26,7 +27,7 @@ int formCount()
 {
     int count = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
-        count += qobject_cast<kov *>(window) ? 1 : 0;
+        count += qobject_cast<AssessmentForm *>(window) ? 1 : 0;
     return count;
 }
 
@@ -86,12 +87,12 @@ private:
         return start->findChild<T *>(name);
     }
 
-    QPointer<INICIO_KOV> start;
+    QPointer<StartScreen> start;
 };
 
 void StartScreenTest::init()
 {
-    start = new INICIO_KOV;
+    start = new StartScreen;
     start->show();
     QVERIFY(QTest::qWaitForWindowExposed(start));
     start->activateWindow();
@@ -103,7 +104,7 @@ void StartScreenTest::cleanup()
 {
     delete start.data();
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<kov *>(window))
+        if (qobject_cast<AssessmentForm *>(window))
             delete window;
     }
 }
@@ -118,7 +119,7 @@ void StartScreenTest::the_window_has_its_title_size_and_icon()
 
     // Before the window system has a say: the design size of 540 x 371 cannot hold the
     // button, so the normal size is the minimum that shows every control.
-    INICIO_KOV fresh;
+    StartScreen fresh;
     QCOMPARE(fresh.size(), QSize(540, 371).expandedTo(fresh.minimumSize()));
     QCOMPARE(fresh.size(), QSize(633, 449));
 }
@@ -240,12 +241,12 @@ void StartScreenTest::continuar_leaves_only_the_form_with_the_focus_in_the_body_
     QTest::mouseClick(control("cONTINUAR"), Qt::LeftButton);
     QVERIFY(watcher.hidden);
     QCOMPARE(watcher.visibleAtHide.size(), 1); // the form was up before the start screen went
-    QVERIFY(qobject_cast<kov *>(watcher.visibleAtHide.first()));
+    QVERIFY(qobject_cast<AssessmentForm *>(watcher.visibleAtHide.first()));
 
     QTRY_VERIFY(start.isNull());
     const QList<QWidget *> windows = visibleWindows();
     QCOMPARE(windows.size(), 1);
-    auto *form = qobject_cast<kov *>(windows.first());
+    auto *form = qobject_cast<AssessmentForm *>(windows.first());
     QVERIFY(form);
     QVERIFY(form->isMaximized());
     QVERIFY(!form->isModal());
@@ -282,7 +283,7 @@ void StartScreenTest::keys_on_the_focused_continuar_open_the_form()
     QTRY_VERIFY(start.isNull());
     QCOMPARE(formCount(), 1);
     QCOMPARE(visibleWindows().size(), 1);
-    QVERIFY(qobject_cast<kov *>(visibleWindows().first()));
+    QVERIFY(qobject_cast<AssessmentForm *>(visibleWindows().first()));
 }
 
 void StartScreenTest::the_window_is_named_with_its_title()

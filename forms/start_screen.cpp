@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/inicio_kov.hpp"
+#include "forms/start_screen.hpp"
 
+#include "forms/assessment_form.hpp"
 #include "forms/controls.hpp"
-#include "forms/kov.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
+#include "forms/screen_reader.hpp"
 
 #include <QFont>
 #include <QIcon>
@@ -14,11 +15,12 @@
 #include <QPixmap>
 #include <QPushButton>
 
-INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
+StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
     using kovforms::requestedFont;
 
+    kovforms::installTextBoxAccessibility();
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
@@ -47,16 +49,12 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     inicio_kov->setAccessibleDescription(QString::fromUtf8(
         "Nombre del programa; se puede editar, pero lo escrito no se usa en ninguna parte"));
 
-    cONTINUAR = new QPushButton(QStringLiteral("CONTINUAR......"), this);
-    cONTINUAR->setObjectName(QStringLiteral("cONTINUAR"));
-    cONTINUAR->setGeometry(fromTwips(5160, 5760, 2535, 855));
-    cONTINUAR->setFont(requestedFont(QStringLiteral("Arial"), 12, true));
     // Enter on the button presses it; Enter in the title box must not open the form.
-    kovforms::pressWithEnter(cONTINUAR);
-    cONTINUAR->setAccessibleName(QStringLiteral("Continuar"));
-    cONTINUAR->setAccessibleDescription(
-        QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla"));
-    connect(cONTINUAR, &QPushButton::clicked, this, &INICIO_KOV::continuar);
+    cONTINUAR = kovforms::makeButton(
+        this, {"cONTINUAR", QStringLiteral("CONTINUAR......"), fromTwips(5160, 5760, 2535, 855),
+               requestedFont(QStringLiteral("Arial"), 12, true), QStringLiteral("Continuar"),
+               QString::fromUtf8("Abre el formulario de cálculo y cierra esta pantalla")});
+    connect(cONTINUAR, &QPushButton::clicked, this, &StartScreen::continuar);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -73,10 +71,10 @@ INICIO_KOV::INICIO_KOV(QWidget *parent) : QWidget(parent)
     setMinimumSize(kovforms::sizeCoveringControls(this));
 }
 
-void INICIO_KOV::continuar()
+void StartScreen::continuar()
 {
     // The form is up before this screen goes, so the program never has no window.
-    auto *form = new kov;
+    auto *form = new AssessmentForm;
     form->showMaximized();
     close();
 }

@@ -1,27 +1,32 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/kov.hpp"
+#include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
+#include "forms/screen_reader.hpp"
 #include "model/assessment.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include <array>
 #include <cstddef>
@@ -63,8 +68,8 @@ Box *makeBox(QWidget *parent, const char *name, const QString &text, const QRect
     return box;
 }
 
-// The light amber behind a box whose value was held to a bound or restored, and the grey of
-// a result that no longer matches the boxes (5.2:1 on white).
+// The light amber behind a box whose value is not what was typed, and the grey of a result and
+// verdict that no longer match the boxes (5.2:1 on white).
 const QColor warningBackground(0xFF, 0xF4, 0xCE);
 const QColor outOfDateText(0x6D, 0x6D, 0x6D);
 
@@ -97,11 +102,55 @@ QString commitNote(kovcore::CommitOutcome outcome, const QString &typed, const Q
             return QString::fromUtf8("El cuadro quedó vacío; se usa %1").arg(used);
         return QString::fromUtf8("Se escribió «%1», que no es un número; se usa %2")
             .arg(quoted(typed), used);
-    case kovcore::CommitOutcome::Kept:
     case kovcore::CommitOutcome::Rounded:
+        return QString::fromUtf8("Se escribió %1; se usan grados enteros: %2")
+            .arg(quoted(typed), used);
+    case kovcore::CommitOutcome::Kept:
         break;
     }
     return {};
+}
+
+// What a box never committed shows once a calculation has counted it as 0.
+QString countedAsZeroNote(const QString &shown)
+{
+    return QString::fromUtf8("Este cuadro no se ha confirmado: el cálculo usa 0, no %1. Pase por "
+                             "él para usar su valor.")
+        .arg(quoted(shown));
+}
+
+// A long note wraps in its tooltip: as rich text, which Qt lays out to a readable width.
+QString wrappedToolTip(const QString &text)
+{
+    return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// Shift+F1 and the context menu show the same note as the tooltip, for keyboard users.
+void showWhatsThis(QWidget *control)
+{
+    QWhatsThis::showText(control->mapToGlobal(control->rect().bottomLeft()), control->whatsThis(),
+                         control);
+}
+
+void showContextMenu(QLineEdit *box, const QPoint &position)
+{
+    QMenu *menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *whatsThis = menu->addAction(QString::fromUtf8("¿Qué es esto?"));
+    whatsThis->setObjectName(QStringLiteral("queEsEsto_action"));
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    whatsThis->setShortcutVisibleInContextMenu(true);
+    QObject::connect(whatsThis, &QAction::triggered, box, [box] { showWhatsThis(box); });
+    menu->popup(box->mapToGlobal(position));
+}
+
+// What a control tells beyond its name, the same by mouse, keyboard and screen reader.
+void setNote(QWidget *control, const QString &toolTip, const QString &description)
+{
+    control->setToolTip(toolTip);
+    control->setWhatsThis(description);
+    control->setAccessibleDescription(description);
 }
 
 QString lowerFirst(QString text)
@@ -156,20 +205,22 @@ QString resultReportText(const kovcore::Assessment &assessment, QString shownFor
 
 } // namespace
 
-const std::array<kov::InputBox, 6> kov::inputBoxes{{
-    {&kov::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
+constexpr std::array<AssessmentForm::InputBox, kovcore::fieldCount> AssessmentForm::inputBoxes{{
+    {&AssessmentForm::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
      "Peso de la persona", "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
-    {&kov::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox", R"(c:\KOV\kov2.bmp)",
-     "Estatura de la persona", "en metros", "¿Cuál es la estatura de la persona?", nullptr},
-    {&kov::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox", R"(c:\KOV\KOV3.BMP)",
-     "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?", nullptr},
-    {&kov::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox", R"(c:\KOV\KOV4.BMP)",
-     "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
+    {&AssessmentForm::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox",
+     R"(c:\KOV\kov2.bmp)", "Estatura de la persona", "en metros",
+     "¿Cuál es la estatura de la persona?", nullptr},
+    {&AssessmentForm::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox",
+     R"(c:\KOV\KOV3.BMP)", "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?",
+     nullptr},
+    {&AssessmentForm::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox",
+     R"(c:\KOV\KOV4.BMP)", "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
      "Se mide desde la vertical: 0° es de pie"},
-    {&kov::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox", R"(c:\KOV\KOV5.BMP)",
-     "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
+    {&AssessmentForm::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox",
+     R"(c:\KOV\KOV5.BMP)", "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
      "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
-    {&kov::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
+    {&AssessmentForm::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
      R"(c:\KOV\KOV6.BMP)", "Ángulo del antebrazo", "en grados enteros",
      "¿Cuál es el ángulo del antebrazo?",
      "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
@@ -177,12 +228,12 @@ const std::array<kov::InputBox, 6> kov::inputBoxes{{
 }};
 
 // "de 1.40 a 2.10", as the prompt picture writes it.
-QString kov::rangeOf(const InputBox &row)
+QString AssessmentForm::rangeOf(const InputBox &row)
 {
     return QStringLiteral("de ") + toQString(kovcore::ruleFor(row.field).rangeText);
 }
 
-QString kov::descriptionOf(const InputBox &row)
+QString AssessmentForm::descriptionOf(const InputBox &row)
 {
     QString description = QStringLiteral("%1, %2, %3")
                               .arg(QString::fromUtf8(row.accessibleName),
@@ -192,7 +243,7 @@ QString kov::descriptionOf(const InputBox &row)
     return description;
 }
 
-QString kov::questionOf(const InputBox &row)
+QString AssessmentForm::questionOf(const InputBox &row)
 {
     QString question
         = QStringLiteral("%1 Responda %2, %3.")
@@ -202,11 +253,13 @@ QString kov::questionOf(const InputBox &row)
     return question;
 }
 
-kov::kov(QWidget *parent) : QWidget(parent)
+AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
     using kovforms::requestedFont;
+    static_assert(kovcore::coversEveryField(inputBoxes), "one input box per field, in order");
 
+    kovforms::installTextBoxAccessibility(); // before the first box is made
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR        KOV"));
@@ -227,16 +280,21 @@ kov::kov(QWidget *parent) : QWidget(parent)
     nameByText(titulo_lbl);
     titulo_lbl->setAccessibleDescription(QString::fromUtf8("Título del formulario"));
 
+    // A cell pasted from a spreadsheet brings its line break; the boxes drop it.
+    auto *dropLineBreaks = new kovforms::LineBreaksDropped(this);
     int top = 960; // one column, a box every 600 twips
     for (const InputBox &row : inputBoxes) {
         const kovcore::FieldRule &rule = kovcore::ruleFor(row.field);
         QLineEdit *box
             = makeBox(this, row.name, toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
         top += 600;
+        box->setValidator(dropLineBreaks);
         box->setAccessibleName(QString::fromUtf8(row.accessibleName));
         const QString description = descriptionOf(row);
-        box->setAccessibleDescription(description);
-        box->setToolTip(description);
+        setNote(box, description, description);
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [box](const QPoint &position) { showContextMenu(box, position); });
         box->installEventFilter(this);
         this->*row.box = box;
     }
@@ -273,7 +331,10 @@ kov::kov(QWidget *parent) : QWidget(parent)
     resuno_txtbox->setAccessibleName(QString::fromUtf8("Fuerza de compresión del disco"));
     resultReport = QString::fromUtf8(
         "Resultado en kilogramos fuerza; se calcula cada vez que este cuadro recibe el foco");
-    resuno_txtbox->setAccessibleDescription(resultReport);
+    setNote(resuno_txtbox, QString(), resultReport);
+    resuno_txtbox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(resuno_txtbox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { showContextMenu(resuno_txtbox, position); });
     resuno_txtbox->installEventFilter(this);
 
     etiq2_lbl = makeLabel(this, "etiq2_lbl", QString::fromUtf8("Conclusión:"),
@@ -294,29 +355,32 @@ kov::kov(QWidget *parent) : QWidget(parent)
                           "y peligroso a partir de ella")
             .arg(kovcore::safeLimit));
 
-    terminar_cmdbtn = new QPushButton(QStringLiteral("Terminar"), this);
-    terminar_cmdbtn->setObjectName(QStringLiteral("terminar_cmdbtn"));
-    terminar_cmdbtn->setGeometry(fromTwips(7680, 6120, 1692, 492));
-    terminar_cmdbtn->setFont(requestedFont(QStringLiteral("Arial"), 12, false));
-    kovforms::pressWithEnter(terminar_cmdbtn);
-    terminar_cmdbtn->setAccessibleName(QStringLiteral("Terminar"));
-    terminar_cmdbtn->setAccessibleDescription(
-        QString::fromUtf8("Cierra el formulario y termina el programa"));
+    terminar_cmdbtn = kovforms::makeButton(
+        this, {"terminar_cmdbtn", QStringLiteral("Terminar"), fromTwips(7680, 6120, 1692, 492),
+               requestedFont(QStringLiteral("Arial"), 12, false), QStringLiteral("Terminar"),
+               QString::fromUtf8("Cierra el formulario y termina el programa")});
     connect(terminar_cmdbtn, &QPushButton::clicked, this, &QWidget::close);
 
     // The disabled conclusion box keeps its place but Tab passes over it.
-    const std::array<QWidget *, 9> cycle{peso_txtbox,      estatura_txtbox, pobjeto_txtbox,
-                                         angtronco_txtbox, angbrazo_txtbox, angantbrazo_txtbox,
-                                         resuno_txtbox,    concl_txtbox,    terminar_cmdbtn};
-    for (std::size_t i = 1; i < cycle.size(); ++i)
-        setTabOrder(cycle[i - 1], cycle[i]);
+    QWidget *previous = nullptr;
+    for (const InputBox &row : inputBoxes) {
+        if (previous)
+            setTabOrder(previous, this->*row.box);
+        previous = this->*row.box;
+    }
+    for (QWidget *next :
+         {static_cast<QWidget *>(resuno_txtbox), static_cast<QWidget *>(concl_txtbox),
+          static_cast<QWidget *>(terminar_cmdbtn)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
     peso_txtbox->setFocus();
 
     // A restored window shows every control whole; the normal geometry grows to it.
     setMinimumSize(kovforms::sizeCoveringControls(this));
 }
 
-bool kov::eventFilter(QObject *watched, QEvent *event)
+bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Imagen) {
         if (event->type() == QEvent::Paint)
@@ -354,6 +418,11 @@ bool kov::eventFilter(QObject *watched, QEvent *event)
         enterInputBox(*row, reason);
         return false;
     }
+    // Qt already counts the result box focused while it is filled here, and would tell a
+    // screen reader of its new text and caret before the focus itself; the reader would take
+    // that for a silent move and say nothing of the result. Held back, the focus that follows
+    // announces the box with its figure and its report.
+    const kovforms::QuietTextChanges quiet(resuno_txtbox);
     showResult();
     // A line edit reached by Tab selects its whole text as it takes the focus; the result
     // is shown unselected, so let it take the focus first and deselect afterwards.
@@ -362,7 +431,7 @@ bool kov::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void kov::pictureAboutToBePainted()
+void AssessmentForm::pictureAboutToBePainted()
 {
     if (Imagen->pixmap().isNull()) {
         // Painted before any box took the focus: the stand-in is what shows.
@@ -378,7 +447,7 @@ void kov::pictureAboutToBePainted()
     }
 }
 
-void kov::showPicture(const QPixmap &picture)
+void AssessmentForm::showPicture(const QPixmap &picture)
 {
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
@@ -386,7 +455,7 @@ void kov::showPicture(const QPixmap &picture)
     Imagen->setPixmap(picture);
 }
 
-void kov::readPromptAhead(std::size_t index)
+void AssessmentForm::readPromptAhead(std::size_t index)
 {
     if (index >= inputBoxes.size())
         return;
@@ -396,7 +465,7 @@ void kov::readPromptAhead(std::size_t index)
     QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
 }
 
-const kov::InputBox *kov::inputBoxOf(const QObject *object) const
+const AssessmentForm::InputBox *AssessmentForm::inputBoxOf(const QObject *object) const
 {
     if (!object)
         return nullptr;
@@ -407,12 +476,12 @@ const kov::InputBox *kov::inputBoxOf(const QObject *object) const
     return nullptr;
 }
 
-std::size_t kov::indexOf(const InputBox &row)
+std::size_t AssessmentForm::indexOf(const InputBox &row)
 {
     return static_cast<std::size_t>(&row - inputBoxes.data());
 }
 
-void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
+void AssessmentForm::enterInputBox(const InputBox &row, Qt::FocusReason reason)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
     showPicture(prompts.stretched(QString::fromLatin1(row.pictureFile),
@@ -430,64 +499,67 @@ void kov::enterInputBox(const InputBox &row, Qt::FocusReason reason)
     }
 }
 
-void kov::leaveInputBox(const InputBox &row)
+void AssessmentForm::leaveInputBox(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
     const QString typed = box->text();
-    const std::string typedText = typed.toStdString();
-    kovcore::CommitResult committed = kovcore::commitBox(row.field, typedText, inputs);
-    // A rounded forearm angle is not marked: whole degrees are what the box is for.
-    const kovcore::CommitOutcome outcome = committed.outcome == kovcore::CommitOutcome::Rounded
-                                               ? kovcore::CommitOutcome::Kept
-                                               : committed.outcome;
-    if (outcome == kovcore::CommitOutcome::NotANumber)
+    const kovcore::CommitResult committed
+        = kovcore::commitBox(row.field, typed.toStdString(), inputs);
+    if (committed.outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
     const QString used = QString::fromStdString(committed.shown);
     box->setText(used);
 
     BoxState &state = boxStates[indexOf(row)];
     state.committed = true;
-    state.outcome = outcome;
-    state.typed = outcome == kovcore::CommitOutcome::Kept ? QString() : typed;
+    state.outcome = committed.outcome;
+    state.typed = committed.outcome == kovcore::CommitOutcome::Kept ? QString() : typed;
     state.used = used;
-    showBoxState(row);
+    const QString note = showBoxState(row);
+    if (!note.isEmpty())
+        kovforms::announce(box, note); // heard as the box is left, not only on returning to it
     showWhetherResultIsCurrent();
 }
 
-// A value held to a bound or restored is marked until the box is next committed as typed:
-// the amber background, and a tooltip and description saying what was typed and what is used.
-void kov::showBoxState(const InputBox &row)
+// A box whose value is not what was typed is marked until it is next committed as typed: the
+// amber background, and a tooltip and description saying what was typed and what is used. So
+// is a box never committed once a calculation has counted it as 0. Returns the note.
+QString AssessmentForm::showBoxState(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
     const BoxState &state = boxStates[indexOf(row)];
-    const QString note = commitNote(state.outcome, state.typed, state.used);
+    const QString note = state.committed       ? commitNote(state.outcome, state.typed, state.used)
+                         : state.countedAsZero ? countedAsZeroNote(box->text())
+                                               : QString();
     if (note.isEmpty()) {
         box->setPalette(QPalette()); // back to the window's own colours
-        box->setToolTip(descriptionOf(row));
-        box->setAccessibleDescription(descriptionOf(row));
-        return;
+        setNote(box, descriptionOf(row), descriptionOf(row));
+        return note;
     }
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, warningBackground);
     palette.setColor(QPalette::Text, Qt::black);
     box->setPalette(palette);
-    box->setToolTip(note);
-    box->setAccessibleDescription(note + QStringLiteral(". ") + descriptionOf(row));
+    setNote(box, note, note + QStringLiteral(". ") + descriptionOf(row));
+    return note;
 }
 
-void kov::showResult()
+void AssessmentForm::showResult()
 {
     QStringList held;
     QStringList unvisited;
     for (const InputBox &row : inputBoxes) {
-        const BoxState &state = boxStates[indexOf(row)];
+        BoxState &state = boxStates[indexOf(row)];
         const QString name = lowerFirst(QString::fromUtf8(row.accessibleName));
-        if (!state.committed)
+        if (!state.committed) {
             unvisited << name;
-        else if (state.outcome == kovcore::CommitOutcome::HeldToUpper
-                 || state.outcome == kovcore::CommitOutcome::HeldToLower)
+            state.countedAsZero = true;
+            showBoxState(row);
+        } else if (state.outcome == kovcore::CommitOutcome::HeldToUpper
+                   || state.outcome == kovcore::CommitOutcome::HeldToLower) {
             held << QString::fromUtf8("%1 (se escribió %2, se usa %3)")
                         .arg(name, quoted(state.typed), state.used);
+        }
     }
 
     // The model's own run, which leaves the set normalised, and what else it tells.
@@ -501,21 +573,18 @@ void kov::showResult()
     // reads the verdict with it.
     resultReport = resultReportText(assessment, shownForce, verdict.text, held, unvisited);
     concl_txtbox->setText(toQString(verdict.text));
-    // For every colour group, the disabled one included: the box stays disabled.
-    QPalette palette = concl_txtbox->palette();
-    palette.setColor(QPalette::Text, QColor(verdict.red, verdict.green, verdict.blue));
-    concl_txtbox->setPalette(palette);
+    verdictColour = QColor(verdict.red, verdict.green, verdict.blue);
 
-    std::array<double, 6> used{};
+    std::array<double, kovcore::fieldCount> used{};
     for (const InputBox &row : inputBoxes)
         used[indexOf(row)] = kovcore::committedValue(inputs, row.field);
     usedByResult = used;
     showWhetherResultIsCurrent();
 }
 
-// Once a value the last calculation used has changed, the figure greys and says how to bring
-// it up to date; the conclusion keeps its colour.
-void kov::showWhetherResultIsCurrent()
+// Once a value the last calculation used has changed, the figure and the verdict grey and the
+// figure says how to bring them up to date.
+void AssessmentForm::showWhetherResultIsCurrent()
 {
     bool current = true;
     if (usedByResult) {
@@ -524,18 +593,22 @@ void kov::showWhetherResultIsCurrent()
                 current = false;
         }
     }
+    // For every colour group, the disabled one included: the conclusion box stays disabled.
+    QPalette conclusionPalette = concl_txtbox->palette();
+    conclusionPalette.setColor(QPalette::Text, current ? verdictColour : outOfDateText);
+    concl_txtbox->setPalette(conclusionPalette);
     if (current) {
         resuno_txtbox->setPalette(QPalette());
-        resuno_txtbox->setToolTip(usedByResult ? resultReport : QString());
-        resuno_txtbox->setAccessibleDescription(resultReport);
+        setNote(resuno_txtbox, usedByResult ? wrappedToolTip(resultReport) : QString(),
+                resultReport);
         return;
     }
     QPalette palette = resuno_txtbox->palette();
     palette.setColor(QPalette::Text, outOfDateText);
     resuno_txtbox->setPalette(palette);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
-    resuno_txtbox->setToolTip(recalculate);
-    resuno_txtbox->setAccessibleDescription(
+    setNote(
+        resuno_txtbox, recalculate,
         QString::fromUtf8("Este resultado ya no corresponde a los datos. %1. Último cálculo: %2")
             .arg(recalculate, resultReport));
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/assessment.hpp"
+#include "cli/row.hpp"
 
-#include "entry/fields.hpp"
+#include "entry/commit.hpp"
 #include "entry/inputs.hpp"
 #include "model/assessment.hpp"
 
@@ -14,29 +14,29 @@ namespace {
 
 constexpr std::size_t longestQuoted = 40;
 
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
-}
-
-void addNote(std::string &notes, std::string_view name, std::string_view text)
+void addNote(std::string &notes, std::string_view name)
 {
     if (!notes.empty())
         notes += "; ";
     notes += name;
     notes += ": ";
-    notes += text;
+}
+
+// A number's text with the sheet's decimal mark: the typed and the used value of a held one.
+void appendNumber(std::string &notes, std::string_view number, char decimalMark)
+{
+    for (const char c : number)
+        notes += (c == '.' || c == ',') ? decimalMark : c;
 }
 
 } // namespace
 
-std::string describe(const Column &column)
+std::string_view trimmed(std::string_view text)
 {
-    return std::string(column.what) + " (" + std::string(kovcore::ruleFor(column.field).rangeText)
-           + ")";
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") + 1 - begin);
 }
 
 std::string quoted(std::string_view text)
@@ -58,7 +58,7 @@ std::string quoted(std::string_view text)
     return out + "»";
 }
 
-void assess(const std::array<std::string_view, 6> &texts, Outcome &outcome)
+void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
 {
     outcome.computed = false;
     outcome.notes.clear();
@@ -67,18 +67,20 @@ void assess(const std::array<std::string_view, 6> &texts, Outcome &outcome)
     kovcore::InputValueSet inputs;
     std::string reasons;
     std::string shown;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const Column &column = columns[i];
-        const std::string_view text = texts[i];
+    for (const InputColumn &column : inputColumns) {
+        const std::string_view text = texts[kovcore::indexOf(column.field)];
         switch (kovcore::commitNumber(column.field, text, inputs, shown)) {
         case kovcore::NumberCommit::NotANumber:
-            addNote(reasons, column.name,
-                    trimmed(text).empty() ? std::string("celda vacía")
-                                          : quoted(text) + " no es un número");
+            addNote(reasons, column.name);
+            reasons += trimmed(text).empty() ? std::string("celda vacía")
+                                             : quoted(text) + " no es un número";
             break;
         case kovcore::NumberCommit::Changed:
             // Held to the range or rounded to whole degrees: say what is used.
-            addNote(outcome.notes, column.name, std::string(trimmed(text)) + " → " + shown);
+            addNote(outcome.notes, column.name);
+            appendNumber(outcome.notes, trimmed(text), decimalMark);
+            outcome.notes += " → ";
+            appendNumber(outcome.notes, shown, decimalMark);
             break;
         case kovcore::NumberCommit::AsTyped:
             break;

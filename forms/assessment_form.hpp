@@ -17,6 +17,7 @@
 #include "entry/inputs.hpp"
 #include "forms/pictures.hpp"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -30,12 +31,12 @@ class QLineEdit;
 class QPushButton;
 
 // The assessment form. Closing it deletes it, so it is always created with new.
-class kov : public QWidget
+class AssessmentForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit kov(QWidget *parent = nullptr);
+    explicit AssessmentForm(QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,7 +45,7 @@ private:
     // One row per input box; the six boxes are made by one loop and served by one handler.
     struct InputBox
     {
-        QLineEdit *kov::*box;
+        QLineEdit *AssessmentForm::*box;
         kovcore::Field field;
         const char *name;        // objectName, the control name
         const char *pictureFile; // fixed path of the box's prompt picture
@@ -53,12 +54,13 @@ private:
         const char *question;      // the prompt picture's question
         const char *measuringRule; // for an angle, how the picture says to measure it
     };
-    static const std::array<InputBox, 6> inputBoxes;
+    static const std::array<InputBox, kovcore::fieldCount> inputBoxes;
 
     // What the last commit of a box did, and whether the box has been committed at all.
     struct BoxState
     {
         bool committed = false;
+        bool countedAsZero = false; // by a calculation, before the box was ever committed
         kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
         QString typed; // as typed, when it was not kept
         QString used;  // what the box got back
@@ -73,7 +75,7 @@ private:
     static std::size_t indexOf(const InputBox &row);
     void enterInputBox(const InputBox &row, Qt::FocusReason reason);
     void leaveInputBox(const InputBox &row);
-    void showBoxState(const InputBox &row);
+    QString showBoxState(const InputBox &row);
     void showResult();
     void showWhetherResultIsCurrent();
     void pictureAboutToBePainted();
@@ -81,10 +83,11 @@ private:
     void readPromptAhead(std::size_t index);
 
     kovcore::InputValueSet inputs;
-    std::array<BoxState, 6> boxStates;
+    std::array<BoxState, kovcore::fieldCount> boxStates;
     // The values the last calculation used, one per box; none before the first.
-    std::optional<std::array<double, 6>> usedByResult;
+    std::optional<std::array<double, kovcore::fieldCount>> usedByResult;
     QString resultReport; // what the last calculation told, for the tooltip and screen readers
+    QColor verdictColour; // of the last calculation's verdict
     kovforms::PromptPictureCache prompts;
     bool readingAhead = false; // the prompts are read ahead once the form is painted
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a

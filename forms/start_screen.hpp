@@ -10,12 +10,12 @@ class QPushButton;
 
 // The start screen: a title page whose one button opens the assessment form. Closing it
 // deletes it, so it is always created with new.
-class INICIO_KOV : public QWidget
+class StartScreen : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit INICIO_KOV(QWidget *parent = nullptr);
+    explicit StartScreen(QWidget *parent = nullptr);
 
 private:
     void continuar();

@@ -1,0 +1,322 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "forms/screen_reader.hpp"
+
+#include "forms/controls.hpp"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+namespace kovforms {
+
+namespace {
+
+// A line edit as screen readers see it: the toolkit's text interface, except that the whole
+// text is one run of (no) attributes. A ReadOnlyTextBox is presented as read-only text with
+// its contents rather than as an unavailable control.
+class TextBoxAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface
+{
+public:
+    TextBoxAccessible(QLineEdit *box, bool presentedReadOnly)
+        : QAccessibleWidget(box, QAccessible::EditableText), disabledReadOnly(presentedReadOnly)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectableText = !disabledReadOnly;
+        state.readOnly = disabledReadOnly || box()->isReadOnly();
+        state.editable = !state.readOnly;
+        if (disabledReadOnly) {
+            state.disabled = false;
+            state.focusable = false;
+            state.focused = false;
+        }
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind == QAccessible::Value && writable())
+            box()->setText(text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && writable())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+        if (selectionIndex != 0 || !box()->hasSelectedText())
+            return;
+        *startOffset = box()->selectionStart();
+        *endOffset = *startOffset + box()->selectionLength();
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0 && !disabledReadOnly)
+            box()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return disabledReadOnly ? 0 : box()->cursorPosition(); }
+    void setCursorPosition(int position) override
+    {
+        if (!disabledReadOnly)
+            box()->setCursorPosition(position);
+    }
+    void scrollToSubstring(int, int endIndex) override { setCursorPosition(endIndex); }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+
+    // The one run covers the whole text, wherever it is asked about.
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString text = shown();
+        if (offset < 0 || offset >= text.size())
+            return {};
+        const QFontMetrics metrics = box()->fontMetrics();
+        const QRect area = textArea();
+        const int left = textLeft(area) + metrics.horizontalAdvance(text.left(offset));
+        const QRect local(left, area.top(), metrics.horizontalAdvance(text.at(offset)),
+                          area.height());
+        return QRect(box()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = box()->mapFromGlobal(point);
+        const QRect area = textArea();
+        if (!area.contains(local))
+            return -1;
+        const QString text = shown();
+        const QFontMetrics metrics = box()->fontMetrics();
+        const int left = textLeft(area);
+        for (int i = 0; i < text.size(); ++i) {
+            if (left + metrics.horizontalAdvance(text.left(i + 1)) > local.x())
+                return local.x() >= left ? i : -1;
+        }
+        return -1;
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (!writable())
+            return;
+        // Through the box's own editing, so its validator sees the change.
+        box()->setSelection(startOffset, endOffset - startOffset);
+        box()->insert(text);
+    }
+
+private:
+    QLineEdit *box() const { return static_cast<QLineEdit *>(widget()); }
+    QString shown() const { return box()->displayText(); }
+    bool writable() const { return !disabledReadOnly && !box()->isReadOnly(); }
+
+    QRect textArea() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(box());
+        option.lineWidth = box()->hasFrame() ? 1 : 0;
+        const QRect contents
+            = box()->style()->subElementRect(QStyle::SE_LineEditContents, &option, box());
+        return contents.marginsRemoved(box()->textMargins());
+    }
+
+    // Where the first character stands, for a text that fits the box as ours do.
+    int textLeft(const QRect &area) const
+    {
+        constexpr int innerMargin = 2; // the line edit's own, inside its contents
+        const int width = box()->fontMetrics().horizontalAdvance(shown());
+        const Qt::Alignment alignment
+            = QStyle::visualAlignment(box()->layoutDirection(), box()->alignment());
+        if (alignment & Qt::AlignRight)
+            return area.right() + 1 - innerMargin - width;
+        if (alignment & Qt::AlignHCenter)
+            return area.left() + (area.width() - width) / 2;
+        return area.left() + innerMargin;
+    }
+
+    bool disabledReadOnly;
+};
+
+// The note under a control: shown, and announced, each time anew.
+const char *const noticeName = "aviso_lbl";
+
+class NoticeAccessible : public QAccessibleWidget
+{
+public:
+    explicit NoticeAccessible(QLabel *notice) : QAccessibleWidget(notice, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("QLineEdit")) {
+        return new TextBoxAccessible(static_cast<QLineEdit *>(object),
+                                     qobject_cast<ReadOnlyTextBox *>(object) != nullptr);
+    }
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String(noticeName))
+        return new NoticeAccessible(static_cast<QLabel *>(object));
+    return nullptr;
+}
+
+// The box whose text changes are held back, and the handler that was there before ours.
+const QObject *quietBox = nullptr;
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+bool isTextChange(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::Selection:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void passOn(QAccessibleEvent *event)
+{
+    if (nextHandler) {
+        nextHandler(event);
+        return;
+    }
+    // With no handler installed, the toolkit hands the event to the platform's bridge.
+    const QAccessible::UpdateHandler ours = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(ours);
+}
+
+void holdBackQuietTextChanges(QAccessibleEvent *event)
+{
+    if (quietBox && event->object() == quietBox && isTextChange(event->type()))
+        return;
+    passOn(event);
+}
+
+} // namespace
+
+void installTextBoxAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(textBoxFactory);
+        nextHandler = QAccessible::installUpdateHandler(holdBackQuietTextChanges);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QuietTextChanges::QuietTextChanges(const QObject *box) : previous(quietBox)
+{
+    installTextBoxAccessibility();
+    quietBox = box;
+}
+
+QuietTextChanges::~QuietTextChanges()
+{
+    quietBox = previous;
+}
+
+void announce(QWidget *beside, const QString &text)
+{
+    installTextBoxAccessibility();
+    QWidget *window = beside->window();
+    auto *notice
+        = window->findChild<QLabel *>(QLatin1String(noticeName), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new QLabel;
+        notice->setObjectName(QLatin1String(noticeName)); // before anything asks for its role
+        notice->setParent(window);
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setTextFormat(Qt::PlainText);
+        notice->setMargin(3);
+        notice->setFrameStyle(QFrame::Box | QFrame::Plain);
+        notice->setForegroundRole(QPalette::ToolTipText);
+        notice->setBackgroundRole(QPalette::ToolTipBase);
+        notice->setAutoFillBackground(true);
+        auto *timer = new QTimer(notice);
+        timer->setSingleShot(true);
+        timer->setInterval(6000);
+        QObject::connect(timer, &QTimer::timeout, notice, &QWidget::hide);
+    }
+    // Hidden first: showing it again is what screen readers announce.
+    notice->hide();
+    notice->setText(text);
+    notice->adjustSize();
+    // To the right of the control, over whatever stands there for the few seconds it shows.
+    const QRect control(beside->mapTo(window, QPoint(0, 0)), beside->size());
+    notice->move(control.right() + 6, control.center().y() - notice->height() / 2);
+    notice->raise();
+    notice->show();
+    notice->findChild<QTimer *>()->start();
+}
+
+} // namespace kovforms

@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// What screen readers are told, where the toolkit's own telling falls short: text boxes read
+// whole, a result box announced with its report rather than as a silent caret move, and short
+// spoken notes for what a commit did.
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace kovforms {
+
+// Every line edit of the program tells its text as one run of attributes, so that a screen
+// reader reads it to its last character (the toolkit's own runs are empty, and Orca cuts the
+// line there). Also puts in place what QuietTextChanges needs. Call before the first line edit
+// is made; calling again does nothing.
+void installTextBoxAccessibility();
+
+// While one lives, screen readers are not told of changes to the box's text, caret or
+// selection; everything else, and every other control, is told as usual. A box filled inside
+// its own focus-in handler is then announced once, by the focus that follows, with its text
+// and description as they are by then.
+class QuietTextChanges
+{
+public:
+    explicit QuietTextChanges(const QObject *box);
+    ~QuietTextChanges();
+    QuietTextChanges(const QuietTextChanges &) = delete;
+    QuietTextChanges &operator=(const QuietTextChanges &) = delete;
+
+private:
+    const QObject *previous;
+};
+
+// Shows a short note beside the control for a few seconds, without taking the focus, and has
+// screen readers speak it as a notification. A new note replaces the one showing.
+void announce(QWidget *beside, const QString &text);
+
+} // namespace kovforms

@@ -6,6 +6,7 @@
 // std::from_chars (a decimal comma swapped for a period first), runs the model once per row
 // and writes as many bytes as kovcalc wrote.
 //   kovcalc_floor SHEET.csv SEPARATOR BYTES_TO_WRITE
+#include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "model/compression.hpp"
 
@@ -84,21 +85,24 @@ int main(int argc, char **argv)
                 out += '\n';
                 continue;
             }
-            // tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo
-            const char *cells[8];
+            // A task id, then the values in the fields' order.
+            constexpr std::size_t cellCount = 1 + kovcore::fieldCount;
+            const char *cells[cellCount + 1];
             std::size_t count = 0;
             cells[count++] = line;
-            for (const char *p = line; p < lineEnd && count < 8; ++p)
+            for (const char *p = line; p < lineEnd && count < cellCount; ++p)
                 if (*p == separator)
                     cells[count++] = p + 1;
             cells[count] = lineEnd + 1;
             kovcore::InputValueSet inputs;
-            inputs.actual1 = number(cells[1], cells[2] - 1);
-            inputs.actual2 = number(cells[2], cells[3] - 1);
-            inputs.actual3 = number(cells[3], cells[4] - 1);
-            inputs.actual4 = number(cells[4], cells[5] - 1);
-            inputs.actual5 = number(cells[5], cells[6] - 1);
-            inputs.actual6 = static_cast<std::int16_t>(number(cells[6], cells[7] - 1));
+            for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
+                const double value = number(cells[i + 1], cells[i + 2] - 1);
+                if (kovcore::DecimalValue *variable
+                    = kovcore::decimalVariable(inputs, kovcore::allFields[i]))
+                    *variable = value;
+                else
+                    inputs.actual6 = static_cast<std::int16_t>(value);
+            }
             const double r = kovcore::compressionForce(inputs);
             char text[32];
             char *textEnd = std::to_chars(text, text + sizeof text, r).ptr;

@@ -14,14 +14,6 @@ namespace kovcli {
 
 namespace {
 
-void withDecimalMark(std::string &text, CellStyle style)
-{
-    if (style.decimalMark != '.')
-        for (char &c : text)
-            if (c == '.')
-                c = style.decimalMark;
-}
-
 // The Latin letters with accents a Spanish header has, in UTF-8, and their plain letter.
 struct Accented
 {
@@ -58,44 +50,37 @@ std::string describe(const InputColumn &column)
 
 namespace cells {
 
-std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch)
+void force(const RowOutcome &outcome, CellSink &sink)
 {
-    if (!outcome.computed)
-        return {};
-    scratch = kovcore::resultText(outcome.force);
-    withDecimalMark(scratch, style);
-    return scratch;
+    sink.number(outcome.computed ? kovcore::resultText(outcome.force) : std::string());
 }
 
-std::string_view newtons(const RowOutcome &outcome, CellStyle, std::string &scratch)
+void newtons(const RowOutcome &outcome, CellSink &sink)
 {
-    if (!outcome.computed)
-        return {};
-    constexpr std::size_t longest = 24;
-    scratch.resize(longest);
-    const auto end = std::to_chars(scratch.data(), scratch.data() + longest, outcome.newtons).ptr;
-    scratch.resize(static_cast<std::size_t>(end - scratch.data()));
-    return scratch;
+    if (!outcome.computed) {
+        sink.wholeNumber({});
+        return;
+    }
+    char digits[24];
+    const char *end = std::to_chars(digits, digits + sizeof digits, outcome.newtons).ptr;
+    sink.wholeNumber({digits, static_cast<std::size_t>(end - digits)});
 }
 
-std::string_view verdict(const RowOutcome &outcome, CellStyle, std::string &)
+void verdict(const RowOutcome &outcome, CellSink &sink)
 {
-    return outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view();
+    sink.words(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view());
 }
 
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
-                                    std::string &scratch)
+void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink)
 {
-    if (!outcome.computed || !outcome.heaviestSafeHundredths)
-        return {};
-    scratch = kovcore::hundredthsText(*outcome.heaviestSafeHundredths);
-    withDecimalMark(scratch, style);
-    return scratch;
+    sink.number(outcome.computed && outcome.heaviestSafeHundredths
+                    ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
+                    : std::string());
 }
 
-std::string_view notes(const RowOutcome &outcome, CellStyle, std::string &)
+void notes(const RowOutcome &outcome, CellSink &sink)
 {
-    return outcome.notes; // its numbers already have the sheet's decimal mark
+    sink.text(outcome.notes); // its numbers already have the sheet's decimal mark
 }
 
 } // namespace cells

@@ -66,52 +66,51 @@ constexpr const InputColumn &inputColumn(kovcore::Field field)
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
 
-// How the numbers of a row's result are written.
-struct CellStyle
+// Where a row's result cells go: the sheet's writer, or a JSON line.
+class CellSink
 {
-    char decimalMark = '.';
+public:
+    virtual ~CellSink() = default;
+    // A number with a period for its decimal point; empty for none.
+    virtual void number(std::string_view text) = 0;
+    // A whole number; empty for none.
+    virtual void wholeNumber(std::string_view digits) = 0;
+    // Words of kovcalc's own, in ASCII; empty for none.
+    virtual void words(std::string_view text) = 0;
+    // Any text, in UTF-8; it may quote a cell of the sheet.
+    virtual void text(std::string_view text) = 0;
 };
 
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
 // JSON keys, --help and the manual's list.
 struct OutputColumn
 {
-    enum class Kind {
-        Number,   // JSON writes it as a number, null when the cell is empty
-        Words,    // kovcalc's own ASCII words
-        FreeText, // may quote a cell of the sheet: any character
-    };
     std::string_view name;
     std::string_view what; // for --help and the manual
-    Kind kind;
-    // The cell for a row, empty when the row has no result (but for the notes): a text of the
-    // outcome's own, or one built in `scratch`.
-    std::string_view (*cell)(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+    // Writes the row's cell, empty when the row has no result (but for the notes).
+    void (*write)(const RowOutcome &outcome, CellSink &sink);
 };
 
 namespace cells {
-std::string_view force(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view newtons(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view verdict(const RowOutcome &outcome, CellStyle style, std::string &scratch);
-std::string_view heaviestSafeObject(const RowOutcome &outcome, CellStyle style,
-                                    std::string &scratch);
-std::string_view notes(const RowOutcome &outcome, CellStyle style, std::string &scratch);
+void force(const RowOutcome &outcome, CellSink &sink);
+void newtons(const RowOutcome &outcome, CellSink &sink);
+void verdict(const RowOutcome &outcome, CellSink &sink);
+void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink);
+void notes(const RowOutcome &outcome, CellSink &sink);
 } // namespace cells
 
 inline constexpr std::array outputColumns{
-    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario",
-                 OutputColumn::Kind::Number, cells::force},
-    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", OutputColumn::Kind::Number,
-                 cells::newtons},
+    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario", cells::force},
+    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", cells::newtons},
     OutputColumn{"conclusion", "«El levantamiento es seguro» o «El levantamiento es peligroso»",
-                 OutputColumn::Kind::Words, cells::verdict},
+                 cells::verdict},
     OutputColumn{"peso_max_seguro_kg",
                  "el peso máximo seguro del objeto, con dos decimales; vacía si ni 1 kg es seguro",
-                 OutputColumn::Kind::Number, cells::heaviestSafeObject},
+                 cells::heaviestSafeObject},
     OutputColumn{"avisos",
                  "los valores llevados a su límite o redondeados, o por qué la fila no tiene "
                  "resultado",
-                 OutputColumn::Kind::FreeText, cells::notes},
+                 cells::notes},
 };
 inline constexpr std::size_t outputColumnCount = outputColumns.size();
 

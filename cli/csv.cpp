@@ -418,6 +418,7 @@ void CsvWriter::setFormat(char separator, bool crlf, char decimalMark)
 {
     separator_ = separator;
     crlf_ = crlf;
+    decimalMark_ = decimalMark;
     needsQuotes_.fill(false);
     for (const char c : {separator, '"', '\n', '\r'})
         needsQuotes_[static_cast<unsigned char>(c)] = true;
@@ -498,6 +499,40 @@ void CsvWriter::resultCell(std::string_view text)
     firstCell_ = false;
     if (!text.empty())
         std::memcpy(out, text.data(), text.size());
+    used_ += static_cast<std::size_t>(out - begin) + text.size();
+}
+
+void CsvWriter::numberCell(std::string_view text)
+{
+    if (decimalMark_ == '.') {
+        resultCell(text);
+        return;
+    }
+    if (separatorInResults_) {
+        std::string marked(text);
+        for (char &c : marked)
+            if (c == '.')
+                c = decimalMark_;
+        cell(marked);
+        return;
+    }
+    char *const begin = room(text.size() + 1);
+    char *out = begin;
+    if (!firstCell_)
+        *out++ = separator_;
+    firstCell_ = false;
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
+    // The point, if any, is before the last digits.
+    for (char *c = out + text.size(); c > out;) {
+        --c;
+        if (*c == '.') {
+            *c = decimalMark_;
+            break;
+        }
+        if (*c < '0' || *c > '9')
+            break;
+    }
     used_ += static_cast<std::size_t>(out - begin) + text.size();
 }
 

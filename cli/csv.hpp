@@ -139,7 +139,6 @@ private:
     // What a scan finds on its way, for the record it reads.
     std::uint64_t quotedLineFeeds_ = 0;
     bool sawQuote_ = false;
-    bool sawCarriageReturn_ = false;
     bool sawHighByte_ = false;
     bool sawLoneCarriageReturn_ = false;
     bool openQuote_ = false;
@@ -170,6 +169,8 @@ public:
     // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
     // byte unless the separator is one of those characters.
     void resultCell(std::string_view text);
+    // A result number, with its period written as the decimal mark of setFormat().
+    void numberCell(std::string_view text);
     bool flush();
     bool failed() const { return failed_; }
     void setFormat(char separator, bool crlf, char decimalMark = '.');
@@ -186,6 +187,7 @@ private:
     bool failed_ = false;
     std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for
     bool separatorInResults_ = false;
+    char decimalMark_ = '.';
 };
 
 } // namespace kovcli

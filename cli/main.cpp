@@ -488,6 +488,15 @@ int sheets(Options &options, const kovcli::SheetSettings &base, kovcli::OutputFo
     return status;
 }
 
+// The six in the form's order, as --columnas takes them.
+std::string defaultColumns()
+{
+    std::string list;
+    for (const kovcli::InputColumn &column : inputColumns)
+        list += (list.empty() ? "" : ",") + std::string(column.name);
+    return list;
+}
+
 std::string helpFooter()
 {
     std::string names;
@@ -523,6 +532,7 @@ int main(int argc, char **argv)
 #ifdef LC_MESSAGES
     // The system's messages (why a file cannot be opened) in the user's language; numbers are
     // read and written by the program's own rules, whatever the locale.
+#ifdef LC_MESSAGES
     std::setlocale(LC_MESSAGES, "");
 #endif
 
@@ -580,7 +590,7 @@ int main(int argc, char **argv)
     options.columns = app.add_option("--columnas", options.columnsText,
                                      "Con --sin-cabecera, las columnas en orden, separadas por "
                                      "comas (si no, "
-                                         + kovcli::inputColumnList() + ")")
+                                         + defaultColumns() + ")")
                           ->type_name("LISTA")
                           ->group(sheetsGroup);
     options.summary

@@ -209,7 +209,8 @@ public:
 
     SheetSummary run()
     {
-        const std::string_view start = reader_.peekBytes(sniffBytes);
+        // A copy: reading on moves the bytes in the reader's buffer.
+        const std::string start(reader_.peekBytes(sniffBytes));
         if (looksLikeUtf16(start))
             return unusable(std::string(name_)
                             + ": el archivo parece UTF-16; guárdelo como CSV en UTF-8 (o «CSV "
@@ -595,8 +596,7 @@ private:
             writeCsv(record);
     }
 
-    std::string_view carriedCell(const Record &record, std::size_t index,
-                                 std::string &scratch) const
+    std::string_view carriedCell(const Record &record, std::size_t index, std::string &scratch)
     {
         const std::size_t cell = carried_[index];
         if (cell >= record.cells.size())
@@ -617,17 +617,14 @@ private:
     void writeCsv(const Record &record)
     {
         CsvWriter &writer = output_.writer_;
-        const CellStyle style{output_.decimalMark_};
-        for (std::size_t i = 0; i < outputColumnCount; ++i)
-            results_[i] = outputColumns[i].cell(outcome_, style, resultScratch_[i]);
         const bool copyAsIs
             = appendOnly_ && record.plain && record.cells.size() == width_
               && (!record.highBytes
                   || (sameEncoding_ && (encoding_ == Encoding::Windows1252 || isUtf8(record.raw))));
         if (copyAsIs) {
             writer.joinedCells(record.raw);
-            for (std::size_t i = 0; i < outputColumnCount; ++i)
-                writeResult(writer, i);
+            for (std::size_t column = 0; column < outputColumnCount; ++column)
+                writeResult(writer, column);
         } else {
             for (const OutputSlot &slot : output_.slots_) {
                 if (slot.carried)
@@ -639,17 +636,54 @@ private:
         writer.endRecord();
     }
 
-    void writeResult(CsvWriter &writer, std::size_t column)
+    // The result cells into the sheet: numbers with the sheet's decimal mark, kovcalc's texts
+    // in the sheet's encoding.
+    class SheetCells : public CellSink
     {
-        if (outputColumns[column].kind == OutputColumn::Kind::FreeText)
-            writer.cell(ownText(results_[column], cellScratch_));
-        else
-            writer.resultCell(results_[column]);
+    public:
+        explicit SheetCells(SheetRun &run) : run_(run) {}
+        void number(std::string_view text) override { run_.output_.writer_.numberCell(text); }
+        void wholeNumber(std::string_view digits) override
+        {
+            run_.output_.writer_.resultCell(digits);
+        }
+        void words(std::string_view text) override { run_.output_.writer_.resultCell(text); }
+        void text(std::string_view text) override
+        {
+            run_.output_.writer_.cell(run_.ownText(text, run_.cellScratch_));
+        }
+
+    private:
+        SheetRun &run_;
+    };
+
+    // The result cells into a JSON line: an empty number or verdict is null.
+    class JsonCells : public CellSink
+    {
+    public:
+        explicit JsonCells(std::string &line) : line_(line) {}
+        void number(std::string_view text) override { appendJsonNumber(line_, text); }
+        void wholeNumber(std::string_view digits) override { appendJsonNumber(line_, digits); }
+        void words(std::string_view text) override
+        {
+            if (text.empty())
+                line_ += "null";
+            else
+                appendJsonString(line_, text);
+        }
+        void text(std::string_view text) override { appendJsonString(line_, text); }
+
+    private:
+        std::string &line_;
+    };
+
+    void writeResult(CsvWriter &, std::size_t column)
+    {
+        outputColumns[column].write(outcome_, sheetCells_);
     }
 
     void writeJson(const Record &record)
     {
-        const CellStyle style{'.'};
         std::string &line = jsonLine_;
         line.clear();
         line += '{';
@@ -669,14 +703,7 @@ private:
                     appendJsonString(line, text);
                 continue;
             }
-            const OutputColumn &column = outputColumns[slot.index];
-            const std::string_view text = column.cell(outcome_, style, resultScratch_[slot.index]);
-            if (column.kind == OutputColumn::Kind::Number)
-                appendJsonNumber(line, text);
-            else if (text.empty() && column.kind == OutputColumn::Kind::Words)
-                line += "null";
-            else
-                appendJsonString(line, text);
+            outputColumns[slot.index].write(outcome_, jsonCells_);
         }
         line += "}\n";
         output_.writer_.raw(line);
@@ -709,11 +736,11 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
-    std::array<std::string_view, outputColumnCount> results_;
-    std::array<std::string, outputColumnCount> resultScratch_;
-    std::string cellScratch_;
-    mutable std::string recodeScratch_;
     std::string jsonLine_;
+    SheetCells sheetCells_{*this};
+    JsonCells jsonCells_{jsonLine_};
+    std::string cellScratch_;
+    std::string recodeScratch_;
     RowOutcome outcome_;
 };
 

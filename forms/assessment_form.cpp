@@ -145,12 +145,21 @@ void showContextMenu(QLineEdit *box, const QPoint &position)
     menu->popup(box->mapToGlobal(position));
 }
 
-// What a control tells beyond its name, the same by mouse, keyboard and screen reader.
-void setNote(QWidget *control, const QString &toolTip, const QString &description)
+// What a control tells beyond its name: by mouse its tooltip, by keyboard (What's This) the
+// same note in plain text, and to a screen reader its description.
+void setNote(QWidget *control, const QString &note, const QString &description)
 {
-    control->setToolTip(toolTip);
-    control->setWhatsThis(description);
+    control->setToolTip(note);
+    control->setWhatsThis(note);
     control->setAccessibleDescription(description);
+}
+
+// The result's note, long as a report is: wrapped in its tooltip, plain in What's This.
+void setResultNote(QLineEdit *result, const QString &note, const QString &description)
+{
+    result->setToolTip(note.size() > 80 ? wrappedToolTip(note) : note);
+    result->setWhatsThis(note);
+    result->setAccessibleDescription(description);
 }
 
 QString lowerFirst(QString text)
@@ -263,7 +272,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR        KOV"));
-    setWindowIcon(QIcon(kovforms::logoPixmap()));
+    setWindowIcon(kovforms::logoIcon());
     setAccessibleName(QString::fromUtf8("%1: cálculo de la fuerza de compresión del disco L5/S1")
                           .arg(windowTitle().simplified()));
     setAccessibleDescription(QString::fromUtf8(
@@ -331,7 +340,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     resuno_txtbox->setAccessibleName(QString::fromUtf8("Fuerza de compresión del disco"));
     resultReport = QString::fromUtf8(
         "Resultado en kilogramos fuerza; se calcula cada vez que este cuadro recibe el foco");
-    setNote(resuno_txtbox, QString(), resultReport);
+    setResultNote(resuno_txtbox, resultReport, resultReport);
     resuno_txtbox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(resuno_txtbox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showContextMenu(resuno_txtbox, position); });
@@ -599,16 +608,17 @@ void AssessmentForm::showWhetherResultIsCurrent()
     concl_txtbox->setPalette(conclusionPalette);
     if (current) {
         resuno_txtbox->setPalette(QPalette());
-        setNote(resuno_txtbox, usedByResult ? wrappedToolTip(resultReport) : QString(),
-                resultReport);
+        setResultNote(resuno_txtbox, resultReport, resultReport);
         return;
     }
     QPalette palette = resuno_txtbox->palette();
     palette.setColor(QPalette::Text, outOfDateText);
     resuno_txtbox->setPalette(palette);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
-    setNote(
-        resuno_txtbox, recalculate,
-        QString::fromUtf8("Este resultado ya no corresponde a los datos. %1. Último cálculo: %2")
-            .arg(recalculate, resultReport));
+    const QString outOfDate
+        = QString::fromUtf8("Este resultado ya no corresponde a los datos. %1. Último cálculo: %2")
+              .arg(recalculate, resultReport);
+    resuno_txtbox->setToolTip(recalculate);
+    resuno_txtbox->setWhatsThis(outOfDate);
+    resuno_txtbox->setAccessibleDescription(outOfDate);
 }

@@ -3,13 +3,14 @@
 //
 // How a focus event flows: Qt delivers FocusOut to the box that loses the focus before
 // FocusIn to the control that gains it, and one event filter serves them all. FocusOut of
-// an input box hands its text to entry's commit, which holds it to the field's range and
-// stores it in the form's InputValueSet; the returned text goes back into the box, marked when
-// the text was held to a bound or was not a number, and the result turns grey when a value it
-// used has changed. FocusIn of an input box shows its prompt picture and selects its text.
-// FocusIn of the result box runs the model on the InputValueSet and puts its result text and
-// verdict into the two boxes, and what the calculation tells into the result box's tooltip
-// and description before the box has the focus, so a screen reader reads them together.
+// an input box hands its text to entry's commitBox, which holds it to the field's range and
+// stores it in the form's InputValueSet; the returned text goes back into the box, marked and
+// announced when it is not what was typed (held to a bound, rounded, not a number), and the
+// result and verdict turn grey when a value they used has changed. FocusIn of an input box
+// shows its prompt picture and selects its text. FocusIn of the result box runs the model on
+// the InputValueSet and puts its result text and verdict into the two boxes, and what the
+// calculation tells into the result box's tooltip and description, with the box's own text
+// notifications held back, so that a screen reader hears it all with the focus that follows.
 #pragma once
 
 #include "entry/commit.hpp"

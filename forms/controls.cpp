@@ -3,9 +3,11 @@
 #include "forms/controls.hpp"
 
 #include "forms/layout.hpp"
+#include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -77,6 +79,12 @@ QSize sizeCoveringControls(const QWidget *window)
         covered |= control->geometry();
     const int margin = fromTwips(120);
     return {covered.right() + 1 + margin, covered.bottom() + 1 + margin};
+}
+
+QIcon logoIcon()
+{
+    // Only the drawing the screens need: the other would be decoded at start-up for nothing.
+    return QIcon(logoPixmap(qApp->devicePixelRatio()));
 }
 
 QPushButton *makeButton(QWidget *window, const ButtonRow &row)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QLineEdit>
 #include <QRect>
 #include <QSize>
@@ -28,6 +29,9 @@ struct ButtonRow
     QString accessibleName;
     QString description;
 };
+
+// The windows' icon: the logo in the drawing for the screens' pixel ratio.
+QIcon logoIcon();
 
 // A push button of the window, pressed by Enter while it has the focus (never the default
 // button) and drawn with a focus mark that is easy to see.

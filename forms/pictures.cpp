@@ -200,18 +200,21 @@ QImage builtInPicture()
     return builtInBitmap(QStringLiteral(":/kov/builtin/peso.bmp"));
 }
 
-QImage logoPicture()
+QImage logoPicture(int scale)
 {
-    return builtInBitmap(QStringLiteral(":/kov/builtin/logo.bmp"));
+    return builtInBitmap(scale > 1 ? QStringLiteral(":/kov/builtin/logo@2x.bmp")
+                                   : QStringLiteral(":/kov/builtin/logo.bmp"));
 }
 
-QPixmap logoPixmap()
+QPixmap logoPixmap(qreal devicePixelRatio)
 {
     // Both windows show the logo; the pixmap cache keeps one decoding for them.
-    const QString key = QStringLiteral("kov/builtin/logo");
+    const int scale = devicePixelRatio > 1 ? 2 : 1;
+    const QString key = QStringLiteral("kov/builtin/logo@%1x").arg(scale);
     QPixmap logo;
     if (!QPixmapCache::find(key, &logo)) {
-        logo = QPixmap::fromImage(logoPicture());
+        logo = QPixmap::fromImage(logoPicture(scale));
+        logo.setDevicePixelRatio(scale);
         QPixmapCache::insert(key, logo);
     }
     return logo;

@@ -35,11 +35,12 @@ QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 QImage builtInPromptPicture(const QString &fixedPath);
 
 // The pictures carried inside the program: the body-weight prompt the form opens with,
-// and the logo of the start screen.
+// and the logo of the start screen, drawn for 1x and for 2x screens on a transparent ground.
 QImage builtInPicture();
-QImage logoPicture();
-// The logo ready to show, decoded once for both windows.
-QPixmap logoPixmap();
+QImage logoPicture(int scale = 1);
+// The logo ready to show at the device pixel ratio, decoded once for both windows: the 2x
+// drawing, crisp, on a screen with more than one device pixel to a pixel.
+QPixmap logoPixmap(qreal devicePixelRatio = 1);
 
 // A picture stretched to cover `size` (device-independent pixels) at the given pixel ratio,
 // smoothly, as a picture box that stretches its contents would show it.

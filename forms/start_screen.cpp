@@ -24,8 +24,7 @@ StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("INICIO_KOV"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZAVIR     KOV"));
-    const QPixmap logo = kovforms::logoPixmap();
-    setWindowIcon(QIcon(logo));
+    setWindowIcon(kovforms::logoIcon());
     setAccessibleName(QString::fromUtf8("%1: pantalla de inicio").arg(windowTitle().simplified()));
     setAccessibleDescription(
         QString::fromUtf8("Portada del cálculo de la fuerza de compresión del disco L5/S1"));
@@ -60,7 +59,7 @@ StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(fromTwips(480, 2400, 1590, 2205));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // at its own size, not stretched
-    Image1->setPixmap(logo);
+    Image1->setPixmap(kovforms::logoPixmap(Image1->devicePixelRatioF()));
     Image1->setAccessibleName(QStringLiteral("Logotipo"));
     Image1->setAccessibleDescription(QString::fromUtf8("Emblema circular de ZAVIR"));
 

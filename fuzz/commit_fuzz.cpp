@@ -79,13 +79,13 @@ bool sameDouble(double a, double b)
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
-// The grammar written out plainly: blanks, a sign, digits with at most one separator (the
-// comma counts as the point only when there is no period, which one separator already
-// says), at least one mantissa digit, an optional exponent, blanks.
+// The grammar written out plainly: blanks (spaces, tabs, line breaks), a sign, digits with at most
+// one separator (the comma counts as the point only when there is no period, which one separator
+// already says), at least one mantissa digit, an optional exponent, blanks.
 bool grammarAccepts(std::string_view text)
 {
     static const std::regex grammar(
-        "[ \\t]*[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([Ee][+-]?[0-9]+)?[ \\t]*");
+        "[ \\t\\r\\n]*[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([Ee][+-]?[0-9]+)?[ \\t\\r\\n]*");
     return std::regex_match(text.begin(), text.end(), grammar);
 }
 
@@ -96,7 +96,8 @@ std::string shrinkRuns(std::string_view text)
     std::string out;
     char kind = 0;
     for (const char c : text) {
-        const char k = (c >= '0' && c <= '9') ? '0' : (c == ' ' || c == '\t') ? ' ' : 0;
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        const char k = (c >= '0' && c <= '9') ? '0' : blank ? ' ' : 0;
         if (k != 0 && k == kind)
             continue;
         kind = k;
@@ -110,8 +111,8 @@ std::string shrinkRuns(std::string_view text)
 double expectedValue(std::string_view text)
 {
     std::string normal;
-    std::size_t begin = text.find_first_not_of(" \t");
-    const std::size_t end = text.find_last_not_of(" \t") + 1;
+    std::size_t begin = text.find_first_not_of(" \t\r\n");
+    const std::size_t end = text.find_last_not_of(" \t\r\n") + 1;
     if (text[begin] == '+')
         ++begin;
     for (std::size_t i = begin; i < end; ++i)

@@ -26,7 +26,11 @@ void DesktopIdentityTest::the_window_is_matched_to_its_menu_entry()
     QCOMPARE(entry.completeBaseName(), QGuiApplication::desktopFileName());
     QFile file(entry.filePath());
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QVERIFY(file.readAll().contains("\nExec=kov\n"));
+    const QByteArray contents = file.readAll();
+    QVERIFY(contents.contains("\nExec=kov\n"));
+    // On X11 a dock matches by WM_CLASS, whose class Qt takes from the application's name.
+    QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("kov"));
+    QVERIFY(contents.contains("\nStartupWMClass=kov\n"));
 }
 
 QTEST_MAIN(DesktopIdentityTest)

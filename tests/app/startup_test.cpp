@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,30 @@ void continuar()
     QTRY_COMPARE(kovtest::focusedName(), u"peso_txtbox"_s);
 }
 
+// How far a session goes before its last step: the start screen as the program opens, or
+// the form that cONTINUAR opens.
+enum class Reach { StartScreen, Form };
+
+// The program from main()'s start-up to the end of its event loop: once the loop runs, the
+// session checks what the program shows on its way to `reach` and then takes its last step,
+// which must end the loop; no window is left.
+void runProgram(Reach reach, const std::function<void()> &lastStep)
+{
+    kovtest::whileTheEventLoopRuns([reach, lastStep] {
+        checkStartScreenAlone();
+        if (QTest::currentTestFailed())
+            return;
+        if (reach == Reach::Form) {
+            continuar();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        lastStep();
+    });
+    QCOMPARE(kovapp::run(), 0);
+    QVERIFY(kovtest::visibleWindows().isEmpty());
+}
+
 } // namespace
 
 // --- The child: one session, from kovapp::run() to the end of its event loop -------------
@@ -118,50 +143,25 @@ void ProgramSession::cleanup()
 
 void ProgramSession::closing_the_start_screen_ends_the_program_without_a_form()
 {
-    kovtest::whileTheEventLoopRuns([] {
-        checkStartScreenAlone();
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(kovtest::findControl("INICIO_KOV")->close());
-    });
-    QCOMPARE(kovapp::run(), 0);
+    runProgram(Reach::StartScreen, [] { QVERIFY(kovtest::findControl("INICIO_KOV")->close()); });
     QCOMPARE(shown.names, QStringList{u"INICIO_KOV"_s});
     QCOMPARE(formCount(), 0);
-    QVERIFY(kovtest::visibleWindows().isEmpty());
 }
 
 void ProgramSession::terminar_on_the_form_ends_the_program()
 {
-    kovtest::whileTheEventLoopRuns([] {
-        checkStartScreenAlone();
-        if (QTest::currentTestFailed())
-            return;
-        continuar();
-        if (QTest::currentTestFailed())
-            return;
+    runProgram(Reach::Form, [] {
         auto *terminar = kovtest::findControl<QPushButton>("terminar_cmdbtn");
         QVERIFY(terminar);
         QTest::mouseClick(terminar, Qt::LeftButton);
     });
-    QCOMPARE(kovapp::run(), 0);
     QCOMPARE(shown.names, (QStringList{u"INICIO_KOV"_s, u"kov"_s}));
-    QVERIFY(kovtest::visibleWindows().isEmpty());
 }
 
 void ProgramSession::closing_the_form_ends_the_program()
 {
-    kovtest::whileTheEventLoopRuns([] {
-        checkStartScreenAlone();
-        if (QTest::currentTestFailed())
-            return;
-        continuar();
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(kovtest::findControl("kov")->close());
-    });
-    QCOMPARE(kovapp::run(), 0);
+    runProgram(Reach::Form, [] { QVERIFY(kovtest::findControl("kov")->close()); });
     QCOMPARE(shown.names, (QStringList{u"INICIO_KOV"_s, u"kov"_s}));
-    QVERIFY(kovtest::visibleWindows().isEmpty());
 }
 
 // --- The parent: each session in a process of its own --------------------------------------

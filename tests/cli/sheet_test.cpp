@@ -14,6 +14,13 @@
 namespace {
 
 using kovcli::SheetSummary;
+using kovtest::cellNamed;
+
+std::string cell(const std::vector<kovtest::ReadRecord> &records, std::size_t row,
+                 std::string_view name)
+{
+    return cellNamed(records, row, name);
+}
 
 struct SheetRunResult
 {
@@ -50,18 +57,17 @@ TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 6u); // the header and five rows
     for (const auto &record : records)
-        EXPECT_EQ(record.cells.size(), 12u);
-    EXPECT_EQ(records[0].cells[7], "fuerza_kgf");
-    EXPECT_EQ(records[0].cells[11], "avisos");
-    EXPECT_EQ(records[1].cells[7], "281,33");
-    EXPECT_EQ(records[2].cells[7], "");
-    EXPECT_EQ(records[2].cells[11], "peso: «x» no es un número");
+        EXPECT_EQ(record.cells.size(), 1 + kovcli::inputColumnCount + kovcli::outputColumnCount);
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "");
+    EXPECT_EQ(cell(records, 2, "avisos"), "peso: «x» no es un número");
     EXPECT_EQ(records[3].cells[0], "");
-    EXPECT_EQ(records[3].cells[11],
+    EXPECT_EQ(cell(records, 3, "avisos"),
               "la fila pasa de 1 MiB y no se calcula; se copian las celdas que caben");
     EXPECT_EQ(records[4].cells[0], "c");
-    EXPECT_EQ(records[4].cells[11], "faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo");
-    EXPECT_NE(records[5].cells[7], "");
+    EXPECT_EQ(cell(records, 4, "avisos"),
+              "faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo");
+    EXPECT_NE(cell(records, 5, "fuerza_kgf"), "");
 
     EXPECT_EQ(run.summary.status, SheetSummary::Status::SomeNotComputed);
     EXPECT_EQ(run.summary.rows, 5u);
@@ -83,11 +89,11 @@ TEST(Sheet, carries_the_other_columns_in_place_and_finds_the_six_in_any_order)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].cells[0], "con ; y \"comillas\"");
     EXPECT_EQ(records[1].cells[3], "7");
-    EXPECT_EQ(records[1].cells[8], "281,33");
-    EXPECT_EQ(records[1].cells[9], "2759");
-    EXPECT_EQ(records[1].cells[10], "El levantamiento es peligroso");
-    EXPECT_EQ(records[1].cells[11], "7,90");
-    EXPECT_EQ(records[1].cells[12], "");
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(cell(records, 1, "fuerza_n"), "2759");
+    EXPECT_EQ(cell(records, 1, "conclusion"), "El levantamiento es peligroso");
+    EXPECT_EQ(cell(records, 1, "peso_max_seguro_kg"), "7,90");
+    EXPECT_EQ(cell(records, 1, "avisos"), "");
     EXPECT_EQ(run.summary.status, SheetSummary::Status::AllComputed);
 }
 
@@ -160,10 +166,10 @@ TEST(Sheet, a_line_over_one_mebibyte_keeps_the_cells_that_fit)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].cells[0], "a");
     EXPECT_EQ(records[1].cells[6], "90");
-    EXPECT_EQ(records[1].cells[7], ""); // no result
-    EXPECT_EQ(records[1].cells[11],
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), ""); // no result
+    EXPECT_EQ(cell(records, 1, "avisos"),
               "la fila pasa de 1 MiB y no se calcula; se copian las celdas que caben");
-    EXPECT_EQ(records[2].cells[7], "281,33");
+    EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "281,33");
     EXPECT_EQ(run.summary.rowsWithoutResult, 1u);
 }
 
@@ -186,8 +192,9 @@ TEST(Sheet, blank_rows_are_written_empty_without_a_message_or_a_failure)
     EXPECT_TRUE(run.messages.empty());
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[2].cells, std::vector<std::string>(12, ""));
-    EXPECT_EQ(records[3].cells, std::vector<std::string>(12, ""));
+    const std::vector<std::string> empty(records[0].cells.size(), "");
+    EXPECT_EQ(records[2].cells, empty);
+    EXPECT_EQ(records[3].cells, empty);
 }
 
 TEST(Sheet, its_own_output_gets_the_result_columns_replaced_in_place)
@@ -205,8 +212,8 @@ TEST(Sheet, its_own_output_gets_the_result_columns_replaced_in_place)
               (std::vector<std::string>{"avisos", "peso", "estatura", "pobjeto", "angtronco",
                                         "angbrazo", "angantbrazo", "fuerza_kgf", "fuerza_n",
                                         "conclusion", "peso_max_seguro_kg"}));
-    EXPECT_EQ(records[1].cells[0], "pobjeto: 200 → 50");
-    EXPECT_EQ(records[1].cells[7], "879,42");
+    EXPECT_EQ(cell(records, 1, "avisos"), "pobjeto: 200 → 50");
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "879,42");
 }
 
 TEST(Sheet, messages_stop_after_the_limit_with_one_line_for_the_rest)
@@ -228,7 +235,7 @@ TEST(Sheet, messages_stop_after_the_limit_with_one_line_for_the_rest)
     settings.rowMessages = false;
     const std::string output = runAll({input}, messages, settings);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(kovtest::readAll(output, ';')[25].cells[11], "peso: «x» no es un número");
+    EXPECT_EQ(cell(kovtest::readAll(output, ';'), 25, "avisos"), "peso: «x» no es un número");
 }
 
 TEST(Sheets, several_make_one_sheet_in_the_first_ones_form)
@@ -277,7 +284,7 @@ TEST(Sheets, a_windows_1252_sheet_after_a_utf8_one_is_written_in_utf8)
     const auto records = kovtest::readAll(output, ';');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2].cells[0], "niño");
-    EXPECT_EQ(records[2].cells[11], "estatura: 2,3 → 2,1");
+    EXPECT_EQ(cell(records, 2, "avisos"), "estatura: 2,3 → 2,1");
 }
 
 // Chunks of a header-less sheet, cut at any line, give the whole sheet's rows.

@@ -1409,8 +1409,7 @@ void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note_data()
     QTest::newRow("a box's description")
         << u"peso_txtbox"_s << QString() << u"Peso de la persona, en kilogramos, de 40 a 150"_s;
     QTest::newRow("a held box's note")
-        << u"pobjeto_txtbox"_s << u"60"_s
-        << u"Se escribió 60; el máximo es 50, se usa 50. Peso del objeto, en kilogramos, de 1 a 50"_s;
+        << u"pobjeto_txtbox"_s << u"60"_s << u"Se escribió 60; el máximo es 50, se usa 50"_s;
     QTest::newRow("the result's report")
         << u"resuno_txtbox"_s << QString()
         << u"23.42 kg de fuerza de compresión (230 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 50.00 kg, el máximo que admite el cuadro."_s;
@@ -1431,6 +1430,7 @@ void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note()
     }
     QCOMPARE(focused(), target);
     QCOMPARE(target->whatsThis(), note);
+    QCOMPARE(readToolTip(target), note); // the same note as the mouse finds
     QVERIFY(!visiblePopup("QWhatsThat"));
 
     QTest::keyClick(target, Qt::Key_F1, Qt::ShiftModifier);
@@ -1462,7 +1462,7 @@ void AssessmentFormTest::a_box_counted_as_0_is_marked_until_it_is_committed()
     const QString note
         = u"Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor."_s;
     QCOMPARE(stature->toolTip(), note);
-    QCOMPARE(stature->whatsThis(), note + u". "_s + description);
+    QCOMPARE(stature->whatsThis(), note);
     QCOMPARE(accessibleText(stature, QAccessible::Description), note + u". "_s + description);
     QCOMPARE(stature->palette().color(QPalette::Base), warningBackground);
     QCOMPARE(

@@ -67,6 +67,9 @@ private slots:
     void controls_use_the_fonts_of_the_layout();
     void every_control_has_an_accessible_name_and_description();
     void the_logo_is_shown_at_its_own_size();
+    void the_logo_is_shown_crisp_at_the_screen_s_ratio_data();
+    void the_logo_is_shown_crisp_at_the_screen_s_ratio();
+    void the_logo_blends_into_the_window();
     void the_logo_is_decoded_once_for_both_windows();
 
     void the_focus_starts_in_the_title_box_and_cycles_with_the_button_data();
@@ -175,6 +178,37 @@ void StartScreenTest::the_logo_is_shown_at_its_own_size()
     const QImage expected = kovforms::logoPicture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(expected.size(), QSize(106, 147));
     QCOMPARE(logo->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void StartScreenTest::the_logo_is_shown_crisp_at_the_screen_s_ratio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("drawnFor");
+    QTest::newRow("1x") << 1.0 << 1;
+    QTest::newRow("2x") << 2.0 << 2;
+    QTest::newRow("1.5x gets the 2x drawing") << 1.5 << 2;
+}
+
+void StartScreenTest::the_logo_is_shown_crisp_at_the_screen_s_ratio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, drawnFor);
+
+    const QPixmap shown = kovforms::logoPixmap(ratio);
+    QCOMPARE(shown.devicePixelRatio(), qreal(drawnFor));
+    QCOMPARE(shown.size(), QSize(106, 147) * drawnFor);
+    QCOMPARE(shown.deviceIndependentSize(), QSizeF(106, 147)); // the same place on the screen
+    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+             kovforms::logoPicture(drawnFor).convertToFormat(QImage::Format_ARGB32));
+}
+
+void StartScreenTest::the_logo_blends_into_the_window()
+{
+    auto *logo = control<QLabel>("Image1");
+    const QImage window = start->grab().toImage();
+    const QPoint corner = logo->geometry().topLeft() * window.devicePixelRatio();
+    QCOMPARE(window.pixelColor(corner), start->palette().color(QPalette::Window));
+    QVERIFY(start->palette().color(QPalette::Window) != QColor(Qt::white));
 }
 
 void StartScreenTest::the_logo_is_decoded_once_for_both_windows()

@@ -205,7 +205,10 @@ void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be_data()
                 << builtInCopy(QStringLiteral("c:\\KOV\\") + QLatin1String(name)) << ratio;
         }
         QTest::addRow("the half-white picture, at %gx", ratio) << halfWhitePicture(true) << ratio;
-        QTest::addRow("the logo, at %gx", ratio) << kovforms::logoPicture() << ratio;
+        // The logo as an opaque true-colour picture; its own transparent ground has no
+        // 32-bit opaque copy to compare with.
+        QTest::addRow("the logo made opaque, at %gx", ratio)
+            << kovforms::logoPicture().convertToFormat(QImage::Format_RGB32) << ratio;
     }
 }
 

@@ -109,6 +109,8 @@ private slots:
     void each_prompt_has_its_own_built_in_copy_data();
     void each_prompt_has_its_own_built_in_copy();
     void the_start_pictures_are_built_in();
+    void the_logo_is_drawn_for_1x_and_2x_on_a_transparent_ground_data();
+    void the_logo_is_drawn_for_1x_and_2x_on_a_transparent_ground();
     void committed_pictures_have_their_size_and_colour_depth_data();
     void committed_pictures_have_their_size_and_colour_depth();
     void sample_prompts_are_copied_into_the_build_data_folder_data();
@@ -357,18 +359,48 @@ void PicturesTest::the_start_pictures_are_built_in()
     QVERIFY(!kovforms::logoPicture().allGray());
 }
 
+void PicturesTest::the_logo_is_drawn_for_1x_and_2x_on_a_transparent_ground_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
+}
+
+void PicturesTest::the_logo_is_drawn_for_1x_and_2x_on_a_transparent_ground()
+{
+    QFETCH(int, scale);
+
+    const QImage logo = kovforms::logoPicture(scale);
+    QCOMPARE(logo.size(), QSize(106, 147) * scale);
+    QVERIFY(logo.hasAlphaChannel());
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(logo.width() - 1, 0), QPoint(0, logo.height() - 1)})
+        QCOMPARE(qAlpha(logo.pixel(corner)), 0);
+    QCOMPARE(qAlpha(logo.pixel(logo.width() / 2, logo.height() / 3)), 255); // the medal
+    if (scale == 2) {
+        // Drawn anew, not the small one doubled: the edges are finer than two pixels.
+        const QImage doubled = kovforms::logoPicture(1).scaled(logo.size());
+        QVERIFY(logo.convertToFormat(QImage::Format_ARGB32)
+                != doubled.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 void PicturesTest::committed_pictures_have_their_size_and_colour_depth_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("bitsPerPixel");
+    QTest::addColumn<quint32>("headerSize");  // BITMAPINFOHEADER, or V4 with its alpha mask
+    QTest::addColumn<quint32>("compression"); // none, or bit fields
 
-    QTest::newRow("builtin/peso.bmp") << u"builtin/peso.bmp"_s << 758 << 941 << 4;
-    QTest::newRow("builtin/logo.bmp") << u"builtin/logo.bmp"_s << 106 << 147 << 24;
+    QTest::newRow("builtin/peso.bmp") << u"builtin/peso.bmp"_s << 758 << 941 << 4 << 40u << 0u;
+    QTest::newRow("builtin/logo.bmp") << u"builtin/logo.bmp"_s << 106 << 147 << 32 << 108u << 3u;
+    QTest::newRow("builtin/logo@2x.bmp")
+        << u"builtin/logo@2x.bmp"_s << 212 << 294 << 32 << 108u << 3u;
     for (const char *path : fixedPaths) {
         const QString name = QStringLiteral("KOV/") + nameOf(QString::fromLatin1(path));
-        QTest::newRow(qPrintable(name)) << name << 758 << 941 << 4;
+        QTest::newRow(qPrintable(name)) << name << 758 << 941 << 4 << 40u << 0u;
     }
 }
 
@@ -378,20 +410,22 @@ void PicturesTest::committed_pictures_have_their_size_and_colour_depth()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, bitsPerPixel);
+    QFETCH(quint32, headerSize);
+    QFETCH(quint32, compression);
 
     const QByteArray bytes = readAll(assetsDir + u'/' + file);
-    QVERIFY2(bytes.size() > 54, qPrintable(file));
+    QVERIFY2(bytes.size() > 14 + qsizetype(headerSize), qPrintable(file));
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     QVERIFY(bytes.startsWith("BM"));
-    QCOMPARE(qFromLittleEndian<quint32>(data + 14), 40u); // BITMAPINFOHEADER
+    QCOMPARE(qFromLittleEndian<quint32>(data + 14), headerSize);
     QCOMPARE(qFromLittleEndian<qint32>(data + 18), width);
     QCOMPARE(qFromLittleEndian<qint32>(data + 22), height); // positive: bottom-up rows
     QCOMPARE(int(qFromLittleEndian<quint16>(data + 28)), bitsPerPixel);
-    QCOMPARE(qFromLittleEndian<quint32>(data + 30), 0u); // uncompressed
+    QCOMPARE(qFromLittleEndian<quint32>(data + 30), compression);
 
     const int paletteSize = bitsPerPixel == 4 ? 16 : 0;
     const quint32 pixelsAt = qFromLittleEndian<quint32>(data + 10);
-    QCOMPARE(pixelsAt, quint32(14 + 40 + 4 * paletteSize));
+    QCOMPARE(pixelsAt, quint32(14 + headerSize + 4 * paletteSize));
     const int rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     QCOMPARE(qsizetype(bytes.size()), qsizetype(pixelsAt + rowBytes * height));
     QCOMPARE(qFromLittleEndian<quint32>(data + 2), quint32(bytes.size()));

@@ -95,21 +95,46 @@ QByteArray fourBitBmp(const QImage &picture)
     return out;
 }
 
-QByteArray twentyFourBitBmp(const QImage &picture)
+QByteArray thirtyTwoBitBmp(const QImage &picture)
 {
-    const int w = picture.width();
-    const int h = picture.height();
-    const int rowBytes = (w * 24 + 31) / 32 * 4;
-    QByteArray out = bmpHeaders(w, h, 24, 0, rowBytes);
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = argb.width();
+    const int h = argb.height();
+    // BITMAPV4HEADER: the masks say where each channel is, alpha included, so readers that
+    // know it keep the transparency.
+    constexpr int infoSize = 108;
+    const int offset = 14 + infoSize;
+    const int pixelBytes = w * 4 * h;
+    QByteArray out;
+    out.append("BM");
+    put32(out, offset + pixelBytes);
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, infoSize);
+    put32(out, w);
+    put32(out, h);
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 3); // BI_BITFIELDS
+    put32(out, pixelBytes);
+    put32(out, 3780); // 96 dots per inch
+    put32(out, 3780);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0x00ff0000);                // red
+    put32(out, 0x0000ff00);                // green
+    put32(out, 0x000000ff);                // blue
+    put32(out, qint64(0xff000000));        // alpha
+    out.append("BGRs");                    // LCS_sRGB, as its four bytes are written
+    out.append(QByteArray(36 + 12, '\0')); // end points and gamma, unused for sRGB
     for (int y = h - 1; y >= 0; --y) {
-        QByteArray row(rowBytes, '\0');
         for (int x = 0; x < w; ++x) {
-            const QRgb c = picture.pixel(x, y);
-            row[3 * x] = char(qBlue(c));
-            row[3 * x + 1] = char(qGreen(c));
-            row[3 * x + 2] = char(qRed(c));
+            const QRgb c = argb.pixel(x, y); // not premultiplied
+            out.append(char(qBlue(c)));
+            out.append(char(qGreen(c)));
+            out.append(char(qRed(c)));
+            out.append(char(qAlpha(c)));
         }
-        out.append(row);
     }
     return out;
 }

@@ -48,8 +48,8 @@ inline QColor ink(Ink i)
 // An uncompressed bottom-up BMP with the sixteen colours as its palette; every pixel goes to
 // its nearest entry, and a warning counts those that were not one of them.
 QByteArray fourBitBmp(const QImage &picture);
-// An uncompressed bottom-up 24-bit BMP.
-QByteArray twentyFourBitBmp(const QImage &picture);
+// An uncompressed bottom-up 32-bit BMP whose fourth byte is the pixel's alpha.
+QByteArray thirtyTwoBitBmp(const QImage &picture);
 
 // Writes the bytes and names the file on standard output; false, with a message, on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);

@@ -90,12 +90,14 @@ void drawLogo(QPainter &p)
 
 } // namespace
 
-QImage logo()
+QImage logo(int scale)
 {
-    QImage image(logoWidth, logoHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(logoWidth * scale, logoHeight * scale, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(scale, scale); // drawn anew at the size, not scaled up from the small one
     drawLogo(p);
+    p.end();
     return image;
 }
 

@@ -9,8 +9,9 @@
 
 namespace picgen {
 
-// 106 x 147 pixels, 24-bit colour, shown at its own size.
-QImage logo();
+// 106 x 147 pixels times the scale (1, or 2 for high-DPI screens), on a transparent ground so
+// that it sits on the window's own colour.
+QImage logo(int scale);
 // The same emblem drawn anew at the icon's size (sharper than scaling the bitmap), centred on
 // a transparent square, as PNG.
 QByteArray iconPng(int size);

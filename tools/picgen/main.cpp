@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -37,26 +39,29 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QImage bodyWeight = picgen::bodyWeightPrompt();
     struct Output
     {
-        const char *name;
+        QString name;
         QByteArray bytes;
     };
-    const Output outputs[] = {
-        {"builtin/peso.bmp", picgen::fourBitBmp(bodyWeight)},
-        {"builtin/logo.bmp", picgen::twentyFourBitBmp(picgen::logo())},
-        {"KOV/KOV1.BMP", picgen::fourBitBmp(bodyWeight)},
-        {"KOV/kov2.bmp", picgen::fourBitBmp(picgen::staturePrompt())},
-        {"KOV/KOV3.BMP", picgen::fourBitBmp(picgen::objectWeightPrompt())},
-        {"KOV/KOV4.BMP", picgen::fourBitBmp(picgen::trunkAnglePrompt())},
-        {"KOV/KOV5.BMP", picgen::fourBitBmp(picgen::armAnglePrompt())},
-        {"KOV/KOV6.BMP", picgen::fourBitBmp(picgen::forearmAnglePrompt())},
-        {"icons/kov-48.png", picgen::iconPng(48)},
-        {"icons/kov-128.png", picgen::iconPng(128)},
-    };
+    // The sample prompts under the names of the fixed paths the form reads; the first is also
+    // the picture built into the program.
+    constexpr std::array<const char *, kovcore::fieldCount> promptFiles{
+        "KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"};
+    QList<Output> outputs;
+    for (const kovcore::Field field : kovcore::allFields) {
+        outputs.append(
+            {QStringLiteral("KOV/") + QLatin1String(promptFiles[kovcore::indexOf(field)]),
+             picgen::fourBitBmp(picgen::prompt(field))});
+    }
+    outputs.append({QStringLiteral("builtin/peso.bmp"), outputs.first().bytes});
+    outputs.append({QStringLiteral("builtin/logo.bmp"), picgen::thirtyTwoBitBmp(picgen::logo(1))});
+    outputs.append(
+        {QStringLiteral("builtin/logo@2x.bmp"), picgen::thirtyTwoBitBmp(picgen::logo(2))});
+    outputs.append({QStringLiteral("icons/kov-48.png"), picgen::iconPng(48)});
+    outputs.append({QStringLiteral("icons/kov-128.png"), picgen::iconPng(128)});
     bool ok = true;
     for (const Output &o : outputs)
-        ok = picgen::writeFile(assets.filePath(QString::fromLatin1(o.name)), o.bytes) && ok;
+        ok = picgen::writeFile(assets.filePath(o.name), o.bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "prompts.hpp"
 
 #include "bitmap.hpp"
+#include "entry/fields.hpp"
 #include "figure.hpp"
 
 #include <QFont>
@@ -13,7 +14,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace picgen {
 
@@ -168,17 +171,9 @@ QFont labelFont()
     return sans(46, true);
 }
 
-} // namespace
-
 // Body weight: a person standing on a platform scale, beside its dial.
-QImage bodyWeightPrompt()
+void bodyWeightScene(QPainter &p, double)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es el peso de la persona?"),
-                     QStringLiteral("(en kilogramos)"),
-                     QStringLiteral("de 40 a 150"),
-                     {}},
-                    true);
-    QPainter &p = page.painter();
 
     const QRectF platform(130, floorY - 44, 550, 36);
     const double columnX = 635;
@@ -222,18 +217,11 @@ QImage bodyWeightPrompt()
     p.setBrush(ink(Black));
     p.drawEllipse(dialCentre, 11, 11);
     labelAt(p, QStringLiteral("kg"), sans(46, true), DarkBlue, dialCentre + QPointF(0, 56));
-    return page.finish();
 }
 
 // Stature: an upright person beside a measuring rod, an arrow from the floor to the crown.
-QImage staturePrompt()
+void statureScene(QPainter &p, double)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es la estatura de la persona?"),
-                     QStringLiteral("(en metros)"),
-                     QStringLiteral("de 1.40 a 2.10"),
-                     {}},
-                    true);
-    QPainter &p = page.painter();
 
     Person who;
     who.height = 590;
@@ -267,18 +255,11 @@ QImage staturePrompt()
     arrowHead(p, QPointF(arrowX, floorY), QPointF(0, 1), Red, 44);
     labelAt(p, QStringLiteral("m"), sans(80, true), DarkRed,
             QPointF(arrowX + 80, (crown + floorY) / 2));
-    return page.finish();
 }
 
 // Object weight: an upright person holding a box in both hands.
-QImage objectWeightPrompt()
+void objectWeightScene(QPainter &p, double)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es el peso del objeto?"),
-                     QStringLiteral("(en kilogramos)"),
-                     QStringLiteral("de 1 a 50"),
-                     {}},
-                    true);
-    QPainter &p = page.painter();
 
     Person who;
     who.height = 590;
@@ -304,44 +285,37 @@ QImage objectWeightPrompt()
     p.setPen(pen(Red, 10));
     p.drawLine(from, to - QPointF(0, 30));
     arrowHead(p, to, QPointF(0, 1), Red, 48);
-    return page.finish();
 }
 
 // Trunk angle: the trunk bent forward from the upright, the vertical drawn from the hip.
-QImage trunkAnglePrompt()
+void trunkAngleScene(QPainter &p, double)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del tronco?"),
-                     QStringLiteral("(en grados, desde la vertical)"),
-                     QStringLiteral("de 1 a 45"),
-                     {}},
-                    true);
-    QPainter &p = page.painter();
 
     Person who;
     who.height = 700;
     who.feet = QPointF(330, floorY);
     who.trunk = 35;
-    const Angle a{who.hip(),       0.75 * who.trunkLength(), 180,
-                  180 - who.trunk, 1.2 * who.trunkLength(),  1.15 * who.trunkLength()};
+    // Measured along the back rather than the trunk's middle line, which is parallel to it:
+    // the angle then opens beside the trunk, where the trunk does not cover it.
+    const double backOffset = 0.064 * who.height + 12; // the trunk's half width, and its outline
+    const QPointF back = who.hip() + backOffset * fromUp(who.trunk - 90);
+    const Angle a{back,
+                  0.75 * who.trunkLength(),
+                  180,
+                  180 - who.trunk,
+                  1.0 * who.trunkLength(),
+                  1.15 * who.trunkLength()};
     drawPerson(p, who, Part::Trunk, [&] { angleSector(p, a); });
     angleLines(p, a);
 
-    const QPointF top = a.vertex + a.referenceLength * fromDown(180);
+    const QPointF upright = a.vertex + a.referenceLength * fromDown(180);
     labelAt(p, degrees(0) + QStringLiteral(" (de pie)"), labelFont(), DarkBlue,
-            top + QPointF(0, -30));
-    return page.finish();
+            upright + QPointF(0, -30));
 }
 
 // Arm angle: the upper arm swung forward from hanging straight down.
-QImage armAnglePrompt()
+void armAngleScene(QPainter &p, double top)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del brazo?"),
-                     QStringLiteral("(en grados, desde la vertical)"),
-                     QStringLiteral("de 1 a 180"),
-                     {}},
-                    false);
-    QPainter &p = page.painter();
-    const double top = page.top();
     // Drawn large, cut at the thighs: the angle is what matters here.
     Person who;
     who.height = 820;
@@ -362,18 +336,11 @@ QImage armAnglePrompt()
     labelAt(p, degrees(0), f, DarkBlue, shoulder + reach * fromDown(0) + QPointF(96, -6));
     labelAt(p, degrees(90), f, DarkBlue, shoulder + reach * fromDown(90) + QPointF(56, 0));
     labelAt(p, degrees(180), f, DarkBlue, QPointF(shoulder.x() + 80, top + 52));
-    return page.finish();
 }
 
 // Forearm angle: measured from straight down like the arm, not from the upper arm.
-QImage forearmAnglePrompt()
+void forearmAngleScene(QPainter &p, double top)
 {
-    PromptPage page({QStringLiteral("\u00bfCu\u00e1l es el \u00e1ngulo del antebrazo?"),
-                     QStringLiteral("(en grados, desde la vertical)"),
-                     QStringLiteral("de 10 a 180"), QStringLiteral("no desde el brazo")},
-                    false);
-    QPainter &p = page.painter();
-    const double top = page.top();
     Person who;
     who.height = 820;
     who.feet = QPointF(270, top + 230 + 0.82 * who.height);
@@ -393,6 +360,53 @@ QImage forearmAnglePrompt()
     labelAt(p, degrees(0), f, DarkBlue, elbow + reach * fromDown(0) + QPointF(0, 30));
     labelAt(p, degrees(90), f, DarkBlue, elbow + reach * fromDown(90) + QPointF(56, 0));
     labelAt(p, degrees(180), f, DarkBlue, QPointF(elbow.x() + 80, top + 52));
+}
+
+// What each prompt asks and shows: the question, its unit, a note where the measurement needs
+// one, whether the person stands on the floor, and the scene drawn under the header. The range
+// is the field's own, as the boxes and kovcalc state it.
+struct PromptRow
+{
+    kovcore::Field field;
+    const char *question;
+    const char *unit;
+    const char *note; // nullptr: none
+    bool floor;
+    void (*scene)(QPainter &p, double top); // top: where the header ends
+};
+
+constexpr std::array<PromptRow, kovcore::fieldCount> promptRows{{
+    {kovcore::Field::BodyWeight, "\u00bfCu\u00e1l es el peso de la persona?", "(en kilogramos)",
+     nullptr, true, bodyWeightScene},
+    {kovcore::Field::Stature, "\u00bfCu\u00e1l es la estatura de la persona?", "(en metros)",
+     nullptr, true, statureScene},
+    {kovcore::Field::ObjectWeight, "\u00bfCu\u00e1l es el peso del objeto?", "(en kilogramos)",
+     nullptr, true, objectWeightScene},
+    {kovcore::Field::TrunkAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del tronco?",
+     "(en grados, desde la vertical)", nullptr, true, trunkAngleScene},
+    {kovcore::Field::ArmAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del brazo?",
+     "(en grados, desde la vertical)", nullptr, false, armAngleScene},
+    {kovcore::Field::ForearmAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del antebrazo?",
+     "(en grados, desde la vertical)", "no desde el brazo", false, forearmAngleScene},
+}};
+static_assert(kovcore::coversEveryField(promptRows), "one prompt per field, in order");
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QImage prompt(kovcore::Field field)
+{
+    const PromptRow &row = promptRows[kovcore::indexOf(field)];
+    PromptPage page({QString::fromUtf8(row.question), QString::fromUtf8(row.unit),
+                     QStringLiteral("de ") + fromUtf8(kovcore::ruleFor(field).rangeText),
+                     row.note ? QString::fromUtf8(row.note) : QString()},
+                    row.floor);
+    row.scene(page.painter(), page.top());
     return page.finish();
 }
+
 } // namespace picgen

@@ -5,15 +5,13 @@
 // program. Each asks its question in words and shows it in a drawing.
 #pragma once
 
+#include "entry/fields.hpp"
+
 #include <QImage>
 
 namespace picgen {
 
-QImage bodyWeightPrompt();
-QImage staturePrompt();
-QImage objectWeightPrompt();
-QImage trunkAnglePrompt();
-QImage armAnglePrompt();
-QImage forearmAnglePrompt();
+// The prompt picture of a field's box: its question, unit and range over its drawing.
+QImage prompt(kovcore::Field field);
 
 } // namespace picgen

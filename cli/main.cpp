@@ -529,7 +529,6 @@ archivo que no se puede leer o una cabecera a la que le falta una columna.
 int main(int argc, char **argv)
 {
     kovcli::prepareStandardStreams(argc, argv);
-#ifdef LC_MESSAGES
     // The system's messages (why a file cannot be opened) in the user's language; numbers are
     // read and written by the program's own rules, whatever the locale.
 #ifdef LC_MESSAGES

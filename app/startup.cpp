@@ -10,8 +10,39 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef KOV_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace kovapp {
+namespace {
+
+#ifndef Q_OS_WIN // Windows has the face itself
+void preferForMsSansSerif()
+{
+#ifdef KOV_HAVE_FONTCONFIG
+    // Told to fontconfig, which finds the stand-in for a missing family anyway: told to Qt's
+    // substitution table instead, the request would carry substitutes, and Qt would run
+    // fontconfig's search over every font once more, for the stand-in's own fallbacks.
+    static const char rule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>MS Sans Serif</family>
+    <prefer><family>Microsoft Sans Serif</family><family>Liberation Sans</family></prefer>
+  </alias>
+</fontconfig>)";
+    if (FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                       reinterpret_cast<const FcChar8 *>(rule), FcTrue))
+        return;
+#endif
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+#endif
+
+} // namespace
 
 void prepareApplication()
 {
@@ -29,9 +60,7 @@ void prepareApplication()
     // Sans, wide enough to cut off the end of the start screen's title; Liberation Sans, with
     // Arial's widths, fits the box. The title box still asks for MS Sans Serif by name.
     // Windows has the face itself.
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    preferForMsSansSerif();
 #endif
 }
 

@@ -1,22 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// The assessment form at work, in one process, each figure against its floor measured in
-// alternation with it.
+// The assessment form at work, in one process, each figure against its fair floor (the same
+// windows built by plain Qt code) measured in alternation with it.
 // Opening: a fresh start screen is shown; the clock runs from the click on cONTINUAR to the
-// end of the last paint event of the form's first frame in which Imagen was painted after
-// the body weight box took the focus and loaded its picture. The floor: a bare first window
-// whose button opens a bare second window, to the end of that window's first frame after its
-// first box took the focus.
+// end of the last paint event of the form's first frame after the body weight box took the
+// focus, once Imagen has been painted with its prompt (in that frame or before). The floor:
+// the plain Qt start screen whose button opens the plain Qt form, to the end of its first
+// frame after its first box took the focus, once its picture has been painted.
 // Later Tab steps: the clock runs from just before the Tab key press to the end of the
 // repaint: the key press and release are delivered (focus-out commit, focus-in picture or
 // calculation), the posted events are sent, then the window is made to paint what is dirty
 // now (QEvent::UpdateRequest, what Qt sends it at the next frame) instead of waiting for the
-// frame. The floor does the same between bare QLineEdits and shows a pixmap already
-// prepared at the picture box's size in a bare QLabel.
+// frame. The floor does the same in the plain Qt form, which commits the box left, shows a
+// pixmap already prepared at the picture box's size, and runs the model for the result box.
 //
 // Options: --open N (openings of each kind, default 200), --blocks B --rounds R (Tab: B
-// blocks, each of R rounds of the focus cycle in the form, then as many steps of the floor;
+// blocks, each of R rounds of the focus cycle in the form, then as many in the floor;
 // default 8 x 25).
 #include "app/startup.hpp"
 #include "forms/pictures.hpp"
@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -51,17 +53,26 @@ const std::array<QString, 6> pictureFiles{
     QStringLiteral(R"(c:\KOV\KOV3.BMP)"), QStringLiteral(R"(c:\KOV\KOV4.BMP)"),
     QStringLiteral(R"(c:\KOV\KOV5.BMP)"), QStringLiteral(R"(c:\KOV\KOV6.BMP)")};
 
-// The six input boxes; a step from one of them to the next is a "box to box" step.
+// The six input boxes of the form; a step from one of them to the next is a "box to box" step.
 const std::array<const char *, 6> inputBoxes{"peso_txtbox",     "estatura_txtbox",
                                              "pobjeto_txtbox",  "angtronco_txtbox",
                                              "angbrazo_txtbox", "angantbrazo_txtbox"};
 
-bool isInputBox(const QWidget *widget)
+bool isInputBox(kovbench::Kind kind, const QWidget *widget)
 {
+    if (!widget)
+        return false;
+    if (kind != kovbench::Kind::Kov)
+        return widget->objectName().startsWith(QLatin1String("fair_box"));
     for (const char *name : inputBoxes)
-        if (widget && widget->objectName() == QLatin1String(name))
+        if (widget->objectName() == QLatin1String(name))
             return true;
     return false;
+}
+
+const char *resultBoxOf(kovbench::Kind kind)
+{
+    return kind == kovbench::Kind::Kov ? "resuno_txtbox" : "fair_result";
 }
 
 bool activate(QWidget *window)
@@ -83,27 +94,28 @@ std::string summary(std::vector<double> &samples)
 
 // One opening: a start window shown and painted, its button clicked, the time to the end of
 // the second window's counted frame; the second window is closed again. -1 on a failure.
-double openOnce(kovbench::ProbeApplication &app, bool isKov)
+double openOnce(kovbench::ProbeApplication &app, kovbench::Kind kind)
 {
-    const char *startName = isKov ? "INICIO_KOV" : "bare_start";
+    const kovbench::WindowNames &names = kovbench::namesOf(kind);
+    // Every opening reads its pictures as the first of a process does: QPixmap would take
+    // the floor's from its cache, the program keeps its logo there.
+    QPixmapCache::clear();
     {
         kovbench::FrameProbe shown(app);
+        const char *startName = names.start;
         shown.belongs = [startName](const QWidget *widget) {
             return widget->window()->objectName() == QLatin1String(startName);
         };
-        if (isKov)
-            kovapp::showStartScreen();
-        else
-            kovbench::makeBareStartWindow()->showMaximized();
+        kovbench::showStartWindow(kind);
         if (!kovbench::waitFor([&shown] { return shown.done(); }))
             return std::fprintf(stderr, "form_probe: %s was never painted\n", startName), -1;
     }
-    const std::int64_t opened = kovbench::openSecondWindow(app, isKov);
+    const std::int64_t opened = kovbench::openSecondWindow(app, kind);
     if (opened < 0)
         return std::fprintf(stderr, "form_probe: the second window never showed\n"), -1;
     const double took = double(opened) * 1e-6;
 
-    QWidget *second = topLevelNamed(isKov ? "kov" : kovbench::bareFormName);
+    QWidget *second = topLevelNamed(names.second);
     if (!second)
         return std::fprintf(stderr, "form_probe: no second window after the click\n"), -1;
     second->close();
@@ -120,7 +132,7 @@ int measureOpening(kovbench::ProbeApplication &app, int openings)
         // form, floor, floor, form, ...: neither kind always comes right after the other
         for (int j = 0; j < 2; ++j) {
             const bool isKov = ((round + j) & 1) == 0;
-            const double took = openOnce(app, isKov);
+            const double took = openOnce(app, isKov ? kovbench::Kind::Kov : kovbench::Kind::Fair);
             if (took < 0)
                 return 1;
             (isKov ? form : floor).push_back(took);
@@ -133,120 +145,124 @@ int measureOpening(kovbench::ProbeApplication &app, int openings)
                 openings);
     std::printf("  form, with its picture (the first %.2f ms)\n      %s\n", first,
                 summary(form).c_str());
-    std::printf("  floor: a bare second window opened from a bare first one\n      %s\n",
+    std::printf("  fair floor: the same form in plain Qt, opened from the same start screen in "
+                "plain Qt\n      %s\n",
                 summary(floor).c_str());
-    std::printf("  ratio of the medians, form / floor   %.3f   (target <= 1.5)\n",
+    std::printf("  ratio of the medians, form / fair floor   %.3f   (target <= 1.05)\n",
                 kovbench::median(form) / kovbench::median(floor));
     return 0;
 }
 
-// The steps of a long-lived form: Tab round and round its focus cycle.
-struct FormSteps
+// The steps of a long-lived window: Tab round and round its focus cycle.
+struct Steps
 {
     std::vector<double> boxToBox;
+    std::vector<double> intoResult;
     std::vector<double> all;
     std::map<std::string, std::vector<double>> byStep;
 };
 
-int tabRoundsInForm(kovbench::ProbeApplication &app, QWidget *form, const QWidget *imagen,
-                    int steps, FormSteps &out)
+int tabRounds(kovbench::ProbeApplication &app, kovbench::Kind kind, QWidget *window,
+              const QWidget *picture, int steps, Steps &out)
 {
+    const kovbench::WindowNames &names = kovbench::namesOf(kind);
     for (int step = 0; step < steps; ++step) {
         QWidget *from = QApplication::focusWidget();
-        const kovbench::TabStep tab = kovbench::timedTab(app, form, imagen);
+        const kovbench::TabStep tab = kovbench::timedTab(app, window, picture);
         QWidget *to = QApplication::focusWidget();
-        if (isInputBox(to) && !tab.picturePainted)
-            return std::fprintf(stderr, "form_probe: Imagen was not painted on entering %s\n",
-                                qPrintable(to->objectName())),
+        if (isInputBox(kind, to) && !tab.picturePainted)
+            return std::fprintf(stderr, "form_probe: %s was not painted on entering %s\n",
+                                names.picture, qPrintable(to->objectName())),
                    1;
         const std::string name = (from ? from->objectName().toStdString() : "?") + " -> "
                                  + (to ? to->objectName().toStdString() : "?");
         out.all.push_back(tab.ms);
         out.byStep[name].push_back(tab.ms);
-        if (isInputBox(from) && isInputBox(to))
+        if (isInputBox(kind, from) && isInputBox(kind, to))
             out.boxToBox.push_back(tab.ms);
+        if (isInputBox(kind, from) && to && to->objectName() == QLatin1String(resultBoxOf(kind)))
+            out.intoResult.push_back(tab.ms);
     }
     return 0;
 }
 
-int tabStepsInFloor(kovbench::ProbeApplication &app, QWidget *floor, QLabel *picture,
-                    const std::vector<QPixmap> &prepared, int steps, std::vector<double> &out)
+// Opens the second window of a kind from its start window and waits until it is on the screen.
+QWidget *openForSteps(kovbench::Kind kind)
 {
-    for (int step = 0; step < steps; ++step) {
-        const QPixmap &next = prepared[std::size_t(step) % prepared.size()];
-        const kovbench::TabStep tab
-            = kovbench::timedTab(app, floor, picture, [&] { picture->setPixmap(next); });
-        if (!tab.picturePainted)
-            return std::fprintf(stderr, "form_probe: the floor's picture was not painted\n"), 1;
-        out.push_back(tab.ms);
-    }
-    return 0;
+    const kovbench::WindowNames &names = kovbench::namesOf(kind);
+    QWidget *start = kovbench::showStartWindow(kind);
+    QTest::mouseClick(start->findChild<QPushButton *>(QLatin1String(names.button)), Qt::LeftButton);
+    QWidget *second = nullptr;
+    if (!kovbench::waitFor([&] { return (second = topLevelNamed(names.second)) != nullptr; })
+        || !QTest::qWaitForWindowExposed(second))
+        return nullptr;
+    return second;
 }
 
 int measureLaterTabs(kovbench::ProbeApplication &app, int blocks, int rounds)
 {
+    QWidget *kov = openForSteps(kovbench::Kind::Kov);
+    QWidget *fair = openForSteps(kovbench::Kind::Fair);
+    if (!kov || !fair)
+        return std::fprintf(stderr, "form_probe: a second window did not open\n"), 1;
+    const auto *imagen = kov->findChild<QLabel *>(QStringLiteral("Imagen"));
+    const auto *fairPicture
+        = fair->findChild<QLabel *>(QLatin1String(kovbench::namesOf(kovbench::Kind::Fair).picture));
+    kovbench::giveFairFormPixmaps(
+        fair, kovbench::preparedPixmaps(fairPicture->size(), fairPicture->devicePixelRatioF()));
+
     // The first round is not counted: its steps are the first visits, measured on their own
     // by the start-up probe.
-    StartScreen *start = kovapp::showStartScreen();
-    QTest::mouseClick(start->findChild<QPushButton *>(QStringLiteral("cONTINUAR")), Qt::LeftButton);
-    QWidget *kov = nullptr;
-    if (!kovbench::waitFor([&kov] { return (kov = topLevelNamed("kov")) != nullptr; })
-        || !QTest::qWaitForWindowExposed(kov))
-        return std::fprintf(stderr, "form_probe: the form did not open\n"), 1;
-    const auto *imagen = kov->findChild<QLabel *>(QStringLiteral("Imagen"));
-
-    QWidget *floor = kovbench::makeBareStartWindow();
-    floor->showMaximized();
-    QTest::mouseClick(floor->findChild<QPushButton *>(QStringLiteral("bare_continue")),
-                      Qt::LeftButton);
-    QWidget *bare = nullptr;
-    if (!kovbench::waitFor(
-            [&bare] { return (bare = topLevelNamed(kovbench::bareFormName)) != nullptr; })
-        || !QTest::qWaitForWindowExposed(bare))
-        return std::fprintf(stderr, "form_probe: the floor window did not open\n"), 1;
-    auto *barePicture = bare->findChild<QLabel *>(QLatin1String(kovbench::barePictureName));
-    const std::vector<QPixmap> prepared
-        = kovbench::preparedPixmaps(barePicture->size(), barePicture->devicePixelRatioF());
-
     constexpr int cycle = 8; // six boxes, the result box, the finish button
-    FormSteps formSteps;
-    std::vector<double> floorSteps;
-    if (!activate(kov))
-        return std::fprintf(stderr, "form_probe: the form did not become active\n"), 1;
-    FormSteps firstRound;
-    if (tabRoundsInForm(app, kov, imagen, cycle, firstRound) != 0)
-        return 1;
+    Steps formSteps, floorSteps, firstRound;
+    for (auto [window, picture, kind] : {std::tuple{kov, imagen, kovbench::Kind::Kov},
+                                         std::tuple{fair, fairPicture, kovbench::Kind::Fair}}) {
+        if (!activate(window) || tabRounds(app, kind, window, picture, cycle, firstRound) != 0)
+            return std::fprintf(stderr, "form_probe: the first round failed\n"), 1;
+    }
     for (int block = 0; block < blocks; ++block) {
-        if (!activate(kov))
-            return std::fprintf(stderr, "form_probe: the form did not become active\n"), 1;
-        if (tabRoundsInForm(app, kov, imagen, rounds * cycle, formSteps) != 0)
-            return 1;
-        if (!activate(bare))
-            return std::fprintf(stderr, "form_probe: the floor window did not become active\n"), 1;
-        if (tabStepsInFloor(app, bare, barePicture, prepared, rounds * 6, floorSteps) != 0)
-            return 1;
+        // form first in even blocks, the floor first in odd ones
+        for (int j = 0; j < 2; ++j) {
+            const bool isKov = ((block + j) & 1) == 0;
+            QWidget *window = isKov ? kov : fair;
+            if (!activate(window))
+                return std::fprintf(stderr, "form_probe: a window did not become active\n"), 1;
+            if (tabRounds(app, isKov ? kovbench::Kind::Kov : kovbench::Kind::Fair, window,
+                          isKov ? imagen : fairPicture, rounds * cycle,
+                          isKov ? formSteps : floorSteps)
+                != 0)
+                return 1;
+        }
     }
 
-    const double formMedian = kovbench::median(formSteps.boxToBox);
-    const double floorMedian = kovbench::median(floorSteps);
     std::printf("\nLater Tab steps: key press -> end of the repaint (%d blocks of %d rounds; form "
-                "and floor alternating; the first round not counted)\n",
+                "and fair floor alternating; the first round not counted)\n",
                 blocks, rounds);
-    std::printf("  form, box to box (commit, prompt from the form's cache, repaint), %zu steps\n",
+    std::printf("  box to box: the form commits, shows the prompt from its cache and repaints; the "
+                "fair floor commits and shows a pixmap already prepared (%zu steps each)\n",
                 formSteps.boxToBox.size());
-    std::printf("      %s   (p99 target < 16.7 ms)\n", summary(formSteps.boxToBox).c_str());
-    std::printf("  floor: Tab between bare QLineEdits, showing a pixmap already prepared at "
-                "Imagen's size, %zu steps\n",
-                floorSteps.size());
-    std::printf("      %s\n", summary(floorSteps).c_str());
-    std::printf("  ratio of the medians, form / floor   %.3f   (target <= 1.3)\n",
-                formMedian / floorMedian);
-    std::printf("  every step of the focus cycle: %s\n", summary(formSteps.all).c_str());
+    std::printf("      form        %s\n", summary(formSteps.boxToBox).c_str());
+    std::printf("      fair floor  %s\n", summary(floorSteps.boxToBox).c_str());
+    std::printf("      ratio of the medians %.3f, of the p99s %.3f   (target <= 1.05, p99 < 16.7 "
+                "ms)\n",
+                kovbench::median(formSteps.boxToBox) / kovbench::median(floorSteps.boxToBox),
+                kovbench::quantile(formSteps.boxToBox, 0.99)
+                    / kovbench::quantile(floorSteps.boxToBox, 0.99));
+    std::printf("  into the result box: the forearm angle committed, the model run, the result "
+                "and verdict shown (%zu steps each)\n",
+                formSteps.intoResult.size());
+    std::printf("      form        %s\n", summary(formSteps.intoResult).c_str());
+    std::printf("      fair floor  %s\n", summary(floorSteps.intoResult).c_str());
+    std::printf("      ratio of the medians %.3f, of the p99s %.3f   (target <= 1.1)\n",
+                kovbench::median(formSteps.intoResult) / kovbench::median(floorSteps.intoResult),
+                kovbench::quantile(formSteps.intoResult, 0.99)
+                    / kovbench::quantile(floorSteps.intoResult, 0.99));
+    std::printf("  every step of the form's focus cycle: %s\n", summary(formSteps.all).c_str());
     for (auto &[name, samples] : formSteps.byStep)
         std::printf("      %-40s %s\n", name.c_str(), summary(samples).c_str());
 
     kov->close();
-    bare->close();
+    fair->close();
     return 0;
 }
 

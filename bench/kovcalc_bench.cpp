@@ -3,9 +3,10 @@
 //
 // kovcalc on a sheet of a million rows against its floor, measured in the same run: a program
 // that reads the same file, splits the same cells, converts the six numbers with
-// std::from_chars, runs the model once per row and writes as many bytes. Then the peak memory
-// of kovcalc for a million rows against a thousand.
-//   kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS]
+// std::from_chars, works out the same results with the same model calls and writes as many
+// bytes. Then the peak memory of kovcalc for a million rows against a thousand, and, with
+// --callgrind VALGRIND, the instructions a row of each (repeatable on a busy machine).
+//   kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS] [--callgrind VALGRIND]
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -108,6 +109,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS]\n");
         return 2;
     }
+    std::string valgrind;
+    if (argc >= 6 && std::string(argv[argc - 2]) == "--callgrind") {
+        valgrind = argv[argc - 1];
+        argc -= 2;
+    }
     const std::string kovcalc = argv[1];
     const std::string floor = argv[2];
     const std::string work = argv[3];
@@ -149,11 +155,11 @@ int main(int argc, char **argv)
     std::printf(
         "kovcalc on %ld rows (%ld bytes in, %ld bytes out), median of %d interleaved runs:\n", rows,
         fileSize(big), bytes, repetitions);
-    std::printf("  kovcalc %.3f s (%.0f ns a row), cpu %.3f s\n", k, k / static_cast<double>(rows) * 1e9,
-                median(kovcalcCpu));
-    std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f, f / static_cast<double>(rows) * 1e9,
-                median(floorCpu));
-    std::printf("  ratio   %.2f (target <= 1.5; quickest runs %.2f)\n", k / f,
+    std::printf("  kovcalc %.3f s (%.0f ns a row), cpu %.3f s\n", k,
+                k / static_cast<double>(rows) * 1e9, median(kovcalcCpu));
+    std::printf("  floor   %.3f s (%.0f ns a row), cpu %.3f s\n", f,
+                f / static_cast<double>(rows) * 1e9, median(floorCpu));
+    std::printf("  ratio   %.2f (target <= 1.1; quickest runs %.2f)\n", k / f,
                 *std::min_element(kovcalcWall.begin(), kovcalcWall.end())
                     / *std::min_element(floorWall.begin(), floorWall.end()));
 
@@ -167,6 +173,53 @@ int main(int argc, char **argv)
     std::printf("kovcalc peak memory: %ld rows %.0f KiB, 1000 rows %.0f KiB, ratio %.3f (target "
                 "<= 1.10)\n",
                 rows, peakBig, peakSmall, peakBig / peakSmall);
+
+    if (!valgrind.empty()) {
+        // The instructions of a run of 10^5 rows less those of a run of the header alone.
+        const std::string counted = work + "/tareas_callgrind.csv";
+        const std::string empty = work + "/tareas_vacia.csv";
+        constexpr long countedRows = 100000;
+        writeSheet(counted, countedRows);
+        writeSheet(empty, 0);
+        const auto perRow
+            = [&](const std::vector<std::string> &program, const std::vector<std::string> &extra) {
+                  double totals[2] = {0, 0};
+                  for (int i = 0; i < 2; ++i) {
+                      const std::string out = work + "/callgrind.out";
+                      std::vector<std::string> arguments{valgrind, "--tool=callgrind", "--quiet",
+                                                         "--callgrind-out-file=" + out};
+                      arguments.insert(arguments.end(), program.begin(), program.end());
+                      arguments.push_back(i == 0 ? counted : empty);
+                      arguments.insert(arguments.end(), extra.begin(), extra.end());
+                      if (run(arguments, "/dev/null").status != 0)
+                          return -1.0;
+                      std::FILE *file = std::fopen(out.c_str(), "r");
+                      char line[512];
+                      while (file && std::fgets(line, sizeof line, file))
+                          if (std::strncmp(line, "totals:", 7) == 0)
+                              totals[i] = std::strtod(line + 7, nullptr);
+                      if (file)
+                          std::fclose(file);
+                      std::remove(out.c_str());
+                  }
+                  return (totals[0] - totals[1]) / countedRows;
+              };
+        const Measure sized = run({kovcalc, counted}, written);
+        const long countedBytes = fileSize(written);
+        std::remove(written.c_str());
+        const double kovcalcRow = perRow({kovcalc}, {});
+        const double floorRow
+            = perRow({floor}, {";", std::to_string(sized.status == 0 ? countedBytes : 0)});
+        if (kovcalcRow < 0 || floorRow < 0) {
+            std::fprintf(stderr, "kovcalc_bench: a callgrind run failed\n");
+            return 1;
+        }
+        std::printf("instructions a row (callgrind, %ld rows less the header alone): kovcalc %.0f, "
+                    "floor %.0f, ratio %.3f (target <= 1.1)\n",
+                    countedRows, kovcalcRow, floorRow, kovcalcRow / floorRow);
+        std::remove(counted.c_str());
+        std::remove(empty.c_str());
+    }
 
     std::remove(big.c_str());
     std::remove(small.c_str());

@@ -3,12 +3,17 @@
 //
 // The least a sheet calculation can cost, to measure kovcalc against: reads the same file
 // in reads of the same size, splits the same cells, converts the six numbers with
-// std::from_chars (a decimal comma swapped for a period first), runs the model once per row
-// and writes as many bytes as kovcalc wrote.
+// std::from_chars (a decimal comma swapped for a period first), works out what kovcalc writes
+// for a row with the same model calls (the assessment: force, newtons and the heaviest safe
+// object; the result text and the verdict), writes the row with them (decimal commas in a
+// semicolon sheet) and tops up to as many bytes as kovcalc wrote. What it leaves out is kovcalc's
+// own: the quoting rules, the commit rules and their notes.
 //   kovcalc_floor SHEET.csv SEPARATOR BYTES_TO_WRITE
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
-#include "model/compression.hpp"
+#include "model/assessment.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -34,6 +39,17 @@ double number(const char *begin, const char *end)
     double value = 0;
     std::from_chars(text, text + length, value);
     return value;
+}
+
+// A number as kovcalc writes it: with a decimal comma in a semicolon sheet.
+void appendNumber(std::string &out, const std::string &number, char separator)
+{
+    const std::size_t at = out.size();
+    out += number;
+    if (separator == ';')
+        for (std::size_t i = at; i < out.size(); ++i)
+            if (out[i] == '.')
+                out[i] = ',';
 }
 
 } // namespace
@@ -103,11 +119,19 @@ int main(int argc, char **argv)
                 else
                     inputs.actual6 = static_cast<std::int16_t>(value);
             }
-            const double r = kovcore::compressionForce(inputs);
-            char text[32];
-            char *textEnd = std::to_chars(text, text + sizeof text, r).ptr;
+            const kovcore::Assessment assessment = kovcore::assess(inputs);
             out += separator;
-            out.append(text, textEnd);
+            appendNumber(out, kovcore::resultText(assessment.force), separator);
+            out += separator;
+            char text[32];
+            out.append(text, std::to_chars(text, text + sizeof text, assessment.newtons).ptr);
+            out += separator;
+            out += kovcore::verdictFor(assessment.force).text;
+            out += separator;
+            if (assessment.heaviestSafeHundredths)
+                appendNumber(out, kovcore::hundredthsText(*assessment.heaviestSafeHundredths),
+                             separator);
+            out += separator;
             out += '\n';
             if (out.size() >= writeBufferBytes)
                 flush();

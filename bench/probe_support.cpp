@@ -2,13 +2,26 @@
 // SPDX-License-Identifier: MIT
 #include "probe_support.hpp"
 
+#include "app/startup.hpp"
+#include "entry/commit.hpp"
+#include "entry/fields.hpp"
+#include "forms/layout.hpp"
+#include "forms/pictures.hpp"
+#include "forms/start_screen.hpp"
+#include "model/compression.hpp"
+#include "model/result.hpp"
+
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFont>
+#include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPushButton>
 #include <QSizeF>
 #include <QTest>
@@ -16,9 +29,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace kovbench {
 
@@ -157,27 +172,32 @@ TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
 
 namespace {
 
-// The first frame of the window named `window` after `box` took the focus, with `required`
-// painted in it (any of its widgets when empty).
+// The first frame of the window named `window` after `box` took the focus, once `required`
+// has been painted, in that frame or before it (any frame after the focus when empty): with
+// no window manager to wait for, a window may be painted whole before its focus arrives.
 void awaitFrameAfterFocus(FrameProbe &frame, const char *window, const char *box,
                           const char *required)
 {
     auto focused = std::make_shared<bool>(false);
+    auto painted = std::make_shared<bool>(*required == '\0');
     frame.belongs = [window](const QWidget *widget) {
         return widget->window()->objectName() == QLatin1String(window);
     };
-    frame.ready = [focused] { return *focused; };
+    frame.ready = [focused, painted] { return *focused && *painted; };
     frame.required = nullptr;
-    if (*required) {
-        frame.required = [required](const QWidget *widget) {
-            return widget->objectName() == QLatin1String(required);
-        };
-    }
-    frame.observe = [focused, box](QObject *receiver, QEvent *event) {
+    frame.observe = [focused, painted, box, required](QObject *receiver, QEvent *event) {
         if (event->type() == QEvent::FocusIn && receiver->objectName() == QLatin1String(box))
             *focused = true;
+        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String(required))
+            *painted = true;
     };
 }
+
+const WindowNames kovNames{"INICIO_KOV", "cONTINUAR", "kov", "peso_txtbox", "Imagen"};
+const WindowNames fairNames{"fair_start", "fair_continue", "fair_form", "fair_box0",
+                            "fair_picture"};
+const WindowNames bareNames{"bare_start", "bare_continue", "bare_form", "bare_first",
+                            "bare_picture"};
 
 QLineEdit *makeBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
@@ -191,44 +211,31 @@ QLineEdit *makeBox(QWidget *parent, const char *name, const QString &text, const
 QWidget *makeBareSecondWindow()
 {
     auto *window = new QWidget;
-    window->setObjectName(QLatin1String(bareFormName));
+    window->setObjectName(QLatin1String(bareNames.second));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("floor"));
     // Six boxes where the form has its six, so that each first visit is one here too.
-    QLineEdit *first = makeBox(window, "bare_first", QStringLiteral("40"), {224, 64, 97, 26});
+    QLineEdit *first = makeBox(window, bareNames.firstBox, QStringLiteral("40"), {224, 64, 97, 26});
     for (int i = 1; i < 6; ++i)
         makeBox(window, "bare_box", QStringLiteral("1"), {224, 64 + 40 * i, 97, 26});
     // Imagen's place and size in the form (its frame's origin plus its own).
     auto *picture = new QLabel(window);
-    picture->setObjectName(QLatin1String(barePictureName));
+    picture->setObjectName(QLatin1String(bareNames.picture));
     picture->setGeometry(424, 56, 265, 281);
     first->setFocus();
     return window;
 }
 
-} // namespace
-
-void awaitFormWithItsPicture(FrameProbe &frame)
-{
-    // The form loads the body weight picture as its first box takes the focus.
-    awaitFrameAfterFocus(frame, "kov", "peso_txtbox", "Imagen");
-}
-
-void awaitBareSecondWindow(FrameProbe &frame)
-{
-    awaitFrameAfterFocus(frame, bareFormName, "bare_first", "");
-}
-
 QWidget *makeBareStartWindow()
 {
     auto *window = new QWidget;
-    window->setObjectName(QStringLiteral("bare_start"));
+    window->setObjectName(QLatin1String(bareNames.start));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("floor"));
     auto *edit = new QLineEdit(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"), window);
     edit->setGeometry(120, 48, 505, 37);
     auto *button = new QPushButton(QStringLiteral("CONTINUAR......"), window);
-    button->setObjectName(QStringLiteral("bare_continue"));
+    button->setObjectName(QLatin1String(bareNames.button));
     button->setGeometry(344, 384, 169, 57);
     auto *label = new QLabel(QStringLiteral("ZAVIR"), window);
     label->setGeometry(32, 160, 106, 147);
@@ -238,6 +245,229 @@ QWidget *makeBareStartWindow()
     });
     edit->setFocus();
     return window;
+}
+
+// The program's fonts, asked for by the same families and sizes.
+QFont fontOf(const char *family, qreal points, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeFairLabel(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The assessment form as a plain Qt program would write it: the same widgets, fonts, texts,
+// sizes and places; the body weight prompt read with QPixmap and stretched by the label; an
+// event filter that commits a box as it is left, shows the next prepared pixmap as a box is
+// entered and, as the result box is entered, runs the model and shows the result and the
+// verdict in its colour. No tooltips, descriptions, marks or picture cache.
+class FairForm : public QWidget
+{
+public:
+    FairForm()
+    {
+        using kovforms::fromTwips;
+        setObjectName(QLatin1String(fairNames.second));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("ZAVIR        KOV"));
+        setWindowIcon(QIcon(logo()));
+        setFont(fontOf("Arial", 11.25, true));
+        setGeometry(fromTwips(30, 405, 9585, 6510));
+
+        QLabel *title
+            = makeFairLabel(this, QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
+                            fromTwips(2160, 120, 6975, 375));
+        title->setFont(fontOf("Arial", 14.25, true));
+        static const char *const names[6]
+            = {"fair_box0", "fair_box1", "fair_box2", "fair_box3", "fair_box4", "fair_box5"};
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const kovcore::FieldRule &rule = kovcore::fieldRules[i];
+            boxes[i] = makeBox(
+                this, names[i],
+                QString::fromLatin1(rule.initialText.data(), qsizetype(rule.initialText.size())),
+                fromTwips(3360, 960 + 600 * int(i), 1455, 390));
+            boxes[i]->installEventFilter(this);
+        }
+        auto *frame = new QGroupBox(this);
+        frame->setGeometry(fromTwips(6240, 600, 4215, 4575));
+        picture = new QLabel(frame);
+        picture->setObjectName(QLatin1String(fairNames.picture));
+        picture->setGeometry(fromTwips(120, 240, 3975, 4215));
+        picture->setScaledContents(true);
+        // The pictures are opaque: the frame behind them need not be painted first.
+        picture->setAttribute(Qt::WA_OpaquePaintEvent);
+        picture->setPixmap(
+            QPixmap(kovforms::localPicturePath(QStringLiteral(R"(c:\KOV\KOV1.BMP)")), "BMP"));
+
+        const QFont labelFont = fontOf("System", 9.75, true);
+        QLabel *resultLabel = makeFairLabel(
+            this, QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
+            fromTwips(600, 5160, 4455, 495));
+        resultLabel->setFont(labelFont);
+        resultLabel->setWordWrap(true);
+        result = makeBox(this, "fair_result", QString(), fromTwips(1920, 5880, 1815, 390));
+        result->setReadOnly(true);
+        result->installEventFilter(this);
+        QLabel *conclusionLabel = makeFairLabel(this, QString::fromUtf8("Conclusión:"),
+                                                fromTwips(5160, 5400, 2895, 375));
+        conclusionLabel->setFont(labelFont);
+        conclusion = makeBox(this, "fair_conclusion", QString(), fromTwips(6840, 5400, 3495, 390));
+        conclusion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        conclusion->setEnabled(false);
+        auto *finish = new QPushButton(QStringLiteral("Terminar"), this);
+        finish->setGeometry(fromTwips(7680, 6120, 1692, 492));
+        finish->setFont(fontOf("Arial", 12, false));
+        finish->setAutoDefault(false);
+        connect(finish, &QPushButton::clicked, this, &QWidget::close);
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            setTabOrder(boxes[i - 1], boxes[i]);
+        setTabOrder(boxes.back(), result);
+        setTabOrder(result, conclusion);
+        setTabOrder(conclusion, finish);
+        boxes.front()->setFocus();
+    }
+
+    static QPixmap logo()
+    {
+        static const QPixmap pixmap(QStringLiteral(":/kov/builtin/logo.bmp"), "BMP");
+        return pixmap;
+    }
+
+    std::vector<QPixmap> prepared;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        if (watched == result) {
+            if (event->type() == QEvent::FocusIn)
+                showResult();
+            return false;
+        }
+        const auto box
+            = std::size_t(std::find(boxes.begin(), boxes.end(), watched) - boxes.begin());
+        if (event->type() == QEvent::FocusOut) {
+            const std::string shown = kovcore::commit(kovcore::allFields[box],
+                                                      boxes[box]->text().toStdString(), inputs);
+            boxes[box]->setText(QString::fromStdString(shown));
+        } else if (box < prepared.size()) {
+            picture->setPixmap(prepared[box]);
+        }
+        return false;
+    }
+
+private:
+    void showResult()
+    {
+        const double force = kovcore::compressionForce(inputs);
+        result->setText(QString::fromStdString(kovcore::resultText(force)));
+        const kovcore::Verdict verdict = kovcore::verdictFor(force);
+        conclusion->setText(QString::fromUtf8(verdict.text.data(), qsizetype(verdict.text.size())));
+        QPalette palette = conclusion->palette();
+        palette.setColor(QPalette::Text, QColor(verdict.red, verdict.green, verdict.blue));
+        conclusion->setPalette(palette);
+    }
+
+    kovcore::InputValueSet inputs;
+    std::array<QLineEdit *, 6> boxes{};
+    QLineEdit *result = nullptr;
+    QLineEdit *conclusion = nullptr;
+    QLabel *picture = nullptr;
+};
+
+// The start screen as a plain Qt program would write it.
+QWidget *makeFairStartWindow()
+{
+    using kovforms::fromTwips;
+    auto *window = new QWidget;
+    window->setObjectName(QLatin1String(fairNames.start));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("ZAVIR     KOV"));
+    window->setWindowIcon(QIcon(FairForm::logo()));
+    window->setFont(fontOf("Arial", 15.75, false));
+    window->resize(fromTwips(8100), fromTwips(5565));
+    auto *title = new QLineEdit;
+    title->setFont(fontOf("MS Sans Serif", 18, false));
+    title->setParent(window);
+    title->setText(QStringLiteral("FUERZA DE COMPRESION DE DISCO L5/S1"));
+    title->setGeometry(fromTwips(1800, 720, 7575, 555));
+    title->setAlignment(Qt::AlignCenter);
+    title->setCursorPosition(0);
+    auto *button = new QPushButton(QStringLiteral("CONTINUAR......"), window);
+    button->setObjectName(QLatin1String(fairNames.button));
+    button->setGeometry(fromTwips(5160, 5760, 2535, 855));
+    button->setFont(fontOf("Arial", 12, true));
+    button->setAutoDefault(false);
+    auto *logo = new QLabel(window);
+    logo->setGeometry(fromTwips(480, 2400, 1590, 2205));
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    logo->setPixmap(FairForm::logo());
+    QWidget::setTabOrder(title, button);
+    title->setFocus();
+    QObject::connect(button, &QPushButton::clicked, window, [window] {
+        (new FairForm)->showMaximized();
+        window->close();
+    });
+    return window;
+}
+
+} // namespace
+
+const char *kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Kov:
+        return "kov";
+    case Kind::Fair:
+        return "fair";
+    case Kind::Bare:
+        break;
+    }
+    return "bare";
+}
+
+const WindowNames &namesOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Kov:
+        return kovNames;
+    case Kind::Fair:
+        return fairNames;
+    case Kind::Bare:
+        break;
+    }
+    return bareNames;
+}
+
+void awaitSecondWindow(FrameProbe &frame, Kind kind)
+{
+    const WindowNames &names = namesOf(kind);
+    awaitFrameAfterFocus(frame, names.second, names.firstBox,
+                         kind == Kind::Bare ? "" : names.picture);
+}
+
+QWidget *showStartWindow(Kind kind)
+{
+    if (kind == Kind::Kov)
+        return kovapp::showStartScreen(); // the program's own start-up path
+    QWidget *window = kind == Kind::Fair ? makeFairStartWindow() : makeBareStartWindow();
+    window->showMaximized();
+    return window;
+}
+
+void giveFairFormPixmaps(QWidget *fairForm, std::vector<QPixmap> pixmaps)
+{
+    static_cast<FairForm *>(fairForm)->prepared = std::move(pixmaps);
 }
 
 std::vector<QPixmap> preparedPixmaps(const QSize &size, qreal devicePixelRatio, int count)
@@ -260,16 +490,17 @@ QWidget *topLevelNamed(const char *name)
     return nullptr;
 }
 
-std::int64_t openSecondWindow(ProbeApplication &app, bool isKov)
+std::int64_t openSecondWindow(ProbeApplication &app, Kind kind, const std::function<void()> &mark)
 {
     FrameProbe frame(app);
-    if (isKov)
-        awaitFormWithItsPicture(frame);
-    else
-        awaitBareSecondWindow(frame);
-    const char *startName = isKov ? "INICIO_KOV" : "bare_start";
-    auto *button = topLevelNamed(startName)->findChild<QPushButton *>(
-        QLatin1String(isKov ? "cONTINUAR" : "bare_continue"));
+    awaitSecondWindow(frame, kind);
+    if (mark)
+        frame.onFrame = mark;
+    const WindowNames &names = namesOf(kind);
+    auto *button
+        = topLevelNamed(names.start)->findChild<QPushButton *>(QLatin1String(names.button));
+    if (mark)
+        mark();
     const std::int64_t clicked = nowNs();
     QTest::mouseClick(button, Qt::LeftButton);
     if (!waitFor([&frame] { return frame.done(); }))

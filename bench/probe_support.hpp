@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -85,19 +86,39 @@ private:
     bool closing = false;
 };
 
-// Sets the probe to count the first frame of the form `kov` in which Imagen is painted after
-// the body weight box took the focus and loaded its prompt picture.
-void awaitFormWithItsPicture(FrameProbe &frame);
-// The same for the bare second window: its first frame after its first box took the focus.
-void awaitBareSecondWindow(FrameProbe &frame);
+// The three kinds of window a probe measures: the program's own; the fair floor, the same
+// windows built by plain Qt code (the same widgets with their fonts, texts, sizes and places,
+// the logo and the body-weight prompt read with QPixmap, a plain event filter that commits
+// a box as it is left, shows a prepared pixmap as a box is entered and runs the model as the
+// result box is entered); and the bare floor, a few default widgets that say what any window
+// costs.
+enum class Kind { Kov, Fair, Bare };
+const char *kindName(Kind kind); // "kov", "fair", "bare"
+
+// The objectNames a probe finds each kind's windows and widgets by.
+struct WindowNames
+{
+    const char *start;    // the first window
+    const char *button;   // its button that opens the second
+    const char *second;   // the second window
+    const char *firstBox; // the second window's first box, focused as it opens
+    const char *picture;  // the second window's picture box
+};
+const WindowNames &namesOf(Kind kind);
+
+// Sets the probe to count the second window's first frame after its first box took the
+// focus; for the form and the fair floor, once the picture box has been painted too (in that
+// frame or before it: the form loads the body weight prompt as its first box takes the focus,
+// or as it is first painted on the screen).
+void awaitSecondWindow(FrameProbe &frame, Kind kind);
 
 // Paints what the last events left dirty in the window, now, instead of at its next frame.
 void repaintNow(QWidget *window);
 
 // One Tab step: from just before the key press to the end of the repaint. The press and
 // release are delivered to the focused widget (with the focus-out and focus-in handlers they
-// run), then `afterKey` (what the floor does in place of the form's handlers), then the window
-// is painted. Says whether `picture` was painted in it.
+// run), then `afterKey` (what the bare floor does in place of the form's handlers), then the
+// window is painted. Says whether `picture` was painted in it.
 struct TabStep
 {
     double ms = 0;
@@ -106,21 +127,25 @@ struct TabStep
 TabStep timedTab(ProbeApplication &app, QWidget *window, const QWidget *picture,
                  const std::function<void()> &afterKey = {});
 
-// The floor's windows, shown the way the program shows its own. The first has one
-// QLineEdit, one QPushButton and one QLabel; its button opens the second and closes the first,
-// as cONTINUAR does. The second, "bare_form", has six QLineEdits and a QLabel of Imagen's
-// size and place that shows a picture at its own size.
-QWidget *makeBareStartWindow();
-inline const char *bareFormName = "bare_form";
-inline const char *barePictureName = "bare_picture";
+// Shows a kind's first window: the program's start screen by the program's own start-up path,
+// or a floor's, shown the way the program shows its own (maximized). The bare one
+// has one QLineEdit, one QPushButton and one QLabel; its button opens a second window of six
+// QLineEdits and a QLabel of Imagen's size and place, and closes the first, as cONTINUAR
+// does. The fair ones are the start screen and the form again in plain Qt.
+QWidget *showStartWindow(Kind kind);
+
+// Hands the fair form the pixmaps it shows as each box is entered (one per box, in the
+// focus order); until then it keeps the picture it opened with.
+void giveFairFormPixmaps(QWidget *fairForm, std::vector<QPixmap> pixmaps);
 
 // The visible top-level window of that objectName, or nullptr.
 QWidget *topLevelNamed(const char *name);
 
-// Presses the start window's button (cONTINUAR, or the bare one) and waits for the second
-// window's first frame: the form with its picture, or the bare second window. Nanoseconds from
-// the click to the end of that frame; -1 when it never shows.
-std::int64_t openSecondWindow(ProbeApplication &app, bool isKov);
+// Presses the start window's button and waits for the second window's counted frame (see
+// awaitSecondWindow). Nanoseconds from the click to the end of that frame; -1 when it never
+// shows. `mark`, when given, is called just before the click and right after that frame.
+std::int64_t openSecondWindow(ProbeApplication &app, Kind kind,
+                              const std::function<void()> &mark = {});
 
 // Pixmaps already at the size of a picture box (device pixels), one per prompt: what the floor
 // shows, so that it pays for showing a picture and not for making one.

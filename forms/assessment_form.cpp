@@ -320,7 +320,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     Imagen->setGeometry(fromTwips(120, 240, 3975, 4215));
     Imagen->setScaledContents(true);
     // The built-in picture stands in until the body weight box takes the focus and loads its
-    // own; it is made only if Imagen is painted before that (see eventFilter).
+    // own; it is made only if Imagen is painted before that off the screen (see eventFilter).
     Imagen->installEventFilter(this);
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
     Imagen->setAccessibleDescription(questionOf(inputBoxes.front())); // what the picture asks
@@ -443,14 +443,22 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
 void AssessmentForm::pictureAboutToBePainted()
 {
     if (Imagen->pixmap().isNull()) {
-        // Painted before any box took the focus: the stand-in is what shows.
-        showPicture(kovforms::stretchedPixmap(kovforms::builtInPicture(),
-                                              Imagen->contentsRect().size(),
-                                              Imagen->devicePixelRatioF()));
+        // Painted before any box took the focus. A window manager paints the form before it
+        // makes it active: the box that holds the window's focus shows its prompt as soon as
+        // it is, so that prompt shows now, from the cache its focus-in reads again. Only a
+        // form that is not on the screen (a grab) shows the stand-in.
+        const InputBox *focused = isVisible() ? inputBoxOf(focusWidget()) : nullptr;
+        showPicture(focused ? prompts.stretched(QString::fromLatin1(focused->pictureFile),
+                                                Imagen->contentsRect().size(),
+                                                Imagen->devicePixelRatioF())
+                            : kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                                        Imagen->contentsRect().size(),
+                                                        Imagen->devicePixelRatioF()));
     }
-    if (!readingAhead) {
-        // The form is on the screen: the other prompts can be read before their boxes are
-        // reached, so that a first visit costs no more than a later one.
+    if (!readingAhead && focusHolder) {
+        // The form is on the screen with a box focused: the other prompts can be read before
+        // their boxes are reached, so that a first visit costs no more than a later one. (Not
+        // before that focus: under a window manager they would hold up its first frame.)
         readingAhead = true;
         QTimer::singleShot(0, this, [this] { readPromptAhead(0); });
     }

@@ -15,8 +15,13 @@
 #include <QSizeF>
 #include <QtEndian>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace kovforms {
@@ -80,8 +85,94 @@ QImage readBitmap(QIODevice *device)
     return reader.read();
 }
 
+// How a picture is wanted: as the file stores it, or in 32 bits, ready to be stretched.
+enum class Depth { AsStored, FullColour };
+
+// An uncompressed 4- or 8-bit BMP with a Windows header, as the prompts are, read straight
+// into 32 bits: through Qt's reader it would first become an 8-bit picture, and be held in
+// both at once while it was converted. The same pixels as Qt's reader and inFullColour()
+// give (indices past the colour table are black). Null for any other kind of bitmap, which
+// is left to Qt's reader.
+QImage indexedBitmapInFullColour(const QByteArray &bytes)
+{
+    constexpr qsizetype fileHeaderSize = 14;
+    if (!bytes.startsWith("BM") || bytes.size() < fileHeaderSize + 40)
+        return {};
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    const qint64 width = qFromLittleEndian<qint32>(data + 18);
+    const qint64 signedHeight = qFromLittleEndian<qint32>(data + 22);
+    const quint16 planes = qFromLittleEndian<quint16>(data + 26);
+    const quint16 bitsPerPixel = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    const quint32 coloursUsed = qFromLittleEndian<quint32>(data + 46);
+    // The Windows headers Qt reads the same way for these depths: 3.x, version 4 and 5.
+    if ((infoSize != 40 && infoSize != 108 && infoSize != 124) || planes != 1 || compression != 0
+        || (bitsPerPixel != 4 && bitsPerPixel != 8))
+        return {};
+    const qint64 height = qAbs(signedHeight);
+    if (width <= 0 || height == 0 || width * height * 4 > qint64(allocationLimitMb) << 20)
+        return {};
+    const qint64 colours = coloursUsed ? coloursUsed : 1 << bitsPerPixel;
+    const qint64 tableAt = fileHeaderSize + infoSize;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (colours > 256 || tableAt + 4 * colours > pixelsAt
+        || pixelsAt + rowBytes * height > bytes.size())
+        return {};
+
+    std::array<QRgb, 256> table;
+    table.fill(qRgb(0, 0, 0));
+    for (qint64 i = 0; i < colours; ++i) {
+        const uchar *bgr = data + tableAt + 4 * i;
+        table[std::size_t(i)] = qRgb(bgr[2], bgr[1], bgr[0]);
+    }
+    struct PixelPair
+    {
+        QRgb left, right;
+    };
+    std::array<PixelPair, 256> pairs;
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte)
+        pairs[byte] = {table[byte >> 4], table[byte & 0x0f]};
+    QImage picture(int(width), int(height), QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    const int columns = int(width);
+    for (qint64 y = 0; y < height; ++y) {
+        // Rows are stored from the bottom up unless the height is negative.
+        const uchar *from = data + pixelsAt + rowBytes * (signedHeight > 0 ? height - 1 - y : y);
+        auto *to = reinterpret_cast<QRgb *>(picture.scanLine(int(y)));
+        if (bitsPerPixel == 8) {
+            for (int x = 0; x < columns; ++x)
+                to[x] = table[from[x]];
+            continue;
+        }
+        // Two pixels a byte, the left one in the high nibble: looked up as a pair.
+        for (int pair = 0; pair < columns / 2; ++pair)
+            std::memcpy(to + 2 * pair, &pairs[from[pair]], sizeof(PixelPair));
+        if (columns % 2 != 0)
+            to[columns - 1] = table[from[columns / 2] >> 4];
+    }
+    picture.setDotsPerMeterX(qFromLittleEndian<qint32>(data + 38));
+    picture.setDotsPerMeterY(qFromLittleEndian<qint32>(data + 42));
+    return picture;
+}
+
+// A bitmap's bytes read by Qt's reader, or by the direct one above when it is of the
+// prompts' kind and wanted in 32 bits.
+QImage readBitmapBytes(QByteArray &bytes, Depth depth)
+{
+    if (depth == Depth::FullColour) {
+        if (QImage picture = indexedBitmapInFullColour(bytes); !picture.isNull())
+            return picture;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readBitmap(&buffer);
+}
+
 // The picture in a file, or a null image when there is none to show.
-QImage readPicture(const QString &path)
+QImage readPicture(const QString &path, Depth depth)
 {
     // Only a regular file: a pipe or a device in its place would block or never end.
     if (!QFileInfo(path).isFile())
@@ -92,22 +183,51 @@ QImage readPicture(const QString &path)
     QByteArray bytes = file.read(largestFile);
     if (bytes.isEmpty() || isTruncatedBitmap(bytes))
         return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     QImageReader::setAllocationLimit(allocationLimitMb);
     // The format is told by the content, whatever the name says.
     if (bytes.startsWith("BM"))
-        return readBitmap(&buffer);
+        return readBitmapBytes(bytes, depth);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     return QImageReader(&buffer).read();
 }
 
 // One of the program's own bitmaps.
-QImage builtInBitmap(const QString &resource)
+QImage builtInBitmap(const QString &resource, Depth depth = Depth::AsStored)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return readBitmap(&file);
+    if (depth == Depth::AsStored)
+        return readBitmap(&file);
+    QByteArray bytes = file.readAll();
+    return readBitmapBytes(bytes, depth);
+}
+
+// The first readable picture among the files a prompt is looked for in: the one at its fixed
+// path and, on Windows, the copy beside the program; null when neither is.
+QImage readPromptFile(const QString &fixedPath, const QString &executableDir, Depth depth)
+{
+    QImage picture = readPicture(localPicturePath(fixedPath, executableDir), depth);
+#ifdef Q_OS_WIN
+    // C:\KOV\ belongs to the user, who may have removed or replaced a file there.
+    if (picture.isNull())
+        picture = readPicture(besideProgramPicturePath(fixedPath, executableDir), depth);
+#endif
+    return picture;
+}
+
+// The prompt for a fixed path as loadPromptPicture() gives it, but in 32 bits when it is a
+// bitmap of the prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
+QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
+{
+    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::FullColour);
+    if (!picture.isNull())
+        return picture;
+    const QString name = fileNameOf(fixedPath);
+    if (name.isEmpty())
+        return {};
+    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name, Depth::FullColour);
 }
 
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
@@ -173,12 +293,7 @@ QString besideProgramPicturePath(const QString &fixedPath, const QString &execut
 
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 {
-    QImage picture = readPicture(localPicturePath(fixedPath, executableDir));
-#ifdef Q_OS_WIN
-    // C:\KOV\ belongs to the user, who may have removed or replaced a file there.
-    if (picture.isNull())
-        picture = readPicture(besideProgramPicturePath(fixedPath, executableDir));
-#endif
+    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::AsStored);
     return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
 }
 
@@ -238,23 +353,41 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
 
 PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir) {}
 
+PromptPictureCache::FileStamp PromptPictureCache::stampOf(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
+#else
+    // A Tab into a box looks at its file each time: one stat(). QFileInfo would make three
+    // system calls of it (access, statx, and a stat of /etc/localtime for the local time).
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+#endif
+}
+
 QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &size,
                                       qreal devicePixelRatio)
 {
     const QSize devicePixels = (QSizeF(size) * devicePixelRatio).toSize();
     const QString dir
         = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
-    const QFileInfo file(localPicturePath(fixedPath, dir));
-    const bool fileExists = file.exists();
-    const qint64 fileSize = fileExists ? file.size() : 0;
-    const QDateTime modified = fileExists ? file.lastModified() : QDateTime();
-
     Entry &entry = entries[fixedPath];
+    if (entry.path.isEmpty())
+        entry.path = localPicturePath(fixedPath, dir);
+    const FileStamp stamp = stampOf(entry.path);
+
     if (entry.picture.isNull() || entry.picture.size() != devicePixels
-        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.fileExists != fileExists
-        || entry.fileSize != fileSize || entry.modified != modified) {
-        entry = {fileExists, fileSize, modified,
-                 stretchedPixmap(loadPromptPicture(fixedPath, dir), size, devicePixelRatio)};
+        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.stamp != stamp) {
+        entry.stamp = stamp;
+        entry.picture = QPixmap(); // let go of the old one before the new is made
+        entry.picture
+            = stretchedPixmap(loadPromptInFullColour(fixedPath, dir), size, devicePixelRatio);
     }
     return entry.picture;
 }

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDateTime>
 #include <QHash>
 #include <QPixmap>
 #include <QSize>
@@ -61,11 +60,21 @@ public:
     QPixmap stretched(const QString &fixedPath, const QSize &size, qreal devicePixelRatio = 1);
 
 private:
+    // What tells that a file has changed since it was read.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0; // in the file system's own resolution, UTC
+
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &path);
+
     struct Entry
     {
-        bool fileExists = false;
-        qint64 fileSize = 0;
-        QDateTime modified;
+        QString path; // where the fixed path lives on this system
+        FileStamp stamp;
         QPixmap picture;
     };
     QString executableDir; // empty: ask QCoreApplication when needed

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStringList>
@@ -67,8 +70,13 @@ void checkStartScreenAlone()
 
     QCOMPARE(QApplication::applicationName(), u"kov"_s);
     QCOMPARE(QGuiApplication::desktopFileName(), u"org.zavir.kov"_s);
-    QVERIFY(
-        QFont::substitutes(u"MS Sans Serif"_s).contains(u"Liberation Sans"_s, Qt::CaseInsensitive));
+    // Where MS Sans Serif is missing, the title box, which asks for it by name, is drawn in
+    // Liberation Sans, with Arial's widths, so that the title fits.
+    auto *title = kovtest::findControl<QLineEdit>("inicio_kov");
+    QVERIFY(title);
+    QCOMPARE(title->font().family(), u"MS Sans Serif"_s);
+    if (!QFontDatabase::families().contains(u"MS Sans Serif"_s))
+        QCOMPARE(QFontInfo(title->font()).family(), u"Liberation Sans"_s);
 }
 
 // Presses cONTINUAR and waits for the form to stand alone, maximized, with the focus in its

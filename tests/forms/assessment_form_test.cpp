@@ -174,6 +174,7 @@ private slots:
     void the_picture_follows_the_focus_data();
     void the_picture_follows_the_focus();
     void opening_shows_the_body_weight_prompt_with_its_text_selected();
+    void a_form_painted_before_it_is_active_shows_the_body_weight_file_not_the_stand_in();
 
     void leaving_a_box_commits_its_text_and_writes_back_what_was_kept_data();
     void leaving_a_box_commits_its_text_and_writes_back_what_was_kept();
@@ -551,6 +552,27 @@ void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_sele
     QCOMPARE(shownPicture(), loaded);
     QCOMPARE(box("peso_txtbox")->selectedText(), QStringLiteral("40"));
     QCOMPARE(box("peso_txtbox")->cursorPosition(), 0);
+}
+
+// A window manager paints a new window before it makes it active, so Imagen is painted
+// before the body weight box has had its focus-in.
+void AssessmentFormTest::
+    a_form_painted_before_it_is_active_shows_the_body_weight_file_not_the_stand_in()
+{
+    if (!inInstalledCopy)
+        return runInInstalledCopy();
+
+    QPointer<AssessmentForm> early = new AssessmentForm;
+    early->show(); // its activation and the focus-in it brings wait in the event queue
+    QVERIFY(!early->findChild<QLineEdit *>("peso_txtbox")->hasFocus());
+    auto *imagen = early->findChild<QLabel *>("Imagen");
+    const QImage painted = comparable(imagen->grab().toImage());
+    QVERIFY(!early->findChild<QLineEdit *>("peso_txtbox")->hasFocus());
+
+    const QImage loaded = asShown(distinctiveBodyWeightPrompt());
+    QVERIFY(loaded != asShown(kovforms::builtInPicture()));
+    QCOMPARE(painted, loaded);
+    delete early.data();
 }
 
 void AssessmentFormTest::leaving_a_box_commits_its_text_and_writes_back_what_was_kept_data()

@@ -7,6 +7,7 @@
 // The start screen's logo is read without loading any image plugin.
 
 #include "app/startup.hpp"
+#include "forms/assessment_form.hpp"
 #include "forms/pictures.hpp"
 #include "forms/start_screen.hpp"
 #include "tests/support/support.hpp"
@@ -24,6 +25,7 @@
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,13 +68,16 @@ const char *const fixedPaths[] = {
     R"(c:\KOV\KOV4.BMP)", R"(c:\KOV\KOV5.BMP)", R"(c:\KOV\KOV6.BMP)",
 };
 
-// The files of the data folder this process has opened, as clean absolute paths, sorted.
-QStringList promptFilesOpened()
+// The files of the data folder this process has opened (from the `since`th file opened on),
+// as clean absolute paths, sorted.
+QStringList promptFilesOpened(std::size_t since = 0)
 {
     const QString dataDir
         = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kov"));
     QStringList files;
-    for (const std::string &path : openedSoFar()) {
+    const std::vector<std::string> all = openedSoFar();
+    for (std::size_t i = since; i < all.size(); ++i) {
+        const std::string &path = all[i];
         const QString file
             = QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
         if (file.startsWith(dataDir + u'/') && !files.contains(file))
@@ -115,6 +120,7 @@ private slots:
     void initTestCase();
     void starting_reads_no_prompt_picture_and_loads_no_image_plugin();
     void the_form_reads_all_six_prompts_once_it_is_shown_without_a_box_being_reached();
+    void a_form_painted_before_its_first_box_has_the_focus_reads_only_that_prompt_until_then();
 };
 
 void PromptReadingTest::initTestCase()
@@ -158,6 +164,28 @@ void PromptReadingTest::
     QTRY_COMPARE(promptFilesOpened(), expected);
     QCOMPARE(kovtest::focusedName(), QStringLiteral("peso_txtbox"));
     form->close();
+}
+
+// A window manager paints a new window before it makes it active: reading the other prompts
+// then would hold up the frame that shows the focus.
+void PromptReadingTest::
+    a_form_painted_before_its_first_box_has_the_focus_reads_only_that_prompt_until_then()
+{
+    const std::size_t mark = openedSoFar().size();
+    QPointer<AssessmentForm> form = new AssessmentForm;
+    form->show(); // its activation, and the focus-in it brings, wait in the event queue
+    form->findChild<QLabel *>(QStringLiteral("Imagen"))->grab();
+    // What the paint set going, were it allowed to: one prompt a turn of the event loop.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::sendPostedEvents();
+    QVERIFY(!form->findChild<QWidget *>(QStringLiteral("peso_txtbox"))->hasFocus());
+    const QString bodyWeight
+        = QDir::cleanPath(kovforms::localPicturePath(QString::fromLatin1(fixedPaths[0])));
+    QCOMPARE(promptFilesOpened(mark), QStringList{bodyWeight});
+
+    QVERIFY(kovtest::waitForFocus("peso_txtbox"));
+    QTRY_COMPARE(promptFilesOpened(mark).size(), qsizetype(std::size(fixedPaths)));
+    delete form.data();
 }
 
 QTEST_MAIN(PromptReadingTest)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QtEndian>
 #include <QtMath>
 
 namespace {
@@ -69,6 +70,54 @@ QImage halfWhitePicture(bool marks)
     return picture;
 }
 
+// A BMP put together byte by byte, so that its header can be any kind a reader meets: 4 or
+// 8 bits, a negative height for rows stored from the top, a colour table shorter than the
+// depth allows (the pixels use every index, so some lie past it), a longer header, a gap
+// before the pixels.
+QByteArray handMadeBitmap(int width, int height, int bits, int colours, int infoSize, int gap)
+{
+    const int rowBytes = (width * bits + 31) / 32 * 4;
+    const int rows = qAbs(height);
+    const int tableAt = 14 + infoSize;
+    const int pixelsAt = tableAt + 4 * colours + gap;
+    QByteArray bytes(pixelsAt + rowBytes * rows, '\0');
+    auto *data = reinterpret_cast<uchar *>(bytes.data());
+    const auto put16
+        = [data](int at, int value) { qToLittleEndian<quint16>(quint16(value), data + at); };
+    const auto put32
+        = [data](int at, qint64 value) { qToLittleEndian<quint32>(quint32(value), data + at); };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, bytes.size());
+    put32(10, pixelsAt);
+    put32(14, infoSize);
+    put32(18, width);
+    put32(22, height);
+    put16(26, 1);
+    put16(28, bits);
+    put32(34, rowBytes * rows);
+    put32(38, 3780);
+    put32(42, 3780);
+    put32(46, colours == 1 << bits ? 0 : colours);
+    for (int i = 0; i < colours; ++i) {
+        uchar *entry = data + tableAt + 4 * i;
+        entry[0] = uchar(i * 151);
+        entry[1] = uchar(i * 97);
+        entry[2] = uchar(i * 53 + 20);
+    }
+    for (int row = 0; row < rows; ++row) {
+        uchar *pixels = data + pixelsAt + row * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const int index = (x * 7 + row * 3) % (1 << bits);
+            if (bits == 8)
+                pixels[x] = uchar(index);
+            else
+                pixels[x / 2] |= uchar(x % 2 == 0 ? index << 4 : index);
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class PictureCacheTest : public QObject
@@ -86,6 +135,8 @@ private slots:
     void a_picture_is_stretched_as_its_32_bit_copy_would_be();
     void the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size_data();
     void the_sample_prompts_stretch_as_their_32_bit_copies_at_any_size();
+    void a_prompt_file_shows_as_qts_reader_reads_it_data();
+    void a_prompt_file_shows_as_qts_reader_reads_it();
 };
 
 void PictureCacheTest::a_prompt_is_stretched_to_the_box_and_kept()
@@ -272,6 +323,53 @@ void PictureCacheTest::the_sample_prompts_stretch_as_their_32_bit_copies_at_any_
     expected.setDevicePixelRatio(ratio);
     const QImage shown = kovforms::stretchedPixmap(picture, size, ratio).toImage();
     QCOMPARE(shown.convertToFormat(expected.format()), expected);
+}
+
+void PictureCacheTest::a_prompt_file_shows_as_qts_reader_reads_it_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+
+    const QByteArray prompt = handMadeBitmap(758, 941, 4, 16, 40, 0);
+    QTest::newRow("16 colours, a prompt's size, at its own size") << prompt << QSize(758, 941);
+    QTest::newRow("16 colours, a prompt's size, in the box") << prompt << boxSize;
+    QTest::newRow("16 colours, an odd width")
+        << handMadeBitmap(37, 23, 4, 16, 40, 0) << QSize(37, 23);
+    QTest::newRow("16 colours, rows from the top")
+        << handMadeBitmap(38, -23, 4, 16, 40, 0) << QSize(38, 23);
+    QTest::newRow("3 of 16 colours, indices past the table")
+        << handMadeBitmap(40, 30, 4, 3, 40, 0) << QSize(40, 30);
+    QTest::newRow("16 colours, a version 5 header")
+        << handMadeBitmap(40, 30, 4, 16, 124, 0) << QSize(40, 30);
+    QTest::newRow("16 colours, a gap before the pixels")
+        << handMadeBitmap(40, 30, 4, 16, 40, 10) << QSize(40, 30);
+    QTest::newRow("256 colours, an odd width")
+        << handMadeBitmap(41, 29, 8, 256, 40, 0) << QSize(41, 29);
+    QTest::newRow("256 colours, rows from the top, in the box")
+        << handMadeBitmap(300, -320, 8, 256, 40, 0) << boxSize;
+    QTest::newRow("20 of 256 colours") << handMadeBitmap(41, 29, 8, 20, 40, 0) << QSize(41, 29);
+    // Taken by Qt's reader, as before.
+    QTest::newRow("24 bits") << filled(QColor(10, 120, 230)) << QSize(25, 17);
+}
+
+// However a bitmap gets to 32 bits on its way to the box, Imagen shows what Qt's own reader
+// would have read.
+void PictureCacheTest::a_prompt_file_shows_as_qts_reader_reads_it()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+
+    const QImage read = QImage::fromData(bytes, "BMP");
+    QVERIFY(!read.isNull());
+    const QImage expected = read.convertToFormat(QImage::Format_RGB32)
+                                .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    const Install install;
+    QVERIFY(install.root.isValid());
+    QVERIFY(writeAll(install.prompt(nameOf(fixedPath)), bytes));
+    kovforms::PromptPictureCache cache(install.executableDir());
+    const QImage shown = cache.stretched(fixedPath, size).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected);
 }
 
 QTEST_MAIN(PictureCacheTest)

@@ -544,10 +544,14 @@ void AssessmentForm::leaveInputBox(const InputBox &row)
 QString AssessmentForm::showBoxState(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
-    const BoxState &state = boxStates[indexOf(row)];
+    BoxState &state = boxStates[indexOf(row)];
     const QString note = state.committed       ? commitNote(state.outcome, state.typed, state.used)
                          : state.countedAsZero ? countedAsZeroNote(box->text())
                                                : QString();
+    // Most commits leave a box as it was shown; the palette and the texts are not set again.
+    if (note == state.shownNote)
+        return note;
+    state.shownNote = note;
     if (note.isEmpty()) {
         box->setPalette(QPalette()); // back to the window's own colours
         setNote(box, descriptionOf(row), descriptionOf(row));
@@ -596,6 +600,7 @@ void AssessmentForm::showResult()
     for (const InputBox &row : inputBoxes)
         used[indexOf(row)] = kovcore::committedValue(inputs, row.field);
     usedByResult = used;
+    resultShownCurrent.reset(); // a new report to show
     showWhetherResultIsCurrent();
 }
 
@@ -610,6 +615,10 @@ void AssessmentForm::showWhetherResultIsCurrent()
                 current = false;
         }
     }
+    // A commit that changes nothing the result used leaves it as it is shown.
+    if (resultShownCurrent == current)
+        return;
+    resultShownCurrent = current;
     // For every colour group, the disabled one included: the conclusion box stays disabled.
     QPalette conclusionPalette = concl_txtbox->palette();
     conclusionPalette.setColor(QPalette::Text, current ? verdictColour : outOfDateText);

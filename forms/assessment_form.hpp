@@ -63,8 +63,9 @@ private:
         bool committed = false;
         bool countedAsZero = false; // by a calculation, before the box was ever committed
         kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
-        QString typed; // as typed, when it was not kept
-        QString used;  // what the box got back
+        QString typed;     // as typed, when it was not kept
+        QString used;      // what the box got back
+        QString shownNote; // the note the box shows now; empty for none, as the form opens
     };
 
     // What the box is for, with its unit, range and measuring rule; and what its picture asks.
@@ -89,6 +90,9 @@ private:
     std::optional<std::array<double, kovcore::fieldCount>> usedByResult;
     QString resultReport; // what the last calculation told, for the tooltip and screen readers
     QColor verdictColour; // of the last calculation's verdict
+    // Whether the result boxes show the last calculation as current; nothing until they show
+    // one state or the other, and again after each calculation.
+    std::optional<bool> resultShownCurrent;
     kovforms::PromptPictureCache prompts;
     bool readingAhead = false; // the prompts are read ahead once the form is painted
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a

@@ -70,3 +70,19 @@ fuzz-run: fuzz
 	$(FUZZ_BUILD)/bin/sheet_fuzz -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=4096 \
 	    -print_final_stats=1 -dict=fuzz/sheet_fuzz.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    $(FUZZ_BUILD)/sheet_corpus
+
+# Windows, cross-built here: kov.exe, kovcalc.exe and the installer in build-windows/ (Qt for
+# Windows is built once, about 5 to 10 minutes, then cached), and its checks under Wine on the
+# X display $(WINDOWS_DISPLAY). Neither is part of `make test`.
+WINDOWS_BUILD   ?= build-windows
+WINDOWS_DISPLAY ?= :91
+
+.PHONY: windows test-windows
+
+windows:
+	tools/build-windows $(WINDOWS_BUILD) $(JOBS)
+
+test-windows: windows build
+	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
+	KOV_WINDOWS_DISPLAY=$(WINDOWS_DISPLAY) tests/windows/run $(WINDOWS_BUILD) $(BUILD)
+

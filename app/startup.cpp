@@ -17,6 +17,7 @@
 namespace kovapp {
 namespace {
 
+#ifndef Q_OS_WIN // Windows has the face itself
 void preferForMsSansSerif()
 {
 #ifdef KOV_HAVE_FONTCONFIG
@@ -39,6 +40,7 @@ void preferForMsSansSerif()
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
 }
+#endif
 
 } // namespace
 
@@ -53,10 +55,13 @@ void prepareApplication()
     QApplication::setApplicationName(QStringLiteral("kov"));
     // The menu entry's id, so a dock groups the running window with its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));
+#ifndef Q_OS_WIN
     // MS Sans Serif is a Windows face. Where it is missing, fontconfig falls back on DejaVu
     // Sans, wide enough to cut off the end of the start screen's title; Liberation Sans, with
     // Arial's widths, fits the box. The title box still asks for MS Sans Serif by name.
+    // Windows has the face itself.
     preferForMsSansSerif();
+#endif
 }
 
 StartScreen *showStartScreen()

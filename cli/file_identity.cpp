@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/file_identity.hpp"
 
+#include "cli/platform.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -56,7 +58,7 @@ std::optional<FileIdentity> diskFileIdentity(int fd)
 
 std::optional<FileIdentity> diskFileIdentity(const std::string &path)
 {
-    const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+    const int fd = openForReading(path);
     if (fd < 0)
         return std::nullopt;
     const std::optional<FileIdentity> identity = diskFileIdentity(fd);

@@ -8,6 +8,7 @@
 #include "cli/csv.hpp"
 #include "cli/file_identity.hpp"
 #include "cli/memory_io.hpp"
+#include "cli/platform.hpp"
 #include "cli/row.hpp"
 #include "cli/sheet.hpp"
 #include "entry/number.hpp"
@@ -35,13 +36,6 @@
 
 #ifndef KOV_VERSION
 #define KOV_VERSION "0"
-#endif
-
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
 #endif
 
 namespace {
@@ -302,8 +296,7 @@ std::optional<Output> openOutput(const Options &options)
 {
     if (options.outputOption->count() == 0)
         return Output{STDOUT_FILENO, "la salida estándar", false};
-    const int fd
-        = ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_CLOEXEC, 0666);
+    const int fd = kovcli::openForWriting(options.output);
     if (fd < 0) {
         message("kovcalc: " + options.output + ": no se puede escribir: " + std::strerror(errno));
         return std::nullopt;
@@ -444,8 +437,13 @@ int sheets(Options &options, const kovcli::SheetSettings &base, kovcli::OutputFo
     for (const std::string &file : files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? standardInputName : file;
-        const int fd
-            = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
+        const int fd = standardInput ? STDIN_FILENO : kovcli::openForReading(file);
+        if (fd < 0 && errno == EISDIR) {
+            progress.clear();
+            message(name + ": es una carpeta, no una hoja");
+            status = exitUsage;
+            continue;
+        }
         if (fd < 0) {
             progress.clear();
             message(name + ": no se puede abrir: " + std::strerror(errno));
@@ -530,6 +528,7 @@ archivo que no se puede leer o una cabecera a la que le falta una columna.
 
 int main(int argc, char **argv)
 {
+    kovcli::prepareStandardStreams(argc, argv);
     // The system's messages (why a file cannot be opened) in the user's language; numbers are
     // read and written by the program's own rules, whatever the locale.
 #ifdef LC_MESSAGES

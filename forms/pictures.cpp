@@ -204,12 +204,24 @@ QImage builtInBitmap(const QString &resource, Depth depth = Depth::AsStored)
     return readBitmapBytes(bytes, depth);
 }
 
+// The first readable picture among the files a prompt is looked for in: the one at its fixed
+// path and, on Windows, the copy beside the program; null when neither is.
+QImage readPromptFile(const QString &fixedPath, const QString &executableDir, Depth depth)
+{
+    QImage picture = readPicture(localPicturePath(fixedPath, executableDir), depth);
+#ifdef Q_OS_WIN
+    // C:\KOV\ belongs to the user, who may have removed or replaced a file there.
+    if (picture.isNull())
+        picture = readPicture(besideProgramPicturePath(fixedPath, executableDir), depth);
+#endif
+    return picture;
+}
+
 // The prompt for a fixed path as loadPromptPicture() gives it, but in 32 bits when it is a
 // bitmap of the prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
 QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
 {
-    const QImage picture
-        = readPicture(localPicturePath(fixedPath, executableDir), Depth::FullColour);
+    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::FullColour);
     if (!picture.isNull())
         return picture;
     const QString name = fileNameOf(fixedPath);
@@ -274,9 +286,14 @@ QString localPicturePath(const QString &fixedPath)
     return localPicturePath(fixedPath, QCoreApplication::applicationDirPath());
 }
 
+QString besideProgramPicturePath(const QString &fixedPath, const QString &executableDir)
+{
+    return executableDir + QStringLiteral("/KOV/") + fileNameOf(fixedPath);
+}
+
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 {
-    const QImage picture = readPicture(localPicturePath(fixedPath, executableDir), Depth::AsStored);
+    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::AsStored);
     return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
 }
 

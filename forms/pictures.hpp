@@ -18,9 +18,14 @@ namespace kovforms {
 QString localPicturePath(const QString &fixedPath, const QString &executableDir);
 QString localPicturePath(const QString &fixedPath); // beside QCoreApplication's executable
 
+// The copy the program carries in its own folder: <executableDir>/KOV/<file name>. On Windows
+// it stands in when the file at the fixed path is missing or unreadable; the built-in picture
+// comes after it.
+QString besideProgramPicturePath(const QString &fixedPath, const QString &executableDir);
+
 // The prompt picture for a fixed path; when its file is missing, empty, truncated, not a
-// picture or unreadable, the program's built-in copy of the same prompt. Never null for
-// the six known paths.
+// picture or unreadable, (on Windows the copy beside the program, then) the program's
+// built-in copy of the same prompt. Never null for the six known paths.
 QImage loadPromptPicture(const QString &fixedPath);
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir);
 

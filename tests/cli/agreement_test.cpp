@@ -28,6 +28,22 @@ namespace {
 
 using kovcore::Field;
 
+#ifdef _WIN32
+const char *const nullDevice = "NUL";
+#else
+const char *const nullDevice = "/dev/null";
+#endif
+
+// std::system gives the program's exit status on Windows, a wait status elsewhere.
+int exitStatusOf(int systemResult)
+{
+#ifdef _WIN32
+    return systemResult;
+#else
+    return WEXITSTATUS(systemResult);
+#endif
+}
+
 constexpr std::array<Field, 6> fields{Field::BodyWeight,   Field::TrunkAngle, Field::Stature,
                                       Field::ObjectWeight, Field::ArmAngle,   Field::ForearmAngle};
 // The columns in a shuffled order, with a task id first and a note between them.
@@ -92,7 +108,7 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
     const std::string output = directory + "kovcalc_agreement.out";
     std::ofstream(input, std::ios::binary) << sheet.str();
     const std::string command
-        = std::string("\"") + KOVCALC_PATH + "\" " + input + " > " + output + " 2> /dev/null";
+        = std::string("\"") + KOVCALC_PATH + "\" " + input + " > " + output + " 2> " + nullDevice;
     const int status = std::system(command.c_str());
     std::ifstream in(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
@@ -140,7 +156,7 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
         EXPECT_EQ(cells[12].empty(), !anyHeld) << row << ": " << cells[12];
         held += anyHeld ? 1 : 0;
     }
-    EXPECT_EQ(WEXITSTATUS(status), computed == rows ? 0 : 1);
+    EXPECT_EQ(exitStatusOf(status), computed == rows ? 0 : 1);
     // The generator must have produced all three kinds of rows in numbers.
     EXPECT_GT(computed, rows / 2);
     EXPECT_GT(held, rows / 10);

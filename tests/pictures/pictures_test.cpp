@@ -94,6 +94,8 @@ private slots:
     void fixed_path_maps_to_the_data_folder_keeping_its_case_data();
     void fixed_path_maps_to_the_data_folder_keeping_its_case();
     void the_program_looks_beside_its_own_executable();
+    void the_copy_beside_the_program_is_in_its_kov_folder_data();
+    void the_copy_beside_the_program_is_in_its_kov_folder();
 
     void a_readable_file_is_shown_as_it_is_data();
     void a_readable_file_is_shown_as_it_is();
@@ -146,6 +148,30 @@ void PicturesTest::fixed_path_maps_to_the_data_folder_keeping_its_case()
     expected = fixedPath; // the fixed paths are real paths there
 #endif
     QCOMPARE(kovforms::localPicturePath(fixedPath, executableDir), expected);
+}
+
+void PicturesTest::the_copy_beside_the_program_is_in_its_kov_folder_data()
+{
+    QTest::addColumn<QString>("fixedPath");
+    QTest::addColumn<QString>("executableDir");
+    QTest::addColumn<QString>("expected");
+
+    const QString programs = QStringLiteral("C:/Program Files/KOV");
+    QTest::newRow("backslashes") << u"c:\\KOV\\KOV1.BMP"_s << programs
+                                 << programs + "/KOV/KOV1.BMP";
+    QTest::newRow("lower-case name keeps its case")
+        << u"c:\\KOV\\kov2.bmp"_s << programs << programs + "/KOV/kov2.bmp";
+    QTest::newRow("forward slashes")
+        << u"c:/KOV/KOV5.BMP"_s << programs << programs + "/KOV/KOV5.BMP";
+    QTest::newRow("name alone") << u"KOV6.BMP"_s << programs << programs + "/KOV/KOV6.BMP";
+}
+
+void PicturesTest::the_copy_beside_the_program_is_in_its_kov_folder()
+{
+    QFETCH(QString, fixedPath);
+    QFETCH(QString, executableDir);
+    QFETCH(QString, expected);
+    QCOMPARE(kovforms::besideProgramPicturePath(fixedPath, executableDir), expected);
 }
 
 void PicturesTest::the_program_looks_beside_its_own_executable()

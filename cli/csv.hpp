@@ -190,8 +190,7 @@ public:
             return;
         }
         char *out = startCell(text.size());
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
+        copyShort(out, text);
         used_ += text.size();
     }
     // A result number, with its period written as the decimal mark of setFormat().
@@ -206,8 +205,7 @@ public:
             return;
         }
         char *out = startCell(text.size());
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
+        copyShort(out, text);
         // The point, if any, is before the last digits.
         for (char *c = out + text.size(); c > out;) {
             --c;
@@ -247,6 +245,30 @@ private:
         return out;
     }
     void numberCellWithQuotes(std::string_view text);
+    // A result is a few bytes: copied by two overlapping words rather than by a call.
+    static void copyShort(char *out, std::string_view text)
+    {
+        const std::size_t size = text.size();
+        const char *in = text.data();
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, in, 8);
+            std::memcpy(&tail, in + size - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, in, 4);
+            std::memcpy(&tail, in + size - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + size - 4, &tail, 4);
+        } else if (size > 16) {
+            std::memcpy(out, in, size);
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = in[i];
+        }
+    }
     ByteSink &sink_;
     RawBuffer buffer_;
     std::size_t used_ = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,37 @@ TEST(CsvWritingResults, writes_a_result_cell_as_any_cell_whatever_the_separator)
         EXPECT_EQ(records[0].cells,
                   (std::vector<std::string>(std::begin(results), std::end(results))))
             << separator;
+    }
+}
+
+TEST(CsvWritingResults, writes_result_and_number_cells_of_every_length_as_any_cell)
+{
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string digits;
+        for (std::size_t i = 0; i < length; ++i)
+            digits += static_cast<char>('0' + (i * 7 + length) % 10);
+        std::string number = digits;
+        if (length > 0)
+            number[length / 2] = '.';
+        std::string marked = number;
+        std::replace(marked.begin(), marked.end(), '.', ',');
+
+        kovtest::StringSink anyCell;
+        kovtest::StringSink resultCell;
+        kovcli::CsvWriter anyWriter(anyCell, ';', false);
+        kovcli::CsvWriter resultWriter(resultCell, ';', false);
+        resultWriter.setFormat(';', false, ',');
+        for (const std::string &text : {digits, number}) {
+            anyWriter.cell(text);
+            resultWriter.resultCell(text);
+        }
+        anyWriter.cell(marked);
+        resultWriter.numberCell(number);
+        anyWriter.endRecord();
+        resultWriter.endRecord();
+        ASSERT_TRUE(anyWriter.flush());
+        ASSERT_TRUE(resultWriter.flush());
+        EXPECT_EQ(resultCell.bytes, anyCell.bytes) << "length " << length;
     }
 }
 

@@ -3,7 +3,8 @@
 ;
 ; The KOV installer, in Spanish. Built by the `installer` target, which defines VERSION,
 ; VERSION4, STAGE (the installed folder, staged), INSTALLED_FILES (the uninstaller's list of
-; what goes into the installation folder), OUTFILE and ICON.
+; what goes into the installation folder), SAMPLES (EachSample, which applies a macro to each
+; sample prompt's name), OUTFILE and ICON.
 ;
 ; Per machine, into Program Files. The six sample prompts go to C:\KOV\ only where no file of
 ; that name is there; the uninstaller removes only those it placed, and only while they are
@@ -70,6 +71,8 @@ VIAddVersionKey /LANG=1034 "LegalCopyright" "(c) 2026 The kov developers, MIT"
         DeleteRegValue HKLM "${PLACED_KEY}" "${NAME}"
 !macroend
 
+!include "${SAMPLES}"
+
 Function .onInit
     SetRegView 64
     SetShellVarContext all
@@ -85,12 +88,7 @@ Section "KOV" SecMain
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
 
-    !insertmacro PlaceSample "KOV1.BMP"
-    !insertmacro PlaceSample "kov2.bmp"
-    !insertmacro PlaceSample "KOV3.BMP"
-    !insertmacro PlaceSample "KOV4.BMP"
-    !insertmacro PlaceSample "KOV5.BMP"
-    !insertmacro PlaceSample "KOV6.BMP"
+    !insertmacro EachSample PlaceSample
 
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\KOV.lnk" "$INSTDIR\kov.exe" "" "$INSTDIR\kov.exe" 0
@@ -110,12 +108,7 @@ Section "KOV" SecMain
 SectionEnd
 
 Section "Uninstall"
-    !insertmacro RemoveSample "KOV1.BMP"
-    !insertmacro RemoveSample "kov2.bmp"
-    !insertmacro RemoveSample "KOV3.BMP"
-    !insertmacro RemoveSample "KOV4.BMP"
-    !insertmacro RemoveSample "KOV5.BMP"
-    !insertmacro RemoveSample "KOV6.BMP"
+    !insertmacro EachSample RemoveSample
     DeleteRegKey /ifempty HKLM "${PLACED_KEY}"
     DeleteRegKey /ifempty HKLM "Software\KOV"
     ; Only when empty: whatever the user keeps there stays, and so does the folder.

@@ -69,36 +69,33 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
     outcome.notes.clear();
     outcome.heaviestSafeHundredths.reset();
 
-    kovcore::InputValueSet &inputs = inputs_;
-    std::string &reasons = reasons_;
-    reasons.clear();
-    std::string &shown = shown_;
+    reasons_.clear();
     for (std::size_t i = 0; i < inputColumnCount; ++i) {
         const InputColumn &column = inputColumns[i]; // in the fields' order, as the texts are
         const std::string_view text = texts[i];
-        switch (kovcore::commitNumber(column.field, text, inputs, shown)) {
+        switch (kovcore::commitNumber(column.field, text, inputs_, shown_)) {
         case kovcore::NumberCommit::NotANumber:
-            addNote(reasons, column.name);
-            reasons += trimmed(text).empty() ? std::string("celda vacía")
-                                             : quoted(text) + " no es un número";
+            addNote(reasons_, column.name);
+            reasons_ += trimmed(text).empty() ? std::string("celda vacía")
+                                              : quoted(text) + " no es un número";
             break;
         case kovcore::NumberCommit::Changed:
             // Held to the range or rounded to whole degrees: say what is used.
             addNote(outcome.notes, column.name);
             appendNumber(outcome.notes, trimmed(text), decimalMark);
             outcome.notes += " → ";
-            appendNumber(outcome.notes, shown, decimalMark);
+            appendNumber(outcome.notes, shown_, decimalMark);
             break;
         case kovcore::NumberCommit::AsTyped:
             break;
         }
     }
-    if (!reasons.empty()) {
-        outcome.notes.swap(reasons);
+    if (!reasons_.empty()) {
+        outcome.notes.swap(reasons_);
         return;
     }
 
-    const kovcore::Assessment assessment = kovcore::assess(inputs);
+    const kovcore::Assessment assessment = kovcore::assess(inputs_);
     outcome.computed = true;
     outcome.force = assessment.force;
     outcome.newtons = assessment.newtons;

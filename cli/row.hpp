@@ -51,7 +51,7 @@ private:
 // A cell's text as a message quotes it: blanks trimmed, cut short when long.
 std::string quoted(std::string_view text);
 
-// Blanks (spaces, tabs) trimmed from both ends.
+// Blanks (spaces, tabs, line breaks) trimmed from both ends.
 std::string_view trimmed(std::string_view text);
 
 } // namespace kovcli

@@ -105,6 +105,7 @@ char detectFromRow(CsvReader &reader, std::size_t columns)
     return best;
 }
 
+// trimmed(cell).empty() without its library calls, which cost about 70 instructions a row here.
 bool isBlank(std::string_view cell)
 {
     for (const char c : cell)

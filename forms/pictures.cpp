@@ -217,17 +217,27 @@ QImage readPromptFile(const QString &fixedPath, const QString &executableDir, De
     return picture;
 }
 
-// The prompt for a fixed path as loadPromptPicture() gives it, but in 32 bits when it is a
-// bitmap of the prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
-QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
+// The program's own copy of the sample prompt for a fixed path; null for a path it has none for.
+QImage builtInPrompt(const QString &fixedPath, Depth depth)
 {
-    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::FullColour);
-    if (!picture.isNull())
-        return picture;
     const QString name = fileNameOf(fixedPath);
     if (name.isEmpty())
         return {};
-    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name, Depth::FullColour);
+    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name, depth);
+}
+
+// The prompt for a fixed path: the first readable file, else the built-in copy.
+QImage loadPrompt(const QString &fixedPath, const QString &executableDir, Depth depth)
+{
+    const QImage picture = readPromptFile(fixedPath, executableDir, depth);
+    return picture.isNull() ? builtInPrompt(fixedPath, depth) : picture;
+}
+
+// The prompt as loadPromptPicture() gives it, but in 32 bits when it is a bitmap of the
+// prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
+QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
+{
+    return loadPrompt(fixedPath, executableDir, Depth::FullColour);
 }
 
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
@@ -293,8 +303,7 @@ QString besideProgramPicturePath(const QString &fixedPath, const QString &execut
 
 QImage loadPromptPicture(const QString &fixedPath, const QString &executableDir)
 {
-    const QImage picture = readPromptFile(fixedPath, executableDir, Depth::AsStored);
-    return picture.isNull() ? builtInPromptPicture(fixedPath) : picture;
+    return loadPrompt(fixedPath, executableDir, Depth::AsStored);
 }
 
 QImage loadPromptPicture(const QString &fixedPath)
@@ -304,10 +313,7 @@ QImage loadPromptPicture(const QString &fixedPath)
 
 QImage builtInPromptPicture(const QString &fixedPath)
 {
-    const QString name = fileNameOf(fixedPath);
-    if (name.isEmpty())
-        return {};
-    return builtInBitmap(QStringLiteral(":/kov/KOV/") + name);
+    return builtInPrompt(fixedPath, Depth::AsStored);
 }
 
 QImage builtInPicture()

@@ -4,14 +4,13 @@
 
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
+#include "model/criterion.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace kovcore {
-
-inline constexpr double standardGravity = 9.80665; // m/s², kilograms-force to newtons
 
 // The force in whole newtons, halves away from zero.
 std::int64_t forceNewtons(double r);

@@ -3,6 +3,7 @@
 #include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
+#include "entry/text.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
@@ -82,9 +83,7 @@ void nameByText(QLabel *label)
 // A typed text as a note quotes it: without its blanks, and cut short when very long.
 QString quoted(const QString &typed)
 {
-    constexpr qsizetype longest = 24;
-    const QString text = typed.trimmed();
-    return text.size() > longest ? text.left(longest - 1) + QChar(0x2026) : text;
+    return QString::fromStdString(kovcore::shortened(typed.toStdString(), 24));
 }
 
 // What the box shows next to a value it did not keep: what was typed and what is used.

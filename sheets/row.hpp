@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/columns.hpp"
 #include "entry/inputs.hpp"
+#include "sheets/columns.hpp"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace kovcli {
+namespace kovsheets {
 
 // One row's result.
 struct RowOutcome
@@ -23,7 +23,44 @@ struct RowOutcome
     // When computed: the values held to a bound or rounded ("pobjeto: 60 → 50"), joined by
     // "; ". Otherwise why there is no result.
     std::string notes;
+
+    // The row has no result, for `why`.
+    void refuse(std::string_view why);
 };
+
+// A row's result cells as they are written, made once for whichever writer writes them:
+// empty when the row has no result, but for the notes.
+struct ResultTexts
+{
+    explicit ResultTexts(const RowOutcome &outcome);
+
+    std::string force;          // the form's "281.33"
+    std::string_view newtons;   // whole newtons, in newtonDigits
+    std::string_view verdict;   // the verdict's words
+    std::string heaviestSafe;   // "7.90"; empty when not even 1 kg is safe
+    std::string_view notes;     // their numbers already have the sheet's decimal mark
+
+    // The text of the result column outputColumns[column].
+    std::string_view operator[](std::size_t column) const
+    {
+        switch (column) {
+        case 0:
+            return force;
+        case 1:
+            return newtons;
+        case 2:
+            return verdict;
+        case 3:
+            return heaviestSafe;
+        default:
+            return notes;
+        }
+    }
+
+private:
+    char newtonDigits[24];
+};
+static_assert(outputColumnCount == 5, "ResultTexts gives one text per result column");
 
 using RowTexts = std::array<std::string_view, inputColumnCount>;
 
@@ -48,10 +85,8 @@ private:
     std::string shown_;
 };
 
-// A cell's text as a message quotes it: blanks trimmed, cut short when long.
+// A cell's text as a message quotes it: «…», blanks trimmed, cut short when long, its line
+// breaks and tabs shown as spaces.
 std::string quoted(std::string_view text);
 
-// Blanks (spaces, tabs, line breaks) trimmed from both ends.
-std::string_view trimmed(std::string_view text);
-
-} // namespace kovcli
+} // namespace kovsheets

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/sheet.hpp"
+#include "sheets/sheet.hpp"
 
-#include "cli/row.hpp"
+#include "sheets/row.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using kovcli::SheetSummary;
+using kovsheets::SheetSummary;
 using kovtest::cellNamed;
 
 std::string cell(const std::vector<kovtest::ReadRecord> &records, std::size_t row,
@@ -35,12 +35,12 @@ SheetRunResult runOn(const std::string &input, std::optional<char> separator = s
     SheetRunResult run;
     kovtest::MemorySource source(input, 4093);
     kovtest::StringSink sink;
-    kovcli::SheetOutput output(sink);
-    kovcli::SheetSettings settings;
+    kovsheets::SheetOutput output(sink);
+    kovsheets::SheetSettings settings;
     settings.separator = separator;
     settings.report = [&run](const std::string &message) { run.messages.push_back(message); };
     settings.progress = [&run](std::uint64_t, std::uint64_t rows) { run.progress.push_back(rows); };
-    run.summary = kovcli::runSheet(source, "hoja.csv", output, settings);
+    run.summary = kovsheets::runSheet(source, "hoja.csv", output, settings);
     output.flush();
     run.output = sink.bytes;
     return run;
@@ -51,13 +51,13 @@ const std::string header = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angan
 TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
 {
     const std::string input = header + "a;70;1,75;10;30;30;90\n" + "b;x;1,75;10;30;30;90\n"
-                              + std::string(kovcli::maxRecordBytes + 10, 'z') + "\n" + "c;70;1,75\n"
+                              + std::string(kovsheets::maxRecordBytes + 10, 'z') + "\n" + "c;70;1,75\n"
                               + "d;80;1,80;5;20;45;100\n";
     const SheetRunResult run = runOn(input);
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 6u); // the header and five rows
     for (const auto &record : records)
-        EXPECT_EQ(record.cells.size(), 1 + kovcli::inputColumnCount + kovcli::outputColumnCount);
+        EXPECT_EQ(record.cells.size(), 1 + kovsheets::inputColumnCount + kovsheets::outputColumnCount);
     EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
     EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "");
     EXPECT_EQ(cell(records, 2, "avisos"), "peso: «x» no es un número");
@@ -141,16 +141,16 @@ TEST(Sheet, reports_progress_every_few_thousand_rows)
 
 // Several sheets through one output, as one run of kovcalc writes them.
 std::string runAll(const std::vector<std::string> &inputs, std::vector<std::string> &messages,
-                   const kovcli::SheetSettings &base = {},
-                   kovcli::OutputFormat format = kovcli::OutputFormat::Csv)
+                   const kovsheets::SheetSettings &base = {},
+                   kovsheets::OutputFormat format = kovsheets::OutputFormat::Csv)
 {
     kovtest::StringSink sink;
-    kovcli::SheetOutput output(sink, format);
-    kovcli::SheetSettings settings = base;
+    kovsheets::SheetOutput output(sink, format);
+    kovsheets::SheetSettings settings = base;
     settings.report = [&messages](const std::string &message) { messages.push_back(message); };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         kovtest::MemorySource source(inputs[i], 997);
-        kovcli::runSheet(source, "hoja" + std::to_string(i + 1) + ".csv", output, settings);
+        kovsheets::runSheet(source, "hoja" + std::to_string(i + 1) + ".csv", output, settings);
     }
     output.flush();
     return sink.bytes;
@@ -159,7 +159,7 @@ std::string runAll(const std::vector<std::string> &inputs, std::vector<std::stri
 TEST(Sheet, a_line_over_one_mebibyte_keeps_the_cells_that_fit)
 {
     const std::string input = header + "a;70;1,75;10;30;30;90;"
-                              + std::string(kovcli::maxRecordBytes, 'n') + "\n"
+                              + std::string(kovsheets::maxRecordBytes, 'n') + "\n"
                               + "b;70;1,75;10;30;30;90\n";
     const SheetRunResult run = runOn(input);
     const auto records = kovtest::readAll(run.output, ';');
@@ -222,7 +222,7 @@ TEST(Sheet, messages_stop_after_the_limit_with_one_line_for_the_rest)
     for (int i = 0; i < 25; ++i)
         input += "t;x;1,75;10;30;30;90\n";
     std::vector<std::string> messages;
-    kovcli::SheetSettings settings;
+    kovsheets::SheetSettings settings;
     settings.rowMessageLimit = 3;
     runAll({input}, messages, settings);
     EXPECT_EQ(messages, (std::vector<std::string>{
@@ -300,7 +300,7 @@ TEST_P(HeaderlessChunks, joined_give_the_whole_sheets_rows)
                         + std::to_string(40 + i) + ";" + (i % 7 == 0 ? "diez" : "10") + ";30;"
                         + std::to_string(5 * i) + ";90\n");
     lines[5] = ";;;;;;\n";
-    kovcli::SheetSettings settings;
+    kovsheets::SheetSettings settings;
     settings.columnsWithoutHeader = std::vector<std::string>{
         "tarea", "peso", "estatura", "pobjeto", "angtronco", "angbrazo", "angantbrazo"};
     std::string whole;
@@ -329,7 +329,7 @@ TEST(Json, writes_one_object_a_row_with_numbers_as_numbers)
     const std::string output
         = runAll({"tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
                   "\"a \"\"b\"\"\";70;1,75;60;30;30;90\nc;x;1,75;10;30;30;90\n;;;;;;\n"},
-                 messages, {}, kovcli::OutputFormat::Json);
+                 messages, {}, kovsheets::OutputFormat::Json);
     EXPECT_EQ(output, "{\"tarea\":\"a \\\"b\\\"\",\"peso\":70,\"estatura\":1.75,\"pobjeto\":60,"
                       "\"angtronco\":30,\"angbrazo\":30,\"angantbrazo\":90,\"fuerza_kgf\":879.42,"
                       "\"fuerza_n\":8624,\"conclusion\":\"El levantamiento es peligroso\","
@@ -343,7 +343,7 @@ TEST(Json, writes_one_object_a_row_with_numbers_as_numbers)
 struct NoteCase
 {
     const char *name;
-    kovcli::RowTexts texts;
+    kovsheets::RowTexts texts;
     bool computed;
     std::string notes;
     char decimalMark = '.';
@@ -387,7 +387,7 @@ const NoteCase noteCases[] = {
     {"long_text_cut_short",
      {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},
      false,
-     "angantbrazo: «ángulo muy muy muy muy muy muy largo, s…» no es un número"},
+     "angantbrazo: «ángulo muy muy muy muy muy muy largo, si…» no es un número"},
 };
 
 class RowNotes : public testing::TestWithParam<NoteCase>
@@ -396,8 +396,8 @@ class RowNotes : public testing::TestWithParam<NoteCase>
 
 TEST_P(RowNotes, say_what_was_held_or_why_there_is_no_result)
 {
-    kovcli::RowOutcome outcome;
-    kovcli::evaluateRow(GetParam().texts, GetParam().decimalMark, outcome);
+    kovsheets::RowOutcome outcome;
+    kovsheets::evaluateRow(GetParam().texts, GetParam().decimalMark, outcome);
     EXPECT_EQ(outcome.computed, GetParam().computed);
     EXPECT_EQ(outcome.notes, GetParam().notes);
 }
@@ -407,11 +407,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RowNotes, testing::ValuesIn(noteCases),
 
 TEST_P(RowNotes, are_the_same_from_an_evaluator_that_worked_out_any_row_before)
 {
-    kovcli::RowOutcome fresh;
-    kovcli::evaluateRow(GetParam().texts, GetParam().decimalMark, fresh);
+    kovsheets::RowOutcome fresh;
+    kovsheets::evaluateRow(GetParam().texts, GetParam().decimalMark, fresh);
     for (const NoteCase &before : noteCases) {
-        kovcli::RowEvaluator evaluator;
-        kovcli::RowOutcome outcome;
+        kovsheets::RowEvaluator evaluator;
+        kovsheets::RowOutcome outcome;
         evaluator.evaluate(before.texts, before.decimalMark, outcome);
         evaluator.evaluate(GetParam().texts, GetParam().decimalMark, outcome);
         EXPECT_EQ(outcome.computed, fresh.computed) << "after " << before.name;

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/columns.hpp"
-#include "cli/csv.hpp"
-#include "cli/encoding.hpp"
+#include "sheets/csv.hpp"
+#include "sheets/encoding.hpp"
+#include "sheets/output.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -13,53 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kovcli {
-
-enum class OutputFormat {
-    Csv,  // the sheet with the result columns
-    Json, // one object a row, a line each, numbers as numbers
-};
-
-// Comma, semicolon or tab: the one whose cells in the header name all six values, else the
-// one that names most of them.
-char detectSeparator(std::string_view headerLine);
-
-// One cell of the output: a column carried from the sheet (the n-th that is not a result
-// column), or a result column.
-struct OutputSlot
-{
-    bool carried;
-    std::size_t index; // among the carried columns, or into outputColumns
-};
-
-// Several sheets into one output that is one sheet: the first sheet's separator, byte-order
-// mark, line ending, decimal mark and encoding are the output's, and a later sheet must have
-// the same columns.
-class SheetOutput
-{
-public:
-    explicit SheetOutput(ByteSink &sink, OutputFormat format = OutputFormat::Csv)
-        : writer_(sink, ',', false), format_(format)
-    {
-    }
-    CsvWriter &writer() { return writer_; }
-    bool flush() { return writer_.flush(); }
-    OutputFormat format() const { return format_; }
-
-private:
-    friend class SheetRun;
-    CsvWriter writer_;
-    OutputFormat format_;
-    bool started_ = false;
-    char decimalMark_ = '.';
-    char valueMark_ = '.'; // the decimal mark of the first sheet's own values
-    Encoding encoding_ = Encoding::Utf8;
-    std::vector<std::string> keys_;     // what each carried column is, to compare sheets
-    std::vector<std::string> jsonKeys_; // for each slot
-    std::vector<OutputSlot> slots_;
-    std::string firstName_;
-    std::string firstHeader_; // as a message shows it
-};
+namespace kovsheets {
 
 struct SheetSettings
 {
@@ -91,9 +45,17 @@ struct SheetSummary
     Encoding encoding = Encoding::Utf8;
 };
 
+// Enough of a sheet's first bytes to judge its encoding and whether it is text at all.
+inline constexpr std::size_t sheetSniffBytes = 64 * 1024;
+
+// How a sheet is written, as far as its first bytes (`start`, from reader.peekBytes()) and
+// `settings` tell: the byte-order mark skipped, the encoding, the separator (set in the reader)
+// and the decimal marks. The line end is its first record's.
+SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings);
+
 // Reads one sheet from `source` and writes it with its results to `output`. `name` is the file
 // name the messages start with.
 SheetSummary runSheet(ByteSource &source, std::string_view name, SheetOutput &output,
                       const SheetSettings &settings);
 
-} // namespace kovcli
+} // namespace kovsheets

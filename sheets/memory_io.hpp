@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/csv.hpp"
+#include "sheets/csv.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-namespace kovcli {
+namespace kovsheets {
 
 // Bytes from memory, at most `chunk` per read (small chunks make records cross reads).
 class MemorySource : public ByteSource
@@ -43,4 +43,4 @@ public:
     std::string bytes;
 };
 
-} // namespace kovcli
+} // namespace kovsheets

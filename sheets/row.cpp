@@ -1,18 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/row.hpp"
+#include "sheets/row.hpp"
 
 #include "entry/commit.hpp"
-#include "entry/inputs.hpp"
+#include "entry/text.hpp"
 #include "model/assessment.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
 
+#include <charconv>
 #include <string>
 
-namespace kovcli {
+namespace kovsheets {
 
 namespace {
 
-constexpr std::size_t longestQuoted = 40;
+constexpr std::size_t longestQuoted = 41; // characters, the ellipsis included
 
 void addNote(std::string &notes, std::string_view name)
 {
@@ -31,31 +34,34 @@ void appendNumber(std::string &notes, std::string_view number, char decimalMark)
 
 } // namespace
 
-std::string_view trimmed(std::string_view text)
+void RowOutcome::refuse(std::string_view why)
 {
-    const std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") + 1 - begin);
+    computed = false;
+    notes.assign(why);
+}
+
+ResultTexts::ResultTexts(const RowOutcome &outcome)
+    : force(outcome.computed ? kovcore::resultText(outcome.force) : std::string()),
+      verdict(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view()),
+      heaviestSafe(outcome.computed && outcome.heaviestSafeHundredths
+                       ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
+                       : std::string()),
+      notes(outcome.notes)
+{
+    if (outcome.computed) {
+        char *const end
+            = std::to_chars(newtonDigits, newtonDigits + sizeof newtonDigits, outcome.newtons).ptr;
+        newtons = {newtonDigits, static_cast<std::size_t>(end - newtonDigits)};
+    }
 }
 
 std::string quoted(std::string_view text)
 {
-    text = trimmed(text);
-    std::string out = "«";
-    if (text.size() <= longestQuoted) {
-        out += text;
-    } else {
-        std::size_t cut = longestQuoted;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a UTF-8 character
-        out += text.substr(0, cut);
-        out += "…";
-    }
+    std::string out = "«" + kovcore::shortened(text, longestQuoted) + "»";
     for (char &c : out)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';
-    return out + "»";
+    return out;
 }
 
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
@@ -68,7 +74,6 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
     outcome.computed = false;
     outcome.notes.clear();
     outcome.heaviestSafeHundredths.reset();
-
     reasons_.clear();
     for (std::size_t i = 0; i < inputColumnCount; ++i) {
         const InputColumn &column = inputColumns[i]; // in the fields' order, as the texts are
@@ -76,13 +81,13 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
         switch (kovcore::commitNumber(column.field, text, inputs_, shown_)) {
         case kovcore::NumberCommit::NotANumber:
             addNote(reasons_, column.name);
-            reasons_ += trimmed(text).empty() ? std::string("celda vacía")
-                                              : quoted(text) + " no es un número";
+            reasons_ += kovcore::isBlankText(text) ? std::string("celda vacía")
+                                                   : quoted(text) + " no es un número";
             break;
         case kovcore::NumberCommit::Changed:
             // Held to the range or rounded to whole degrees: say what is used.
             addNote(outcome.notes, column.name);
-            appendNumber(outcome.notes, trimmed(text), decimalMark);
+            appendNumber(outcome.notes, kovcore::trimmed(text), decimalMark);
             outcome.notes += " → ";
             appendNumber(outcome.notes, shown_, decimalMark);
             break;
@@ -91,6 +96,7 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
         }
     }
     if (!reasons_.empty()) {
+        outcome.computed = false;
         outcome.notes.swap(reasons_);
         return;
     }
@@ -102,4 +108,4 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
     outcome.heaviestSafeHundredths = assessment.heaviestSafeHundredths;
 }
 
-} // namespace kovcli
+} // namespace kovsheets

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kovcli {
+namespace kovsheets {
 
 // What Spanish spreadsheets save as CSV: UTF-8 (LibreOffice, gnumeric, Python) or Windows-1252
 // (Excel's "CSV"). Text inside kovcalc is UTF-8; a Windows-1252 sheet is read into it and
@@ -27,6 +27,10 @@ void appendWindows1252AsUtf8(std::string_view text, std::string &out);
 // "->") or "?". Bytes that are not UTF-8 are taken as Windows-1252 already.
 void appendUtf8AsWindows1252(std::string_view text, std::string &out);
 
+// A cell of a sheet in `encoding` as UTF-8. A cell of a UTF-8 sheet that is not UTF-8 after
+// all is read as Windows-1252, as a stray cell pasted from elsewhere would be.
+std::string cellAsUtf8(std::string_view cell, Encoding encoding);
+
 // The start of a file in UTF-16: a byte-order mark of either order, or ASCII with a zero byte
 // beside each character.
 bool looksLikeUtf16(std::string_view start);
@@ -34,4 +38,4 @@ bool looksLikeUtf16(std::string_view start);
 // Zero bytes or other controls no sheet has: not text at all.
 bool looksBinary(std::string_view start);
 
-} // namespace kovcli
+} // namespace kovsheets

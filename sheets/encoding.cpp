@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/encoding.hpp"
+#include "sheets/encoding.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace kovcli {
+namespace kovsheets {
 
 namespace {
 
@@ -166,6 +166,15 @@ void appendUtf8AsWindows1252(std::string_view text, std::string &out)
     }
 }
 
+std::string cellAsUtf8(std::string_view cell, Encoding encoding)
+{
+    if (!hasHighBytes(cell) || (encoding == Encoding::Utf8 && isUtf8(cell)))
+        return std::string(cell);
+    std::string text;
+    appendWindows1252AsUtf8(cell, text);
+    return text;
+}
+
 bool looksLikeUtf16(std::string_view start)
 {
     if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF")
@@ -194,4 +203,4 @@ bool looksBinary(std::string_view start)
     return false;
 }
 
-} // namespace kovcli
+} // namespace kovsheets

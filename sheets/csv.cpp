@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/csv.hpp"
+#include "sheets/csv.hpp"
 
-#include "cli/encoding.hpp"
+#include "sheets/encoding.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-namespace kovcli {
+namespace kovsheets {
 
 namespace {
 
@@ -497,4 +497,4 @@ bool CsvWriter::flush()
     return !failed_;
 }
 
-} // namespace kovcli
+} // namespace kovsheets

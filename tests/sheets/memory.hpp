@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/csv.hpp"
-#include "cli/memory_io.hpp"
+#include "sheets/csv.hpp"
+#include "sheets/memory_io.hpp"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +12,8 @@
 
 namespace kovtest {
 
-using kovcli::MemorySource;
-using kovcli::StringSink;
+using kovsheets::MemorySource;
+using kovsheets::StringSink;
 
 struct ReadRecord
 {
@@ -26,11 +26,11 @@ inline std::vector<ReadRecord> readAll(const std::string &bytes, char separator,
                                        std::size_t chunk = 1 << 16)
 {
     MemorySource source(bytes, chunk);
-    kovcli::CsvReader reader(source);
+    kovsheets::CsvReader reader(source);
     reader.skipByteOrderMark();
     reader.setSeparator(separator);
     std::vector<ReadRecord> records;
-    kovcli::Record record;
+    kovsheets::Record record;
     while (reader.next(record))
         records.push_back({std::vector<std::string>(record.cells.begin(), record.cells.end()),
                            record.line, record.tooLong});

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kovcli {
+namespace kovsheets {
 
 // Where the bytes of a sheet come from: a file, a pipe, or memory in the tests and the fuzzer.
 class ByteSource
@@ -281,4 +281,4 @@ private:
     char decimalMark_ = '.';
 };
 
-} // namespace kovcli
+} // namespace kovsheets

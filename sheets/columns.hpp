@@ -6,13 +6,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace kovcli {
-
-struct RowOutcome;
+namespace kovsheets {
 
 // The six values as kovcalc names them, extending the field table by Field: the sheet's column,
 // the one-case option (--peso), the JSON key, and the other names a header may give it.
@@ -58,27 +57,15 @@ static_assert(kovcore::coversEveryField(inputColumns), "one input column per fie
 
 inline constexpr std::size_t inputColumnCount = inputColumns.size();
 
-constexpr const InputColumn &inputColumn(kovcore::Field field)
-{
-    return inputColumns[kovcore::indexOf(field)];
-}
-
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
 
-// Where a row's result cells go: the sheet's writer, or a JSON line.
-class CellSink
-{
-public:
-    virtual ~CellSink() = default;
-    // A number with a period for its decimal point; empty for none.
-    virtual void number(std::string_view text) = 0;
-    // A whole number; empty for none.
-    virtual void wholeNumber(std::string_view digits) = 0;
-    // Words of kovcalc's own, in ASCII; empty for none.
-    virtual void words(std::string_view text) = 0;
-    // Any text, in UTF-8; it may quote a cell of the sheet.
-    virtual void text(std::string_view text) = 0;
+// What a result cell holds, which says how a writer writes it.
+enum class ResultKind : std::uint8_t {
+    Number,      // a number with a period for its decimal point; empty for none
+    WholeNumber, // digits; empty for none
+    Words,       // kovcalc's own words, in ASCII; empty for none
+    Text,        // any text, in UTF-8; it may quote a cell of the sheet
 };
 
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
@@ -87,30 +74,22 @@ struct OutputColumn
 {
     std::string_view name;
     std::string_view what; // for --help and the manual
-    // Writes the row's cell, empty when the row has no result (but for the notes).
-    void (*write)(const RowOutcome &outcome, CellSink &sink);
+    ResultKind kind;
 };
 
-namespace cells {
-void force(const RowOutcome &outcome, CellSink &sink);
-void newtons(const RowOutcome &outcome, CellSink &sink);
-void verdict(const RowOutcome &outcome, CellSink &sink);
-void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink);
-void notes(const RowOutcome &outcome, CellSink &sink);
-} // namespace cells
-
 inline constexpr std::array outputColumns{
-    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario", cells::force},
-    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", cells::newtons},
+    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario",
+                 ResultKind::Number},
+    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", ResultKind::WholeNumber},
     OutputColumn{"conclusion", "«El levantamiento es seguro» o «El levantamiento es peligroso»",
-                 cells::verdict},
+                 ResultKind::Words},
     OutputColumn{"peso_max_seguro_kg",
                  "el peso máximo seguro del objeto, con dos decimales; vacía si ni 1 kg es seguro",
-                 cells::heaviestSafeObject},
+                 ResultKind::Number},
     OutputColumn{"avisos",
                  "los valores llevados a su límite o redondeados, o por qué la fila no tiene "
                  "resultado",
-                 cells::notes},
+                 ResultKind::Text},
 };
 inline constexpr std::size_t outputColumnCount = outputColumns.size();
 
@@ -129,7 +108,8 @@ std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
 // Which result column a header cell names, if any (kovcalc's own output read again).
 std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
 
-// The names of the six, joined by ", ": "peso, estatura, …, angantbrazo".
-std::string inputColumnList();
+// The names of the six in their order, joined by `separator`: "peso, estatura, …, angantbrazo"
+// for a message, "peso,estatura,…" as --columnas takes them.
+std::string inputColumnList(std::string_view separator = ", ");
 
-} // namespace kovcli
+} // namespace kovsheets

@@ -1,16 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/columns.hpp"
+#include "sheets/columns.hpp"
 
-#include "cli/row.hpp"
-#include "model/result.hpp"
-#include "model/safety.hpp"
-
-#include <charconv>
 #include <string>
 #include <vector>
 
-namespace kovcli {
+namespace kovsheets {
 
 namespace {
 
@@ -47,43 +42,6 @@ std::string describe(const InputColumn &column)
     return std::string(column.what) + " (" + std::string(kovcore::ruleFor(column.field).rangeText)
            + ")";
 }
-
-namespace cells {
-
-void force(const RowOutcome &outcome, CellSink &sink)
-{
-    sink.number(outcome.computed ? kovcore::resultText(outcome.force) : std::string());
-}
-
-void newtons(const RowOutcome &outcome, CellSink &sink)
-{
-    if (!outcome.computed) {
-        sink.wholeNumber({});
-        return;
-    }
-    char digits[24];
-    const char *end = std::to_chars(digits, digits + sizeof digits, outcome.newtons).ptr;
-    sink.wholeNumber({digits, static_cast<std::size_t>(end - digits)});
-}
-
-void verdict(const RowOutcome &outcome, CellSink &sink)
-{
-    sink.words(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view());
-}
-
-void heaviestSafeObject(const RowOutcome &outcome, CellSink &sink)
-{
-    sink.number(outcome.computed && outcome.heaviestSafeHundredths
-                    ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
-                    : std::string());
-}
-
-void notes(const RowOutcome &outcome, CellSink &sink)
-{
-    sink.text(outcome.notes); // its numbers already have the sheet's decimal mark
-}
-
-} // namespace cells
 
 std::optional<std::size_t> outputColumnIndex(std::string_view name)
 {
@@ -182,15 +140,15 @@ std::optional<std::size_t> outputColumnNamed(std::string_view headerCell)
     return std::nullopt;
 }
 
-std::string inputColumnList()
+std::string inputColumnList(std::string_view separator)
 {
     std::string list;
     for (const InputColumn &column : inputColumns) {
         if (!list.empty())
-            list += ", ";
+            list += separator;
         list += column.name;
     }
     return list;
 }
 
-} // namespace kovcli
+} // namespace kovsheets

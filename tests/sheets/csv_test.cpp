@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "cli/csv.hpp"
+#include "sheets/csv.hpp"
 
-#include "cli/sheet.hpp"
+#include "sheets/sheet.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CsvReading, testing::ValuesIn(readCases),
 
 TEST(CsvReadingLimits, reads_past_a_line_over_one_mebibyte_and_goes_on)
 {
-    const std::string longLine(kovcli::maxRecordBytes + 1, 'x');
+    const std::string longLine(kovsheets::maxRecordBytes + 1, 'x');
     const auto records = readAll("a,b\n" + longLine + "\nc,d\n", ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[1].tooLong);
@@ -94,18 +94,18 @@ TEST(CsvReadingLimits, reads_past_a_line_over_one_mebibyte_and_goes_on)
 
 TEST(CsvReadingLimits, keeps_a_line_of_exactly_one_mebibyte)
 {
-    const std::string line(kovcli::maxRecordBytes, 'x');
+    const std::string line(kovsheets::maxRecordBytes, 'x');
     const auto records = readAll(line + "\r\nnext\n", ',');
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[0].tooLong);
-    EXPECT_EQ(records[0].cells[0].size(), kovcli::maxRecordBytes);
+    EXPECT_EQ(records[0].cells[0].size(), kovsheets::maxRecordBytes);
 }
 
 TEST(CsvReadingLimits, a_long_quoted_record_is_skipped_whole_with_its_line_feeds)
 {
     // The line feeds inside the quotes do not end the record, however long it is.
-    const std::string quoted = "\"" + std::string(kovcli::maxRecordBytes, 'y') + "\n\n"
-                               + std::string(kovcli::maxRecordBytes, 'z') + "\",end\n";
+    const std::string quoted = "\"" + std::string(kovsheets::maxRecordBytes, 'y') + "\n\n"
+                               + std::string(kovsheets::maxRecordBytes, 'z') + "\",end\n";
     const auto records = readAll("a\n" + quoted + "b\n", ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[1].tooLong);
@@ -151,7 +151,7 @@ TEST_P(CsvWriting, quotes_a_cell_only_when_it_needs_it_and_reads_back_the_same)
 {
     const WriteCase &c = GetParam();
     kovtest::StringSink sink;
-    kovcli::CsvWriter writer(sink, c.separator, false);
+    kovsheets::CsvWriter writer(sink, c.separator, false);
     writer.cell(c.cell);
     writer.cell("next");
     writer.endRecord();
@@ -179,8 +179,8 @@ TEST(CsvWritingResults, writes_a_result_cell_as_any_cell_whatever_the_separator)
     for (const char separator : {',', ';', '\t', '.', '-', ' ', 'e', 'E', '7'}) {
         kovtest::StringSink anyCell;
         kovtest::StringSink resultCell;
-        kovcli::CsvWriter anyWriter(anyCell, separator, false);
-        kovcli::CsvWriter resultWriter(resultCell, separator, false);
+        kovsheets::CsvWriter anyWriter(anyCell, separator, false);
+        kovsheets::CsvWriter resultWriter(resultCell, separator, false);
         for (const std::string &text : results) {
             anyWriter.cell(text);
             resultWriter.resultCell(text);
@@ -212,8 +212,8 @@ TEST(CsvWritingResults, writes_result_and_number_cells_of_every_length_as_any_ce
 
         kovtest::StringSink anyCell;
         kovtest::StringSink resultCell;
-        kovcli::CsvWriter anyWriter(anyCell, ';', false);
-        kovcli::CsvWriter resultWriter(resultCell, ';', false);
+        kovsheets::CsvWriter anyWriter(anyCell, ';', false);
+        kovsheets::CsvWriter resultWriter(resultCell, ';', false);
         resultWriter.setFormat(';', false, ',');
         for (const std::string &text : {digits, number}) {
             anyWriter.cell(text);
@@ -258,7 +258,7 @@ class SeparatorDetection : public testing::TestWithParam<SeparatorCase>
 
 TEST_P(SeparatorDetection, picks_the_separator_that_names_the_columns)
 {
-    EXPECT_EQ(kovcli::detectSeparator(GetParam().header), GetParam().separator);
+    EXPECT_EQ(kovsheets::detectSeparator(GetParam().header), GetParam().separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeparatorDetection, testing::ValuesIn(separatorCases),

@@ -31,8 +31,8 @@ PostureTerms postureTerms(const InputValueSet &inputs);
 
 double forceWithObject(const PostureTerms &posture, double objectWeight);
 
-// forceWithObject(posture, objectWeight) < safeLimit, always the same answer, but mostly
-// without the arctangent route.
+// verdictCriterion.isSafe(forceWithObject(posture, objectWeight)), always the same answer, but
+// mostly without the arctangent route.
 bool safeWithObject(const PostureTerms &posture, double objectWeight);
 
 // The heaviest safe object in hundredths of a kilogram, found by stepping from a start in

@@ -3,8 +3,8 @@
 #include "model/compression.hpp"
 
 #include "entry/fields.hpp"
+#include "model/criterion.hpp"
 #include "model/posture.hpp"
-#include "model/result.hpp"
 
 #include <array>
 #include <cmath>
@@ -101,22 +101,25 @@ bool safeWithObject(const PostureTerms &posture, double P)
     // For v > 0, h / sin(atan(h / v)) is sqrt(h² + v²) in exact arithmetic. Computed, it is a
     // division, atan, sin and a division, each within an ulp or so of its exact result, and
     // neither atan nor sin magnifies a relative error on the way (sin(atan x) is
-    // x / sqrt(1 + x²)); the length below is a few roundings off too. The two agree to well
-    // within 1e-14 relatively, so where the length is more than 1e-9 of the limit away from
-    // it, the length alone decides the comparison. The bounds keep the squares and the
-    // quotient clear of overflow and subnormals.
+    // x / sqrt(1 + x²)); the length below is a few roundings off too, and taking it into the
+    // criterion's unit one more. The two agree to well within 1e-14 relatively, so where the
+    // length is more than 1e-9 of the limit away from it, the length alone decides the
+    // comparison. The bounds keep the squares and the quotient clear of overflow and
+    // subnormals.
     constexpr double tiny = 0x1p-400;
     constexpr double huge = 0x1p400;
+    constexpr Criterion criterion = verdictCriterion;
     const double h = std::fabs(horizontal);
     if (vertical > tiny && vertical < huge && h > tiny && h < huge) {
-        const double length = std::sqrt(horizontal * horizontal + vertical * vertical);
-        constexpr double margin = 1e-9 * safeLimit;
-        if (length < safeLimit - margin)
+        const double length
+            = criterion.inUnit(std::sqrt(horizontal * horizontal + vertical * vertical));
+        constexpr double margin = 1e-9 * criterion.limit;
+        if (length < criterion.limit - margin)
             return true;
-        if (length > safeLimit + margin)
+        if (length > criterion.limit + margin)
             return false;
     }
-    return forceWithObject(posture, P) < safeLimit; // too close to call, or an odd case
+    return criterion.isSafe(forceWithObject(posture, P)); // too close to call, or an odd case
 }
 
 double compressionForce(InputValueSet &inputs)

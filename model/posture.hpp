@@ -52,8 +52,8 @@ ForceComponents forceComponents(const PostureTerms &posture, double objectWeight
 
 double forceWithObject(const PostureTerms &posture, double objectWeight);
 
-// forceWithObject(posture, objectWeight) < safeLimit, always the same answer, but mostly
-// without the arctangent route.
+// verdictCriterion.isSafe(forceWithObject(posture, objectWeight)), always the same answer, but
+// mostly without the arctangent route.
 bool safeWithObject(const PostureTerms &posture, double objectWeight);
 
 // The heaviest safe object in hundredths of a kilogram, found by stepping from a start in

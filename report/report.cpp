@@ -155,11 +155,22 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 {
     const kovcore::PostureFigure &f = page.figure;
     const double S = f.stature > 0 ? f.stature : 1.0;
-    // Room, in statures, for every posture the ranges allow: arms straight up, trunk at 45°.
-    constexpr double backward = 0.42, forward = 0.78, below = 0.64, above = 0.68;
-    const double scale = std::min(width / (backward + forward), height / (below + above)) / S;
-    const double originX = left + (width - (backward + forward) * S * scale) / 2 + backward * S * scale;
-    const double originY = top + above * S * scale;
+    // Fitted to the person's own extent, with room for the labels around it.
+    double minX = f.heel.x, maxX = f.toes.x, minY = f.floor, maxY = f.headCentre.y + f.headRadius;
+    for (const kovcore::FigurePoint q : {f.shoulder, f.elbow, f.hands, f.neck,
+                                          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
+                                          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    minX -= 0.2 * S; // the trunk's label and the force arrow behind the disc
+    maxX += 0.22 * S; // the object's and the forearm's labels
+    maxY += 0.04 * S;
+    const double scale = std::min(width / (maxX - minX), height / (maxY - minY));
+    const double originX = left + (width - (maxX - minX) * scale) / 2 - minX * scale;
+    const double originY = top + (height - (maxY - minY) * scale) / 2 + maxY * scale;
     const auto at = [&](kovcore::FigurePoint q) {
         return s.at(originX + q.x * scale, originY - q.y * scale);
     };
@@ -170,7 +181,7 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 
     // The floor.
     p.setPen(QPen(rule, s.device(0.3)));
-    p.drawLine(at({-backward * S * 0.9, f.floor}), at({forward * S * 0.9, f.floor}));
+    p.drawLine(at({minX + 0.05 * S, f.floor}), at({maxX - 0.05 * S, f.floor}));
 
     // Reference verticals at the three joints, dashed, under the body.
     QPen dashed(rule, s.device(0.25), Qt::DashLine);
@@ -220,33 +231,30 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
         p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(from * 16),
                   static_cast<int>(span * 16));
     };
-    arc(f.l5s1, 0.16 * S, 90, -f.trunkAngle);
+    arc(f.l5s1, 0.12 * S, 90, -f.trunkAngle);
     arc(f.shoulder, 0.08 * S, -90, f.armAngle);
     arc(f.elbow, 0.07 * S, -90, f.forearmAngle);
 
-    // The compression force, pressing onto the disc.
-    const kovcore::FigurePoint tail{f.l5s1.x - f.forceDirection.x * 0.28 * S,
-                                    f.l5s1.y - f.forceDirection.y * 0.28 * S};
+    // The compression force: the arrow leaves the disc the way the load presses it down.
+    const kovcore::FigurePoint tail{f.l5s1.x + f.forceDirection.x * 0.3 * S,
+                                    f.l5s1.y + f.forceDirection.y * 0.3 * S};
     const QColor arrow(0x80, 0x20, 0x20);
-    p.setPen(QPen(arrow, s.device(0.6), Qt::SolidLine, Qt::RoundCap));
-    const QPointF tip = at(f.l5s1);
-    const QPointF start = at(tail);
-    const QPointF along = (tip - start) / std::hypot((tip - start).x(), (tip - start).y());
+    const QPointF disc = at(f.l5s1);
+    const QPointF tip = at(tail);
+    const QPointF along = (tip - disc) / std::hypot((tip - disc).x(), (tip - disc).y());
     const QPointF across(-along.y(), along.x());
-    const QPointF end = tip - along * s.device(1.2);
-    p.drawLine(start, end);
+    const double head = s.device(2.6);
+    p.setPen(QPen(arrow, s.device(0.7), Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(disc, tip - along * head * 0.8);
     p.setPen(Qt::NoPen);
     p.setBrush(arrow);
-    const double head = s.device(2.6);
-    p.drawPolygon(QPolygonF({end, end - along * head + across * head * 0.4,
-                             end - along * head - across * head * 0.4, end}));
-    p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.4,
-                             tip - along * head - across * head * 0.4}));
+    p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.45,
+                             tip - along * head - across * head * 0.45}));
 
     // L5/S1 marked.
     p.setPen(QPen(Qt::white, s.device(0.3)));
     p.setBrush(arrow);
-    p.drawEllipse(tip, s.device(1.4), s.device(1.4));
+    p.drawEllipse(disc, s.device(1.4), s.device(1.4));
     p.restore();
 
     // Labels, as text, beside their joints.
@@ -260,14 +268,15 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
         p.setPen(ink);
         s.write(lx, y, w, text(t), label, align);
     };
-    labelAt(f.l5s1, -2.5, 1.2, "L5/S1", Qt::AlignRight);
-    labelAt(f.l5s1, -2.5, -5.5, page.trunkLabel, Qt::AlignRight);
-    labelAt(f.shoulder, 2.0, -4.5, page.armLabel, Qt::AlignLeft);
-    labelAt(f.elbow, 2.0, 1.0, page.forearmLabel, Qt::AlignLeft);
-    labelAt({f.hands.x + side / 2, f.hands.y - side / 2}, 1.5, -1.5, page.objectLabel,
+    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2, (f.shoulder.y + f.elbow.y) / 2};
+    labelAt(f.l5s1, -2.5, -0.8, "L5/S1", Qt::AlignRight);
+    labelAt(f.l5s1, -3.0, -8.0, page.trunkLabel, Qt::AlignRight);
+    labelAt(upperMiddle, 2.0, -1.5, page.armLabel, Qt::AlignLeft);
+    labelAt(f.elbow, 2.0, 7.5, page.forearmLabel, Qt::AlignRight);
+    labelAt({f.hands.x + side / 2, f.hands.y - side / 2}, 1.5, -1.6, page.objectLabel,
             Qt::AlignLeft);
     p.setPen(arrow);
-    labelAt(tail, 1.0, -3.5, "Compresión", Qt::AlignLeft);
+    labelAt(tail, -1.5, -1.0, "Compresión", Qt::AlignRight);
 }
 
 void paintFooter(const Sheet &s, const QString &footer)
@@ -322,7 +331,7 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     // The figure on the left, the values and the result on the right.
     const double figureWidth = 72;
     const double bandTop = y;
-    paintFigure(s, margin, bandTop + 2, figureWidth, 92, page);
+    paintFigure(s, margin, bandTop, figureWidth, 96, page);
 
     const double right = margin + figureWidth + 4;
     const double rightWidth = paperWidth - margin - right;
@@ -352,7 +361,7 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     for (const kovcore::ReportPage::CriterionRow &row : page.criteria)
         criteria.push_back({row.name, row.limit, row.source, row.thisCase});
     const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-    y += table(s, margin, y, {42, 18, 80, contentWidth - 140}, page.criterionHeadings, criteria, 8,
+    y += table(s, margin, y, {42, 18, 72, contentWidth - 132}, page.criterionHeadings, criteria, 8,
                [&](std::size_t r, std::size_t column) {
                    return column == 3 ? (page.criteria[r].safe ? safe : unsafe) : ink;
                });
@@ -388,16 +397,17 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     paragraph(page.observations.label, page.observations.text, 8.5);
     paragraph(page.measures.label, page.measures.text, 8.5);
 
-    // The signature line.
+    // The signature line, the evaluator's name under it.
     painter.setPen(ink);
     const double signLeft = paperWidth - margin - 75;
     s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
-    s.write(signLeft, signatureTop + 13, 75, text(page.signature), s.font(8), Qt::AlignHCenter);
     std::string who;
     for (const kovcore::LabelledText &item : page.detailsRight)
         if (item.label == "Evaluador")
             who = item.text;
-    s.write(margin, signatureTop + 8, 90, text(who), s.font(9));
+    s.write(signLeft, signatureTop + 13, 75,
+            text(page.signature) + (who.empty() ? QString() : QStringLiteral(": ") + text(who)),
+            s.font(8), Qt::AlignHCenter);
 
     paintFooter(s, footer);
     painter.restore();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace kovcore {
@@ -35,9 +34,5 @@ constexpr std::string_view trimmed(std::string_view text)
         --end;
     return {text.data() + begin, end - begin};
 }
-
-// A typed text (UTF-8) as a message quotes it: trimmed, and when it has more than `longest`
-// characters, its first `longest - 1` and "…", so that it never takes more than `longest`.
-std::string shortened(std::string_view text, std::size_t longest);
 
 } // namespace kovcore

@@ -11,7 +11,6 @@
 #include "sheets/memory_io.hpp"
 #include "sheets/sheet.hpp"
 #include "entry/number.hpp"
-#include "model/criterion.hpp"
 #include "model/result.hpp"
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(force == "." || force == "," || (r && *r >= 0), "a force that is not a number");
             const std::string_view verdict = cellOf("conclusion");
             require(verdict == kovcore::verdictFor(0).text
-                        || verdict == kovcore::verdictFor(kovcore::verdictCriterion.limit).text,
+                        || verdict
+                               == kovcore::verdictFor(std::numeric_limits<double>::infinity()).text,
                     "a verdict that is not one of the two");
         }
     }

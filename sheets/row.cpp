@@ -5,6 +5,7 @@
 #include "entry/commit.hpp"
 #include "entry/text.hpp"
 #include "model/assessment.hpp"
+#include "model/case_text.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
@@ -15,7 +16,7 @@ namespace kovsheets {
 
 namespace {
 
-constexpr std::size_t longestQuoted = 41; // characters, the ellipsis included
+constexpr std::size_t longestQuoted = 41; // UTF-16 code units, the ellipsis included
 
 void addNote(std::string &notes, std::string_view name)
 {
@@ -57,7 +58,7 @@ ResultTexts::ResultTexts(const RowOutcome &outcome)
 
 std::string quoted(std::string_view text)
 {
-    std::string out = "«" + kovcore::shortened(text, longestQuoted) + "»";
+    std::string out = "«" + kovcore::quoted(text, longestQuoted) + "»";
     for (char &c : out)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';

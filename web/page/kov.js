@@ -73,8 +73,13 @@ function showPicture(entry) {
     picture.src = one;
   }
   picture.alt = core.fieldQuestion(entry.field);
-  // On a phone the picture stands just above the box it asks for.
-  if (figure.nextElementSibling !== entry.row) entry.row.before(figure);
+  // On a phone the picture stands next to the box it asks for: above it when the box lies
+  // below the picture, below it otherwise, so that the box itself never moves under a finger.
+  if (figure.compareDocumentPosition(entry.row) & Node.DOCUMENT_POSITION_FOLLOWING) {
+    if (figure.nextElementSibling !== entry.row) entry.row.before(figure);
+  } else {
+    entry.row.after(figure);
+  }
 }
 
 let beeper = null;

@@ -82,7 +82,7 @@ KOV_EXPORT(kov_field_id) const char *kov_field_id(int field)
 
 KOV_EXPORT(kov_field_name) const char *kov_field_name(int field)
 {
-    return handOut(kovweb::textsFor(fieldAt(field)).accessibleName);
+    return handOut(kovcore::ruleFor(fieldAt(field)).accessibleName);
 }
 
 // "en kilogramos, de 40 a 150": what the page writes under the box's name.

@@ -31,20 +31,6 @@ std::string filled(std::string_view pattern, std::initializer_list<std::string_v
     return text;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The first letter in lower case, for a name in the middle of a sentence: ASCII, and the
 // capitals of Latin-1 that Spanish uses ("Ángulo" -> "ángulo").
 std::string lowerFirst(std::string_view text)
@@ -77,7 +63,7 @@ std::string spokenList(const std::vector<std::string> &items)
 
 std::string nameInSentence(kovcore::Field field)
 {
-    return lowerFirst(textsFor(field).accessibleName);
+    return lowerFirst(kovcore::ruleFor(field).accessibleName);
 }
 
 std::vector<std::string> namesOf(const std::vector<kovcore::Field> &fields)
@@ -108,7 +94,8 @@ std::string rangeOf(kovcore::Field field)
 std::string descriptionOf(kovcore::Field field)
 {
     const FieldTexts &texts = textsFor(field);
-    std::string description = filled("%1, %2, %3", {texts.accessibleName, texts.unit, rangeOf(field)});
+    std::string description
+        = filled("%1, %2, %3", {kovcore::ruleFor(field).accessibleName, texts.unit, rangeOf(field)});
     if (!texts.measuringRule.empty())
         description += ". " + std::string(texts.measuringRule);
     return description;
@@ -117,52 +104,11 @@ std::string descriptionOf(kovcore::Field field)
 std::string questionOf(kovcore::Field field)
 {
     const FieldTexts &texts = textsFor(field);
-    std::string question = filled("%1 Responda %2, %3.", {texts.question, texts.unit, rangeOf(field)});
+    std::string question
+        = filled("%1 Responda %2, %3.", {texts.question, texts.unit, rangeOf(field)});
     if (!texts.measuringRule.empty())
         question += " " + std::string(texts.measuringRule) + ".";
     return question;
-}
-
-std::string quoted(std::string_view typed)
-{
-    constexpr std::size_t longest = 24; // characters
-    const std::string_view text = trimmed(typed);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            continue; // inside a character
-        if (++characters == longest)
-            return std::string(text.substr(0, i)) + "…";
-    }
-    return std::string(text);
-}
-
-std::string commitNote(kovcore::CommitOutcome outcome, std::string_view typed,
-                       std::string_view used)
-{
-    using kovcore::CommitOutcome;
-    switch (outcome) {
-    case CommitOutcome::HeldToUpper:
-        return filled("Se escribió %1; el máximo es %2, se usa %2", {quoted(typed), used});
-    case CommitOutcome::HeldToLower:
-        return filled("Se escribió %1; el mínimo es %2, se usa %2", {quoted(typed), used});
-    case CommitOutcome::NotANumber:
-        if (trimmed(typed).empty())
-            return filled("El cuadro quedó vacío; se usa %1", {used});
-        return filled("Se escribió «%1», que no es un número; se usa %2", {quoted(typed), used});
-    case CommitOutcome::Rounded:
-        return filled("Se escribió %1; se usan grados enteros: %2", {quoted(typed), used});
-    case CommitOutcome::Kept:
-        break;
-    }
-    return {};
-}
-
-std::string countedAsZeroNote(std::string_view shown)
-{
-    return filled("Este cuadro no se ha confirmado: el cálculo usa 0, no %1. Pase por él para "
-                  "usar su valor.",
-                  {quoted(shown)});
 }
 
 std::string countedAsZeroResultNote(const std::vector<kovcore::Field> &unvisited)
@@ -171,42 +117,6 @@ std::string countedAsZeroResultNote(const std::vector<kovcore::Field> &unvisited
         return {};
     return filled("Calculado con 0 en: %1. Pase por esos cuadros para usar sus valores.",
                   {spokenList(namesOf(unvisited))});
-}
-
-std::string reportText(const kovcore::Assessment &assessment, std::string_view shownForce,
-                       std::string_view verdict, const std::vector<HeldValue> &held,
-                       const std::vector<kovcore::Field> &unvisited)
-{
-    std::string force(shownForce);
-    if (!force.empty() && force.back() == '.')
-        force.pop_back(); // "19." reads as 19 kg
-    if (!force.empty() && force.front() == '.')
-        force.insert(force.begin(), '0');
-    std::string report = filled("%1 kg de fuerza de compresión (%2 N). %3.",
-                                {force, std::to_string(assessment.newtons), verdict});
-
-    if (!assessment.heaviestSafeHundredths) {
-        report += " En esta postura ningún objeto es seguro, ni siquiera de 1 kg.";
-    } else {
-        const int heaviest = *assessment.heaviestSafeHundredths;
-        report += filled(" Objeto más pesado que se puede levantar con seguridad en esta "
-                         "postura: %1 kg%2.",
-                         {kovcore::hundredthsText(heaviest),
-                          heaviest == kovcore::heaviestObjectHundredths
-                              ? ", el máximo que admite el cuadro"
-                              : ""});
-    }
-    if (!held.empty()) {
-        std::vector<std::string> items;
-        for (const HeldValue &value : held)
-            items.push_back(filled("%1 (se escribió %2, se usa %3)",
-                                   {nameInSentence(value.field), quoted(value.typed), value.used}));
-        report += filled(" Valores llevados a un límite: %1.", {spokenList(items)});
-    }
-    if (!unvisited.empty())
-        report += filled(" Cuadros sin visitar, contados como 0: %1.",
-                         {spokenList(namesOf(unvisited))});
-    return report;
 }
 
 std::string newtonsText(const kovcore::Assessment &assessment)

@@ -2,45 +2,46 @@
 // SPDX-License-Identifier: MIT
 #include "web/session.hpp"
 
-#include "model/compression.hpp"
-#include "model/safety.hpp"
+#include "model/case_text.hpp"
 #include "web/page_texts.hpp"
+
+#include <cstddef>
 
 namespace kovweb {
 
-PageSession::PageSession()
-{
-    for (const kovcore::Field field : kovcore::allFields)
-        boxes[kovcore::indexOf(field)].shown = kovcore::ruleFor(field).initialText;
-}
+PageSession::PageSession() = default;
 
 kovcore::CommitOutcome PageSession::commit(kovcore::Field field, std::string_view typed)
 {
-    const kovcore::CommitResult committed = kovcore::commitBox(field, typed, inputs);
-    BoxState &state = boxes[kovcore::indexOf(field)];
-    state.committed = true;
-    state.outcome = committed.outcome;
-    state.typed = committed.outcome == kovcore::CommitOutcome::Kept ? std::string() : typed;
-    state.shown = committed.shown;
-    updateNote(state);
-    return committed.outcome;
+    const kovcore::CommitOutcome outcome
+        = kovcore::commitEntry(field, typed, inputs, entries).outcome;
+    updateNote(field);
+    return outcome;
 }
 
-void PageSession::updateNote(BoxState &state)
+void PageSession::updateNote(kovcore::Field field)
 {
-    state.note = state.committed       ? commitNote(state.outcome, state.typed, state.shown)
-                 : state.countedAsZero ? countedAsZeroNote(state.shown)
-                                       : std::string();
+    const std::size_t i = kovcore::indexOf(field);
+    notes[i] = entries[i].committed ? kovcore::commitNote(entries[i])
+               : countedAsZero[i]   ? kovcore::countedAsZeroNote(shown(field))
+                                    : std::string();
 }
 
 const std::string &PageSession::shown(kovcore::Field field) const
 {
-    return boxes[kovcore::indexOf(field)].shown;
+    const kovcore::FieldEntry &entry = entries[kovcore::indexOf(field)];
+    static const std::array<std::string, kovcore::fieldCount> initialTexts = [] {
+        std::array<std::string, kovcore::fieldCount> texts;
+        for (const kovcore::Field f : kovcore::allFields)
+            texts[kovcore::indexOf(f)] = kovcore::ruleFor(f).initialText;
+        return texts;
+    }();
+    return entry.committed ? entry.shown : initialTexts[kovcore::indexOf(field)];
 }
 
 const std::string &PageSession::note(kovcore::Field field) const
 {
-    return boxes[kovcore::indexOf(field)].note;
+    return notes[kovcore::indexOf(field)];
 }
 
 std::string PageSession::description(kovcore::Field field) const
@@ -51,27 +52,18 @@ std::string PageSession::description(kovcore::Field field) const
 
 void PageSession::calculate()
 {
-    std::vector<HeldValue> held;
     unvisited.clear();
     for (const kovcore::Field field : kovcore::allFields) {
-        BoxState &state = boxes[kovcore::indexOf(field)];
-        if (!state.committed) {
+        if (!entries[kovcore::indexOf(field)].committed) {
             unvisited.push_back(field);
-            state.countedAsZero = true;
-            updateNote(state);
-        } else if (state.outcome == kovcore::CommitOutcome::HeldToUpper
-                   || state.outcome == kovcore::CommitOutcome::HeldToLower) {
-            held.push_back({field, state.typed, state.shown});
+            countedAsZero[kovcore::indexOf(field)] = true;
+            updateNote(field);
         }
     }
-
-    // The model's own run, which leaves the set normalised, as the form's does.
-    const double force = kovcore::compressionForce(inputs);
-    assessment = {force, kovcore::forceNewtons(force),
-                  kovcore::heaviestSafeObjectHundredths(inputs)};
-    shownForce = kovcore::resultText(force);
-    lastVerdict = kovcore::verdictFor(force);
-    lastReport = reportText(assessment, shownForce, lastVerdict.text, held, unvisited);
+    assessment = kovcore::assess(inputs);
+    shownForce = kovcore::resultText(assessment.force);
+    lastVerdict = kovcore::verdictFor(assessment.force);
+    lastReport = kovcore::resultReportText(assessment, entries);
     zeroNote = countedAsZeroResultNote(unvisited);
     for (const kovcore::Field field : kovcore::allFields)
         usedByResult[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);

@@ -6,6 +6,7 @@
 // comes back; it keeps no rule of its own.
 #pragma once
 
+#include "entry/case_entries.hpp"
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
@@ -58,19 +59,13 @@ public:
     const std::string &countedZeroNote() const { return zeroNote; }
 
 private:
-    struct BoxState
-    {
-        bool committed = false;
-        bool countedAsZero = false; // by a calculation, before the box was ever committed
-        kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
-        std::string typed; // as typed, when it was not kept
-        std::string shown; // what the box shows: its initial text until committed
-        std::string note;
-    };
-    void updateNote(BoxState &state);
+    void updateNote(kovcore::Field field);
 
     kovcore::InputValueSet inputs;
-    std::array<BoxState, kovcore::fieldCount> boxes;
+    kovcore::CaseEntries entries;
+    // Boxes a calculation counted as 0 before they were ever committed, and each box's note.
+    std::array<bool, kovcore::fieldCount> countedAsZero{};
+    std::array<std::string, kovcore::fieldCount> notes;
     bool calculated = false;
     std::array<double, kovcore::fieldCount> usedByResult{};
     kovcore::Assessment assessment{};

@@ -5,11 +5,13 @@
 //
 //     node web/serve.mjs build-web/web/site [PORT]
 //
-// Text and the WebAssembly module go out gzip-compressed when the browser takes it, as a static
-// host would send them. The checks import serveSite() to count what a visit transfers.
+// Text and the WebAssembly module go out gzip-compressed when the browser takes it, and every
+// file with an ETag, so that a browser asking again gets a bare 304, as from a static host. The
+// checks import serveSite() to count what a visit transfers.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
@@ -25,7 +27,7 @@ const compressible = new Set(['.html', '.js', '.css', '.webmanifest', '.wasm']);
 
 export function serveSite(root, port = 0) {
   const base = resolve(root);
-  const stats = { requests: [], bytes: 0 };
+  const stats = { requests: [], files: [], bytes: 0 }; // bodies sent, in bytes as sent
   const gzipped = new Map();
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -43,8 +45,14 @@ export function serveSite(root, port = 0) {
       return;
     }
     const extension = extname(file);
+    const tag = '"' + createHash('sha256').update(body).digest('base64url').slice(0, 22) + '"';
     const headers = { 'Content-Type': types[extension] ?? 'application/octet-stream',
-                      'Cache-Control': 'no-cache' };
+                      'Cache-Control': 'no-cache', ETag: tag };
+    stats.requests.push(path);
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     if (compressible.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
       if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
       body = gzipped.get(file);
@@ -52,8 +60,8 @@ export function serveSite(root, port = 0) {
       headers.Vary = 'Accept-Encoding';
     }
     headers['Content-Length'] = body.length;
-    stats.requests.push(path);
     stats.bytes += body.length;
+    stats.files.push({ path, bytes: body.length });
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : body);
   });

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 
+#include "entry/fields.hpp"
 #include "fixtures.hpp"
 #include "forms/pictures.hpp"
 
@@ -250,10 +251,9 @@ void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be_data()
 
     for (const qreal ratio : {1.0, 1.25, 2.0}) {
         QTest::addRow("the built-in prompt, at %gx", ratio) << kovforms::builtInPicture() << ratio;
-        for (const char *name :
-             {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
-            QTest::addRow("%s, at %gx", name, ratio)
-                << builtInCopy(QStringLiteral("c:\\KOV\\") + QLatin1String(name)) << ratio;
+        for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+            QTest::addRow("%s, at %gx", rule.pictureFile.data(), ratio)
+                << builtInCopy(QString::fromLatin1(rule.pictureFile)) << ratio;
         }
         QTest::addRow("the half-white picture, at %gx", ratio) << halfWhitePicture(true) << ratio;
         // The logo as an opaque true-colour picture; its own transparent ground has no
@@ -285,9 +285,9 @@ void PictureCacheTest::the_sample_prompts_stretch_as_their_32_bit_copies_at_any_
     QTest::addColumn<qreal>("ratio");
 
     // The files the program reads, as it reads them.
-    for (const char *name :
-         {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
-        const QString fixed = QStringLiteral("c:\\KOV\\") + QLatin1String(name);
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const char *name = rule.pictureFile.data(); // a literal, so null-terminated
+        const QString fixed = QString::fromLatin1(rule.pictureFile);
         QVERIFY2(QFileInfo::exists(kovforms::localPicturePath(fixed)), name);
         const QImage picture = kovforms::loadPromptPicture(fixed);
         QTest::addRow("%s in the box", name) << picture << boxSize << 1.0;

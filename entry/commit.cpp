@@ -175,11 +175,11 @@ CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inp
 NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
                           std::string &shown)
 {
-    const FieldRule &rule = ruleFor(field);
     const std::optional<double> number = readNumber(text);
     if (!number)
         return NumberCommit::NotANumber;
 
+    const FieldRule &rule = ruleFor(field);
     if (rule.whole) {
         holdWhole(rule, *number, inputs);
         const std::int16_t held = inputs.whole(field);

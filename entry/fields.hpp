@@ -184,9 +184,18 @@ constexpr std::size_t indexOf(Field field)
     return static_cast<std::size_t>(field);
 }
 
+// A field's row is found through a table of pointers: one load, where indexing rows as large
+// as these takes several instructions, which kovcalc pays for every cell.
+inline constexpr std::array<const FieldRule *, fieldCount> fieldRuleAddresses = [] {
+    std::array<const FieldRule *, fieldCount> addresses{};
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        addresses[i] = &fieldRules[i];
+    return addresses;
+}();
+
 constexpr const FieldRule &ruleFor(Field field)
 {
-    return fieldRules[indexOf(field)];
+    return *fieldRuleAddresses[indexOf(field)];
 }
 
 // Every field in the boxes' order, for a loop over the fields.

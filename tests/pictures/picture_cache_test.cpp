@@ -129,6 +129,7 @@ private slots:
     void a_prompt_is_stretched_to_the_box_and_kept();
     void a_changed_file_is_read_again();
     void a_file_that_goes_or_comes_is_noticed();
+    void a_change_to_the_copy_beside_the_program_is_noticed_when_it_was_read();
     void another_size_or_pixel_ratio_is_stretched_anew();
     void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white_data();
     void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white();
@@ -195,6 +196,39 @@ void PictureCacheTest::a_file_that_goes_or_comes_is_noticed()
     QVERIFY(QFile::remove(file));
     QCOMPARE(cache.stretched(fixedPath, boxSize).toImage().convertToFormat(QImage::Format_RGB32),
              builtIn.convertToFormat(QImage::Format_RGB32));
+}
+
+// Where the program also looks beside itself (Windows), the picture may come from its own copy;
+// that file is watched then, and the fixed path still is, since a file appearing there wins.
+void PictureCacheTest::a_change_to_the_copy_beside_the_program_is_noticed_when_it_was_read()
+{
+    const Install install;
+    const QString fixedFile = install.prompt(nameOf(fixedPath));
+    QVERIFY(QDir(install.executableDir()).mkpath(QStringLiteral("KOV")));
+    const QString besideFile
+        = kovforms::besideProgramPicturePath(fixedPath, install.executableDir());
+    kovforms::PromptPictureCache cache(install.executableDir(), true);
+
+    QVERIFY(writeAll(besideFile, filled(QColor(0, 200, 0))));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(0, 200, 0));
+
+    // Same size of file, new contents and modification time.
+    QVERIFY(rewrite(besideFile, filled(QColor(200, 0, 0)), 5));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(200, 0, 0));
+
+    // A picture at the fixed path comes first; while it is read, the copy does not matter.
+    QVERIFY(writeAll(fixedFile, filled(QColor(0, 0, 200))));
+    const QPixmap fromFixed = cache.stretched(fixedPath, boxSize);
+    QCOMPARE(centreOf(fromFixed), QColor(0, 0, 200));
+    QVERIFY(rewrite(besideFile, filled(QColor(0, 200, 0)), 10));
+    QCOMPARE(cache.stretched(fixedPath, boxSize).cacheKey(), fromFixed.cacheKey());
+
+    // Both gone: the built-in copy; the copy coming back is noticed.
+    QVERIFY(QFile::remove(fixedFile));
+    QVERIFY(QFile::remove(besideFile));
+    QVERIFY(centreOf(cache.stretched(fixedPath, boxSize)) != QColor(0, 200, 0));
+    QVERIFY(writeAll(besideFile, filled(QColor(0, 200, 0))));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(0, 200, 0));
 }
 
 void PictureCacheTest::another_size_or_pixel_ratio_is_stretched_anew()

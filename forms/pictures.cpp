@@ -253,7 +253,7 @@ QImage loadPrompt(const QString &fixedPath, const QString &executableDir, Depth 
 }
 
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
-// colour table row by row, in half the time QImage::convertToFormat takes for the same pixels.
+// colour table row by row, quicker than QImage::convertToFormat (bench/README.md).
 QImage inFullColour(const QImage &picture)
 {
     if (picture.format() != QImage::Format_Indexed8 || picture.hasAlphaChannel()) {

@@ -54,6 +54,11 @@ void say(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    // Qt's own warnings (no runtime folder, fonts) are not kovcalc's messages.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            say(message);
+    });
 #ifndef Q_OS_WIN
     // A report needs no screen: fonts and the PDF writer work without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -96,11 +96,16 @@ std::optional<QByteArray> readWhole(const QString &path, QString &problem)
 // then renamed over it.
 std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
 {
+    // Unbuffered, so that a short write (a full disk) shows in what write() returns: Qt's
+    // buffered flush can take one for a whole write. The size is checked again before the
+    // rename, which is the last moment anything can be undone.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
         file.cancelWriting();
         return reason;
     }
@@ -160,6 +165,7 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
     // places in the client area below it.
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint); // the form sets its own sizes
     layout->setMenuBar(bar);
     const QPoint below(0, clientTop(form));
     for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -449,14 +449,48 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     painter.restore();
 }
 
+namespace {
+
+// Hands every write on to the file and counts what the file took. Qt's file device can take a
+// short write (a full disk, a file size limit) for a whole one and report no error; the PDF
+// writer does not look either. So each write is checked here, and the file's size at the end.
+class CheckedWrites : public QIODevice
+{
+public:
+    explicit CheckedWrites(QSaveFile &target) : file(target) { open(QIODevice::WriteOnly); }
+
+    bool failed = false;
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failed)
+            return -1;
+        if (file.write(data, size) != size) {
+            failed = true;
+            return -1;
+        }
+        written += size;
+        return size;
+    }
+
+private:
+    QSaveFile &file;
+};
+
+} // namespace
+
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
+    CheckedWrites checked(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&checked);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
         writer.setResolution(1200);
@@ -475,8 +509,10 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+    if (checked.failed || file.error() != QFileDevice::NoError || file.size() != checked.written) {
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
         file.cancelWriting();
         return reason;
     }

@@ -102,9 +102,12 @@ void CaseMenuTest::init()
 
 void CaseMenuTest::cleanup()
 {
+    QList<QPointer<AssessmentForm>> forms;
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (qobject_cast<AssessmentForm *>(window))
-            delete window;
+        if (auto *f = qobject_cast<AssessmentForm *>(window))
+            forms << f;
+    for (const QPointer<AssessmentForm> &f : forms)
+        delete f.data();
 }
 
 // Typed into each box and Tab: what a user does.

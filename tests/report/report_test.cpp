@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -244,20 +245,28 @@ void ReportTest::export_onto_a_full_disk_loses_nothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(old);
     }
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const std::optional<QString> failed = writeCase(pdf, kovcore::reportPage(sampleCase()));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const kovcore::ReportPage page = kovcore::reportPage(sampleCase());
+    // Full at the first write, in the middle, and a little before the end of the PDF.
+    QVERIFY(!writeCase(dir.filePath(QStringLiteral("whole.pdf")), page));
+    const qint64 whole = QFileInfo(dir.filePath(QStringLiteral("whole.pdf"))).size();
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("whole.pdf"))));
+    for (const qint64 room : {qint64(100), qint64(4096), whole / 2, whole - 200}) {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = static_cast<rlim_t>(room);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const std::optional<QString> failed = writeCase(pdf, page);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    QVERIFY(failed);
-    QVERIFY(!failed->isEmpty());
-    QCOMPARE(fileBytes(pdf), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"informe.pdf"});
+        QVERIFY2(failed, qPrintable(QString::number(room)));
+        QVERIFY(!failed->isEmpty());
+        QCOMPARE(fileBytes(pdf), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"informe.pdf"});
+    }
 }
 
 } // namespace

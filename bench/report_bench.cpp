@@ -65,10 +65,10 @@ std::vector<QString> pageTexts(const kovcore::ReportPage &p)
     for (const kovcore::ReportPage::CriterionRow &row : p.criteria)
         for (const std::string *cell : {&row.name, &row.limit, &row.source, &row.thisCase})
             texts.push_back(q(*cell));
-    for (const std::string *s : {&p.stricter, &p.methodTitle, &p.method, &p.observations.label,
-                                 &p.observations.text, &p.measures.label, &p.measures.text,
-                                 &p.signature, &p.trunkLabel, &p.armLabel, &p.forearmLabel,
-                                 &p.objectLabel})
+    for (const std::string *s :
+         {&p.stricter, &p.methodTitle, &p.method, &p.observations.label, &p.observations.text,
+          &p.measures.label, &p.measures.text, &p.signature, &p.trunkLabel, &p.armLabel,
+          &p.forearmLabel, &p.objectLabel})
         texts.push_back(q(*s));
     texts.push_back(QStringLiteral("L5/S1"));
     texts.push_back(QStringLiteral("Compresión"));
@@ -89,8 +89,8 @@ void floorPage(const QString &path, const std::vector<QString> &texts,
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     QPdfWriter writer(&file);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer.setResolution(1200);
     QPainter p(&writer);
     const double mm = writer.width() / 210.0;
@@ -114,7 +114,9 @@ void floorPage(const QString &path, const std::vector<QString> &texts,
     for (int i = 0; i < 24; ++i)
         p.drawLine(QPointF(15 * mm, (20 + i * 10) * mm), QPointF(195 * mm, (20 + i * 10) * mm));
     QPainterPath person;
-    const auto at = [&](kovcore::FigurePoint q) { return QPointF((60 + q.x * 60) * mm, (120 - q.y * 60) * mm); };
+    const auto at = [&](kovcore::FigurePoint q) {
+        return QPointF((60 + q.x * 60) * mm, (120 - q.y * 60) * mm);
+    };
     person.moveTo(at(f.toes));
     for (kovcore::FigurePoint q : {f.heel, f.ankle, f.knee, f.l5s1, f.neck})
         person.lineTo(at(q));
@@ -146,11 +148,11 @@ int main(int argc, char *argv[])
     const QString floorPath = dir.filePath(QStringLiteral("floor.pdf"));
 
     const auto report = [&] {
-        kovreport::writePdf(reportPath, QStringLiteral("x"), 1,
-                            [&](QPainter &painter, const QRectF &paper, int) {
-                                kovreport::paintCasePage(painter, paper, page,
-                                                         QStringLiteral("kov 1.0.0 — página 1 de 1"));
-                            });
+        kovreport::writePdf(
+            reportPath, QStringLiteral("x"), 1, [&](QPainter &painter, const QRectF &paper, int) {
+                kovreport::paintCasePage(painter, paper, page,
+                                         QStringLiteral("kov 1.0.0 — página 1 de 1"));
+            });
     };
     const auto floor = [&] { floorPage(floorPath, texts, page.figure); };
     report(); // fonts found and loaded once, for both

@@ -81,14 +81,15 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
     date->setAccessibleName(QStringLiteral("Fecha"));
     date->setDisplayFormat(QString::fromLatin1(dateFormat));
     date->setCalendarPopup(true);
-    const QDate givenDate = QDate::fromString(fromUtf8(given.date), QString::fromLatin1(dateFormat));
+    const QDate givenDate
+        = QDate::fromString(fromUtf8(given.date), QString::fromLatin1(dateFormat));
     date->setDate(givenDate.isValid() ? givenDate : QDate::currentDate());
 
     evaluator = lineEdit(this, "evaluador_txt", given.evaluator, QStringLiteral("Evaluador"));
     workers = lineEdit(this, "trabajadores_txt", given.workers,
                        QStringLiteral("Trabajadores expuestos"));
-    observations = textEdit(this, "observaciones_txt", given.observations,
-                            QStringLiteral("Observaciones"));
+    observations
+        = textEdit(this, "observaciones_txt", given.observations, QStringLiteral("Observaciones"));
     measures = textEdit(this, "medidas_txt", given.measures, QStringLiteral("Medidas propuestas"));
 
     auto *form = new QFormLayout;

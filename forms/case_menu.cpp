@@ -157,8 +157,8 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
 
     QMenu *help = bar->addMenu(QStringLiteral("A&yuda"));
     help->setObjectName(QStringLiteral("ayuda_menu"));
-    add(help, "metodo_action", QString::fromUtf8("&Método y criterios…"), QKeySequence::HelpContents,
-        &CaseMenu::showMethod);
+    add(help, "metodo_action", QString::fromUtf8("&Método y criterios…"),
+        QKeySequence::HelpContents, &CaseMenu::showMethod);
     add(help, "acerca_action", QStringLiteral("&Acerca de kov"), {}, &CaseMenu::showAbout);
 
     // The bar spans the window's top whatever its width; the layout's controls keep their
@@ -338,7 +338,8 @@ void CaseMenu::askOpenCase()
     table->setObjectName(QStringLiteral("filas_tbl"));
     table->setAccessibleName(QStringLiteral("Filas de la hoja"));
     table->setHorizontalHeaderLabels({QStringLiteral("Tarea"), QStringLiteral("Fecha"),
-                                      QStringLiteral("Fuerza (kg)"), QString::fromUtf8("Conclusión")});
+                                      QStringLiteral("Fuerza (kg)"),
+                                      QString::fromUtf8("Conclusión")});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -351,7 +352,8 @@ void CaseMenu::askOpenCase()
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     table->selectRow(table->rowCount() - 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, &chooser);
+    auto *buttons
+        = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, &chooser);
     buttons->button(QDialogButtonBox::Open)->setText(QStringLiteral("Abrir"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
@@ -424,8 +426,8 @@ void CaseMenu::print()
     if (!detailsGivenOrAsked())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
     printer.setDocName(QString::fromUtf8("Evaluación L5/S1"));
     QPrintPreviewDialog preview(&printer, form);
@@ -451,7 +453,8 @@ void CaseMenu::showMethod()
     const kovcore::ReportPage page = kovcore::reportPage(currentCase());
     QString text = qText(page.method) + QStringLiteral("\n\n");
     for (const kovcore::ReportPage::CriterionRow &row : page.criteria)
-        text += QStringLiteral("• %1: %2. %3.\n").arg(qText(row.name), qText(row.limit), qText(row.source));
+        text += QStringLiteral("• %1: %2. %3.\n")
+                    .arg(qText(row.name), qText(row.limit), qText(row.source));
     text += QStringLiteral("\n") + qText(page.stricter);
     QMessageBox box(QMessageBox::Information, QString::fromUtf8("Método y criterios"),
                     qText(page.methodTitle), QMessageBox::Ok, form);
@@ -466,9 +469,10 @@ void CaseMenu::showAbout()
     box.setIcon(QMessageBox::Information);
     box.setText(QStringLiteral("kov %1").arg(kovreport::programVersion()));
     box.setInformativeText(
-        QString::fromUtf8("Fuerza de compresión del disco L5/S1 al levantar o sostener una carga.\n\n"
-                          "kov se distribuye con la licencia MIT.\n"
-                          "Usa Qt %1, con la licencia GNU LGPL versión 3.")
+        QString::fromUtf8(
+            "Fuerza de compresión del disco L5/S1 al levantar o sostener una carga.\n\n"
+            "kov se distribuye con la licencia MIT.\n"
+            "Usa Qt %1, con la licencia GNU LGPL versión 3.")
             .arg(QString::fromLatin1(qVersion())));
     QPushButton *qt = box.addButton(QStringLiteral("Acerca de &Qt"), QMessageBox::HelpRole);
     box.addButton(QMessageBox::Ok);

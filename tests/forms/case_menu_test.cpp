@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/assessment_form.hpp"
 #include "forms/case_menu.hpp"
+
+#include "forms/assessment_form.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "layout_checks.hpp"
@@ -190,7 +191,7 @@ void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
     QVERIFY(fresh);
     QVERIFY(showForm(fresh));
     QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
-    const char *names[] = {"peso_txtbox", "estatura_txtbox", "pobjeto_txtbox",
+    const char *names[] = {"peso_txtbox",      "estatura_txtbox", "pobjeto_txtbox",
                            "angtronco_txtbox", "angbrazo_txtbox", "angantbrazo_txtbox"};
     const char *opening[] = {"40", "1.40", "1", "1", "1", "10"};
     for (int i = 0; i < 6; ++i)
@@ -233,15 +234,16 @@ void CaseMenuTest::exported_pdf_and_copied_report_say_the_case()
     const QString pdf = dir.filePath(u"informe.pdf"_s);
     QVERIFY(!form->caseMenu()->exportPdf(pdf));
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
-    for (const QString &expected : {u"281.33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s,
-                                    u"Begoña Ibáñez"_s, u"3400 N"_s, u"6400 N"_s})
+    for (const QString &expected :
+         {u"281.33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s, u"Begoña Ibáñez"_s,
+          u"3400 N"_s, u"6400 N"_s})
         QVERIFY2(words.contains(expected), qPrintable(expected + u" not in "_s + words));
 
     form->findChild<QAction *>(u"copiar_action"_s)->trigger();
     const QString copied = QGuiApplication::clipboard()->text();
-    for (const QString &expected : {u"281.33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
-                                    u"Empresa: Conservas del Cantábrico"_s,
-                                    u"Peso del objeto (kg): escrito 10, usado 10"_s})
+    for (const QString &expected :
+         {u"281.33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
+          u"Empresa: Conservas del Cantábrico"_s, u"Peso del objeto (kg): escrito 10, usado 10"_s})
         QVERIFY2(copied.contains(expected), qPrintable(expected + u" not in "_s + copied));
 }
 

@@ -37,7 +37,8 @@ bool write(const QString &path, const QByteArray &bytes)
 // Each page's text, as pdftotext reads it in the order it was drawn.
 QStringList pages(const QString &pdf)
 {
-    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    const Run r
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     QStringList list = r.out.split(QChar(u'\f'));
     if (!list.isEmpty() && list.last().trimmed().isEmpty())
         list.removeLast();
@@ -78,7 +79,8 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     // The list: heaviest force first, versions counted, the bad row with its reason.
     const QString &list = text[0];
     const qsizetype heavy = list.indexOf(QStringLiteral("Paletizado 1 568.22 kgf peligroso"));
-    const qsizetype middle = list.indexOf(QStringLiteral("Descarga 2 206.65 kgf seguro +43.35 kgf 7.90 kg"));
+    const qsizetype middle
+        = list.indexOf(QStringLiteral("Descarga 2 206.65 kgf seguro +43.35 kgf 7.90 kg"));
     const qsizetype light = list.indexOf(QStringLiteral("Etiquetado 1"));
     QVERIFY2(heavy >= 0 && middle > heavy && light > middle, qPrintable(list));
     QVERIFY2(list.contains(QStringLiteral("casos.csv:4: peso: «diez» no es un número")),
@@ -90,7 +92,8 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     const QString &versions = text[2];
     QVERIFY2(versions.contains(QStringLiteral("Tarea: Descarga")), qPrintable(versions));
     QVERIFY(versions.contains(QStringLiteral("Versiones de la tarea")));
-    QVERIFY(versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281.33 kgf peligroso")));
+    QVERIFY(
+        versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281.33 kgf peligroso")));
     QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206.65 kgf seguro")));
     QVERIFY2(versions.contains(QRegularExpression(QStringLiteral("-732 N \\(-26[.,]5 %\\)"))),
              qPrintable(versions));
@@ -109,9 +112,9 @@ void InformeTest::an_output_that_cannot_be_written_leaves_nothing()
     QVERIFY2(r.err.contains(QStringLiteral("no se ha escrito nada")), qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"casos.csv"});
 
-    const Run missing = run(QStringLiteral(KOVCALC), {QStringLiteral("--informe"),
-                                                      dir.filePath(QStringLiteral("x.pdf")),
-                                                      dir.filePath(QStringLiteral("no.csv"))});
+    const Run missing = run(QStringLiteral(KOVCALC),
+                            {QStringLiteral("--informe"), dir.filePath(QStringLiteral("x.pdf")),
+                             dir.filePath(QStringLiteral("no.csv"))});
     QCOMPARE(missing.status, 2);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
 }

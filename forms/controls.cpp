@@ -4,7 +4,6 @@
 
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
-#include "forms/screen_reader.hpp"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -122,12 +121,6 @@ QValidator::State LineBreaksDropped::validate(QString &input, int &position) con
     input.truncate(kept);
     position = caret;
     return Acceptable;
-}
-
-ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)
-{
-    installTextBoxAccessibility();
-    setEnabled(false);
 }
 
 } // namespace kovforms

@@ -9,18 +9,19 @@
 
 void AssessmentForm::commitFocusedBox()
 {
-    if (const InputBox *row = inputBoxOf(focusHolder))
-        leaveInputBox(*row);
+    if (const std::optional<kovcore::Field> field = inputFieldOf(focusHolder))
+        leaveInputBox(*field);
 }
 
 void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
 {
-    for (const InputBox &row : inputBoxes) {
-        QLineEdit *box = this->*row.box;
-        box->setText(QString::fromStdString(texts[kovcore::indexOf(row.field)]));
-        leaveInputBox(row);
+    for (const kovcore::Field field : kovcore::allFields) {
+        inputBoxes[kovcore::indexOf(field)]->setText(
+            QString::fromStdString(texts[kovcore::indexOf(field)]));
+        leaveInputBox(field);
     }
     // The focused box shows its committed text selected, as when it gained the focus.
-    if (const InputBox *row = inputBoxOf(focusHolder ? focusHolder : focusWidget()))
-        (this->*row->box)->selectAll();
+    if (const std::optional<kovcore::Field> field
+        = inputFieldOf(focusHolder ? focusHolder : focusWidget()))
+        inputBoxes[kovcore::indexOf(*field)]->selectAll();
 }

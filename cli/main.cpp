@@ -4,6 +4,7 @@
 // kovcalc: the form's calculation from the command line. One case from six options, or whole
 // sheets (CSV) streamed row by row: each value goes through the same commit rules, the model
 // and the result text as in the form, so a row's answer is the form's for the same texts.
+#include "cli/informe_launch.hpp"
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
@@ -13,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -254,6 +256,12 @@ int main(int argc, char **argv)
                                                   "(siguen en avisos)"))
                         ->group(sheetsGroup)
                         ->disable_flag_override();
+    std::string reportFile;
+    CLI::Option *report
+        = app.add_option("--informe", reportFile,
+                         "Informe en PDF de las hojas: las tareas y una página por tarea")
+              ->type_name("PDF")
+              ->group(sheetsGroup);
     app.add_option("archivos", options.files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "
                    "por una tubería)")
@@ -274,6 +282,13 @@ int main(int argc, char **argv)
         return kovcli::exitAllComputed;
     } catch (const CLI::ParseError &error) {
         return usageError(spanishParseError(error));
+    }
+
+    if (report->count() > 0) {
+        if (options.files.empty() || std::find(options.files.begin(), options.files.end(), "-")
+                                         != options.files.end())
+            return usageError("--informe necesita los nombres de las hojas");
+        return kovcli::runReport(reportFile, options.files);
     }
 
     std::string problem;

@@ -3,6 +3,7 @@
 #include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
+#include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
@@ -272,6 +273,8 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         previous = next;
     }
     inputBoxes.front()->setFocus();
+
+    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
 
     // A restored window shows every control whole; the normal geometry grows to it.
     setMinimumSize(kovforms::sizeCoveringControls(this));

@@ -25,11 +25,15 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace kovforms {
+class CaseMenu;
+}
 
 // The assessment form. Closing it deletes it, so it is always created with new.
 class AssessmentForm : public QWidget
@@ -38,6 +42,14 @@ class AssessmentForm : public QWidget
 
 public:
     explicit AssessmentForm(QWidget *parent = nullptr);
+
+    // The case kept beside the boxes (forms/case_menu.hpp) reads and loads them through these.
+    kovforms::CaseMenu *caseMenu() const { return menu; }
+    void commitFocusedBox(); // as leaving it would
+    const kovcore::InputValueSet &committedInputs() const { return inputs; }
+    const kovcore::CaseEntries &caseEntries() const { return entries; }
+    // Each text into its box as if typed there and left: the commit rules, marks and notes.
+    void enterTexts(const std::array<std::string, kovcore::fieldCount> &texts);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +93,7 @@ private:
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;
+    kovforms::CaseMenu *menu = nullptr;
 
     QLabel *titulo_lbl = nullptr;
     // One box per field, indexed by Field, named as the field registry says (peso_txtbox…).

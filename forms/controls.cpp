@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
@@ -69,6 +70,12 @@ void pressWithEnter(QPushButton *button)
     button->setAutoDefault(false); // a default or auto-default button would answer Enter too
     button->setDefault(false);
     button->installEventFilter(new EnterPresses(button));
+}
+
+int clientTop(const QWidget *window)
+{
+    const auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+    return bar ? bar->sizeHint().height() : 0;
 }
 
 QSize sizeCoveringControls(const QWidget *window)

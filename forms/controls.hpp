@@ -40,6 +40,9 @@ QPushButton *makeButton(QWidget *window, const ButtonRow &row);
 // the window's default button: Enter anywhere else still does nothing.
 void pressWithEnter(QPushButton *button);
 
+// Where the window's client area begins below its menu bar: 0 without one.
+int clientTop(const QWidget *window);
+
 // The smallest size of the window that shows all its controls whole, with a margin as wide as
 // the picture's inset in its frame on the right and at the bottom.
 QSize sizeCoveringControls(const QWidget *window);

@@ -3,6 +3,7 @@
 #include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
+#include "forms/controls.hpp"
 #include "forms/pictures.hpp"
 #include "layout_checks.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -303,7 +304,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
     AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
-    QCOMPARE(fresh.size(), QSize(705, 449));
+    QCOMPARE(fresh.size(), QSize(705, 449 + kovforms::clientTop(&fresh)));
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
@@ -408,7 +409,14 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
-    const QList<QWidget *> controls = form->findChildren<QWidget *>();
+    // The layout's controls; the menu bar has a test of its own.
+    QList<QWidget *> controls = form->findChildren<QWidget *>();
+    const QWidget *bar = form->findChild<QWidget *>(u"menu_bar"_s);
+    controls.removeIf([bar](const QObject *w) {
+        while (w && w != bar)
+            w = w->parent();
+        return w != nullptr;
+    });
     QCOMPARE(controls.size(), 14);
     for (QWidget *widget : controls) {
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
@@ -1186,7 +1194,7 @@ void AssessmentFormTest::the_minimum_size_covers_every_control()
     const QRect controls = controlsBounds(form);
     // The frame, and the finish button's lower edge, reach furthest.
     QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
-    QCOMPARE(minimum, QSize(705, 449)); // a margin of 8 beyond them
+    QCOMPARE(minimum, QSize(705, 449 + kovforms::clientTop(form))); // a margin of 8 beyond them
     QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
 
     // Restored to anything smaller, the window keeps them all in view.

@@ -403,11 +403,12 @@ bool CsvReader::peek(char separator, Record &record)
         if (parse(separator, record, length, false) == Parse::Complete) {
             if (!record.cells.empty() || record.tooLong)
                 return true;
-            // An empty line before the first record: it is passed over as next() would.
+            // An empty line before the first record: passed over here, and given by next().
             begin_ += length;
             consumed_ += length;
             line_ += 1;
             ++row_;
+            ++emptyLinesPassed_;
             continue;
         }
         if (!fill() && !eof_)
@@ -417,6 +418,13 @@ bool CsvReader::peek(char separator, Record &record)
 
 bool CsvReader::next(Record &record)
 {
+    if (emptyLinesPassed_ > 0) {
+        record = Record{};
+        record.line = line_ - emptyLinesPassed_;
+        record.row = row_ - emptyLinesPassed_;
+        --emptyLinesPassed_;
+        return true;
+    }
     for (;;) {
         if (begin_ == end_ && !fill())
             return false;

@@ -156,6 +156,7 @@ private:
     std::uint64_t line_ = 1;
     std::uint64_t row_ = 1;
     std::uint64_t consumed_ = 0;
+    std::uint64_t emptyLinesPassed_ = 0; // by peek(), still to be given by next()
     // What a scan finds on its way, for the record it reads.
     std::uint64_t quotedLineFeeds_ = 0;
     bool sawQuote_ = false;

@@ -19,6 +19,7 @@
 #include "forms/pictures.hpp"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+
+namespace kovforms {
+class Notice;
+}
 
 // The assessment form. Closing it deletes it, so it is always created with new.
 class AssessmentForm : public QWidget
@@ -75,11 +81,13 @@ private:
 
     const InputBox *inputBoxOf(const QObject *object) const;
     static std::size_t indexOf(const InputBox &row);
-    void enterInputBox(const InputBox &row, Qt::FocusReason reason);
+    void enterInputBox(const InputBox &row);
     void leaveInputBox(const InputBox &row);
     QString showBoxState(const InputBox &row);
     void showResult();
     void showWhetherResultIsCurrent();
+    QRect boxNoteRoom(const QLineEdit *box) const;
+    QRect resultNoteRoom() const;
     void pictureAboutToBePainted();
     void showPicture(const QPixmap &picture);
     void readPromptAhead(std::size_t index);
@@ -98,6 +106,16 @@ private:
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;
+    // The box whose whole text is selected by its focus-in and not touched since: a click
+    // into it keeps the selection, whether or not that click brought the focus.
+    QLineEdit *selectedOnEntry = nullptr;
+    // The note of the calculation that counted boxes as 0; empty when it counted none.
+    QString countedAsZeroReport;
+
+    QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
+    QWidget *page = nullptr;         // the layout's client area, which holds the controls
+    kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did
+    kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 
     QLabel *titulo_lbl = nullptr;
     QLineEdit *peso_txtbox = nullptr;

@@ -102,7 +102,7 @@ void replaceText(const QString &text)
 }
 
 const QColor warningBackground(0xFF, 0xF4, 0xCE);
-const QColor outOfDateGrey(0x6D, 0x6D, 0x6D);
+const QColor outOfDateGrey(0x5F, 0x5F, 0x5F);
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
@@ -222,6 +222,25 @@ private slots:
     void the_result_tooltip_wraps_to_a_readable_width();
     void a_focused_button_shows_a_plain_focus_mark();
 
+    void a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed_data();
+    void a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed();
+    void a_verdict_worked_out_with_boxes_counted_as_0_greys_under_a_note_naming_them();
+    void contrast_is_worked_out_as_wcag_says_data();
+    void contrast_is_worked_out_as_wcag_says();
+    void a_marked_box_stands_out_from_the_box_and_the_window_data();
+    void a_marked_box_stands_out_from_the_box_and_the_window();
+    void the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_its_background();
+    void a_window_smaller_than_the_layout_scrolls_to_every_control_data();
+    void a_window_smaller_than_the_layout_scrolls_to_every_control();
+    void a_click_into_a_box_selected_on_entry_keeps_the_selection_data();
+    void a_click_into_a_box_selected_on_entry_keeps_the_selection();
+
+    void the_tab_into_the_result_is_heard_once_in_order_data();
+    void the_tab_into_the_result_is_heard_once_in_order();
+    void leaving_a_box_tells_only_its_note_and_the_next_focus_data();
+    void leaving_a_box_tells_only_its_note_and_the_next_focus();
+    void the_result_going_out_of_date_is_told_once();
+
 private:
     template <typename T = QWidget> T *control(const QString &name) const
     {
@@ -291,7 +310,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
     AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
-    QCOMPARE(fresh.size(), QSize(705, 449));
+    QCOMPARE(fresh.size(), QSize(705, 487));
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
@@ -396,11 +415,15 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
-    const QList<QWidget *> controls = form->findChildren<QWidget *>();
-    QCOMPARE(controls.size(), 14);
+    // The layout's fourteen controls and the two notes, on the page that scrolls.
+    const QList<QWidget *> controls = control("pagina")->findChildren<QWidget *>();
+    QCOMPARE(controls.size(), 16);
     for (QWidget *widget : controls) {
-        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
+        // A note is named by what it says, and says nothing until it is shown.
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification)
+            continue;
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
     }
 }
 
@@ -744,17 +767,23 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first_d
     QTest::addColumn<QStringList>("typed"); // typed into the boxes before the one clicked away from
     QTest::addColumn<QString>("last");      // typed into the box that has the focus at the click
     QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("zeroed"); // the boxes counted as 0, as the note names them
 
     // Only what was committed counts; the other boxes are 0, so with no trunk angle the
     // force is the body weight share 0.475 W.
+    const QString allButWeight
+        = u"estatura, peso del objeto, ángulo del tronco, ángulo del brazo y ángulo del antebrazo"_s;
     QTest::newRow("right after opening, the body weight's 40 alone")
-        << QStringList{} << u""_s << u"19."_s;
-    QTest::newRow("a body weight just typed") << QStringList{} << u"150"_s << u"71.25"_s;
+        << QStringList{} << u""_s << u"19."_s << allButWeight;
+    QTest::newRow("a body weight just typed")
+        << QStringList{} << u"150"_s << u"71.25"_s << allButWeight;
     QTest::newRow("a body weight typed out of range is held first")
-        << QStringList{} << u"999"_s << u"71.25"_s;
+        << QStringList{} << u"999"_s << u"71.25"_s << allButWeight;
     QTest::newRow("letters in the body weight box bring back its 40")
-        << QStringList{} << u"abc"_s << u"19."_s;
-    QTest::newRow("a trunk angle just typed") << QStringList{"", "", ""} << u"30"_s << u"56.67"_s;
+        << QStringList{} << u"abc"_s << u"19."_s << allButWeight;
+    QTest::newRow("a trunk angle just typed")
+        << QStringList{"", "", ""} << u"30"_s << u"56.67"_s
+        << u"ángulo del brazo y ángulo del antebrazo"_s;
 }
 
 void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
@@ -762,6 +791,7 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QFETCH(QStringList, typed);
     QFETCH(QString, last);
     QFETCH(QString, result);
+    QFETCH(QString, zeroed);
 
     enterValues(typed);
     if (!last.isEmpty())
@@ -769,8 +799,14 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
     QCOMPARE(focused(), box("resuno_txtbox"));
     QCOMPARE(box("resuno_txtbox")->text(), result);
+    // Worked out with boxes counted as 0: the verdict keeps its words but not its colour.
     QCOMPARE(box("concl_txtbox")->text(), QStringLiteral("El levantamiento es seguro"));
-    QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text), darkBlue);
+    QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text),
+             outOfDateGrey);
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), u"Calculado con 0 en: "_s + zeroed
+                               + u". Pase por esos cuadros para usar sus valores."_s);
 }
 
 void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour_data()
@@ -1018,6 +1054,10 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
              greys ? outOfDateGrey : verdictColour);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    const QString outOfDate
+        = u"El resultado ya no corresponde a los valores: vuelva al cuadro del resultado"_s;
+    QCOMPARE(note->isVisible() && note->text() == outOfDate, greys);
     if (greys) {
         QVERIFY(showsColour(conclusion, outOfDateGrey));
         QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
@@ -1031,6 +1071,7 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     }
 
     QVERIFY(moveFocusTo("resuno_txtbox"));
+    QVERIFY(!note->isVisible());
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
              conclusion->text().endsWith(u"seguro") ? darkBlue : darkRed);
@@ -1172,17 +1213,18 @@ void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form()
 void AssessmentFormTest::the_minimum_size_covers_every_control()
 {
     const QSize minimum = form->minimumSize();
-    const QRect controls = controlsBounds(form);
-    // The frame, and the finish button's lower edge, reach furthest.
-    QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
-    QCOMPARE(minimum, QSize(705, 449)); // a margin of 8 beyond them
+    const QRect controls = controlsBounds(control("pagina"));
+    // The frame reaches furthest to the right, the room of the note under the result furthest
+    // down, the room of a box's note furthest to the left.
+    QCOMPARE(controls, QRect(QPoint(8, 8), QPoint(696, 478)));
+    QCOMPARE(minimum, QSize(705, 487)); // a margin of 8 beyond them
     QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
 
     // Restored to anything smaller, the window keeps them all in view.
     form->showNormal();
     form->resize(320, 200);
     QTRY_COMPARE(form->size(), minimum);
-    for (QWidget *child : form->findChildren<QWidget *>())
+    for (QWidget *child : control("pagina")->findChildren<QWidget *>())
         QVERIFY2(form->rect().contains(QRect(child->mapTo(form, QPoint(0, 0)), child->size())),
                  qPrintable(child->objectName()));
 }
@@ -1408,18 +1450,21 @@ void AssessmentFormTest::a_value_not_kept_is_announced_as_the_box_is_left()
     QCOMPARE(accessible->role(), QAccessible::Notification);
     QCOMPARE(accessible->text(QAccessible::Name), announced);
     QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
-    // Beside the box it speaks of, clear of the box the focus went to.
+    // Beside the box it speaks of, level with it, and clear of every control: above all of
+    // the picture, whose question and drawing it would hide.
     QLineEdit *left = box(name);
-    const QRect noticeArea(notice->mapTo(form, QPoint(0, 0)), notice->size());
-    QVERIFY(!noticeArea.intersects(focused()->geometry()));
-    QVERIFY(!noticeArea.intersects(left->geometry()));
-    QVERIFY(qAbs(noticeArea.center().y() - left->geometry().center().y()) <= 2);
-    // It goes by itself after a few seconds, without any key.
-    const auto *timer = notice->findChild<QTimer *>();
-    QVERIFY(timer && timer->isActive() && timer->isSingleShot());
-    QVERIFY(timer->interval() >= 3000 && timer->interval() <= 10000);
-    QMetaObject::invokeMethod(const_cast<QTimer *>(timer), "timeout", Qt::DirectConnection);
-    QVERIFY(!notice->isVisible());
+    QCOMPARE(notice->parentWidget(), left->parentWidget());
+    QVERIFY(qAbs(notice->geometry().center().y() - left->geometry().center().y()) <= 2);
+    QVERIFY(notice->geometry().right() < left->x());
+    for (QWidget *other : control("pagina")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != notice && other->isVisible())
+            QVERIFY2(!notice->geometry().intersects(other->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    // The whole note shows, however long: it wraps within its room.
+    QVERIFY(notice->width() <= left->x());
+    QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+    QVERIFY(!notice->findChild<QTimer *>()); // it does not go by itself
 }
 
 void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note_data()

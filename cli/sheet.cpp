@@ -5,6 +5,7 @@
 #include "cli/memory_io.hpp"
 #include "cli/row.hpp"
 #include "entry/number.hpp"
+#include "model/criterion.hpp"
 #include "model/result.hpp"
 
 #include <array>
@@ -575,7 +576,7 @@ private:
                 reasons = outcome_.notes;
         }
         if (reasons.empty()) {
-            if (!(outcome_.force < kovcore::safeLimit))
+            if (!kovcore::verdictCriterion.isSafe(outcome_.force))
                 ++summary_.dangerous;
         } else {
             outcome_.computed = false;

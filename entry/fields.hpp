@@ -26,15 +26,21 @@ struct FieldRule
     std::string_view initialText;          // what the box shows before anything is typed
     std::string_view rangeText;            // the range as the prompt pictures write it
     DecimalValue InputValueSet::*variable; // nullptr for the forearm angle, an int16 of its own
+    std::string_view accessibleName;       // the box's name, and the field's in a list
 };
 
 inline constexpr std::array<FieldRule, 6> fieldRules{{
-    {Field::BodyWeight, 40, 150, "40", "150", "40", "40 a 150", &InputValueSet::actual1},
-    {Field::Stature, 1.4, 2.1, "1.4", "2.1", "1.40", "1.40 a 2.10", &InputValueSet::actual2},
-    {Field::ObjectWeight, 1, 50, "1", "50", "1", "1 a 50", &InputValueSet::actual3},
-    {Field::TrunkAngle, 1, 45, "1", "45", "1", "1 a 45", &InputValueSet::actual4},
-    {Field::ArmAngle, 1, 180, "1", "180", "1", "1 a 180", &InputValueSet::actual5},
-    {Field::ForearmAngle, 10, 180, "10", "180", "10", "10 a 180", nullptr},
+    {Field::BodyWeight, 40, 150, "40", "150", "40", "40 a 150", &InputValueSet::actual1,
+     "Peso de la persona"},
+    {Field::Stature, 1.4, 2.1, "1.4", "2.1", "1.40", "1.40 a 2.10", &InputValueSet::actual2,
+     "Estatura de la persona"},
+    {Field::ObjectWeight, 1, 50, "1", "50", "1", "1 a 50", &InputValueSet::actual3,
+     "Peso del objeto"},
+    {Field::TrunkAngle, 1, 45, "1", "45", "1", "1 a 45", &InputValueSet::actual4,
+     "Ángulo del tronco"},
+    {Field::ArmAngle, 1, 180, "1", "180", "1", "1 a 180", &InputValueSet::actual5,
+     "Ángulo del brazo"},
+    {Field::ForearmAngle, 10, 180, "10", "180", "10", "10 a 180", nullptr, "Ángulo del antebrazo"},
 }};
 
 inline constexpr std::size_t fieldCount = fieldRules.size();

@@ -8,9 +8,8 @@
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/assessment.hpp"
-#include "model/compression.hpp"
+#include "model/case_text.hpp"
 #include "model/result.hpp"
-#include "model/safety.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -83,46 +81,6 @@ void nameByText(QLabel *label)
     label->setAccessibleName(label->text().trimmed());
 }
 
-// A typed text as a note quotes it: without its blanks, and cut short when very long.
-QString quoted(const QString &typed)
-{
-    constexpr qsizetype longest = 24;
-    const QString text = typed.trimmed();
-    return text.size() > longest ? text.left(longest - 1) + QChar(0x2026) : text;
-}
-
-// What the box shows next to a value it did not keep: what was typed and what is used.
-QString commitNote(kovcore::CommitOutcome outcome, const QString &typed, const QString &used)
-{
-    switch (outcome) {
-    case kovcore::CommitOutcome::HeldToUpper:
-        return QString::fromUtf8("Se escribió %1; el máximo es %2, se usa %2")
-            .arg(quoted(typed), used);
-    case kovcore::CommitOutcome::HeldToLower:
-        return QString::fromUtf8("Se escribió %1; el mínimo es %2, se usa %2")
-            .arg(quoted(typed), used);
-    case kovcore::CommitOutcome::NotANumber:
-        if (typed.trimmed().isEmpty())
-            return QString::fromUtf8("El cuadro quedó vacío; se usa %1").arg(used);
-        return QString::fromUtf8("Se escribió «%1», que no es un número; se usa %2")
-            .arg(quoted(typed), used);
-    case kovcore::CommitOutcome::Rounded:
-        return QString::fromUtf8("Se escribió %1; se usan grados enteros: %2")
-            .arg(quoted(typed), used);
-    case kovcore::CommitOutcome::Kept:
-        break;
-    }
-    return {};
-}
-
-// What a box never committed shows once a calculation has counted it as 0.
-QString countedAsZeroNote(const QString &shown)
-{
-    return QString::fromUtf8("Este cuadro no se ha confirmado: el cálculo usa 0, no %1. Pase por "
-                             "él para usar su valor.")
-        .arg(quoted(shown));
-}
-
 // A long note wraps in its tooltip: as rich text, which Qt lays out to a readable width.
 QString wrappedToolTip(const QString &text)
 {
@@ -166,91 +124,23 @@ void setResultNote(QLineEdit *result, const QString &note, const QString &descri
     result->setAccessibleDescription(description);
 }
 
-QString lowerFirst(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text;
-}
-
-// "a", "a y b", "a, b y c".
-QString spokenList(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ")
-           + items.last();
-}
-
-// How the note under the result names a box that a calculation counted as 0.
-constexpr std::array<const char *, kovcore::fieldCount> listedNames{
-    "peso de la persona", "estatura",         "peso del objeto",
-    "ángulo del tronco",  "ángulo del brazo", "ángulo del antebrazo"};
-
-// What the note under the result says of a calculation that counted boxes as 0: nothing when
-// it counted none.
-QString calculatedWithZerosNote(const QStringList &unvisited)
-{
-    if (unvisited.isEmpty())
-        return {};
-    return QString::fromUtf8("Calculado con 0 en: %1. Pase por esos cuadros para usar sus valores.")
-        .arg(spokenList(unvisited));
-}
-
-// What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
-// heaviest object that is safe in the posture, and what the force was worked out from that
-// was not what the user typed.
-QString resultReportText(const kovcore::Assessment &assessment, QString shownForce,
-                         std::string_view verdict, const QStringList &held,
-                         const QStringList &unvisited)
-{
-    if (shownForce.endsWith(u'.'))
-        shownForce.chop(1); // "19." reads as 19 kg
-    if (shownForce.startsWith(u'.'))
-        shownForce.prepend(u'0');
-    QString report = QString::fromUtf8("%1 kg de fuerza de compresión (%2 N). %3.")
-                         .arg(shownForce, QString::number(assessment.newtons), toQString(verdict));
-
-    if (!assessment.heaviestSafeHundredths) {
-        report
-            += QString::fromUtf8(" En esta postura ningún objeto es seguro, ni siquiera de 1 kg.");
-    } else {
-        const int heaviest = *assessment.heaviestSafeHundredths;
-        report += QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en "
-                                    "esta postura: %1 kg%2.")
-                      .arg(QString::fromStdString(kovcore::hundredthsText(heaviest)),
-                           heaviest == kovcore::heaviestObjectHundredths
-                               ? QString::fromUtf8(", el máximo que admite el cuadro")
-                               : QString());
-    }
-    if (!held.isEmpty())
-        report += QString::fromUtf8(" Valores llevados a un límite: %1.").arg(spokenList(held));
-    if (!unvisited.isEmpty())
-        report += QString::fromUtf8(" Cuadros sin visitar, contados como 0: %1.")
-                      .arg(spokenList(unvisited));
-    return report;
-}
-
 } // namespace
 
 constexpr std::array<AssessmentForm::InputBox, kovcore::fieldCount> AssessmentForm::inputBoxes{{
     {&AssessmentForm::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
-     "Peso de la persona", "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
+     "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
     {&AssessmentForm::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox",
-     R"(c:\KOV\kov2.bmp)", "Estatura de la persona", "en metros",
-     "¿Cuál es la estatura de la persona?", nullptr},
+     R"(c:\KOV\kov2.bmp)", "en metros", "¿Cuál es la estatura de la persona?", nullptr},
     {&AssessmentForm::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox",
-     R"(c:\KOV\KOV3.BMP)", "Peso del objeto", "en kilogramos", "¿Cuál es el peso del objeto?",
-     nullptr},
+     R"(c:\KOV\KOV3.BMP)", "en kilogramos", "¿Cuál es el peso del objeto?", nullptr},
     {&AssessmentForm::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox",
-     R"(c:\KOV\KOV4.BMP)", "Ángulo del tronco", "en grados", "¿Cuál es el ángulo del tronco?",
+     R"(c:\KOV\KOV4.BMP)", "en grados", "¿Cuál es el ángulo del tronco?",
      "Se mide desde la vertical: 0° es de pie"},
     {&AssessmentForm::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox",
-     R"(c:\KOV\KOV5.BMP)", "Ángulo del brazo", "en grados", "¿Cuál es el ángulo del brazo?",
+     R"(c:\KOV\KOV5.BMP)", "en grados", "¿Cuál es el ángulo del brazo?",
      "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
     {&AssessmentForm::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
-     R"(c:\KOV\KOV6.BMP)", "Ángulo del antebrazo", "en grados enteros",
-     "¿Cuál es el ángulo del antebrazo?",
+     R"(c:\KOV\KOV6.BMP)", "en grados enteros", "¿Cuál es el ángulo del antebrazo?",
      "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
      "180° hacia arriba"},
 }};
@@ -264,7 +154,7 @@ QString AssessmentForm::rangeOf(const InputBox &row)
 QString AssessmentForm::descriptionOf(const InputBox &row)
 {
     QString description = QStringLiteral("%1, %2, %3")
-                              .arg(QString::fromUtf8(row.accessibleName),
+                              .arg(toQString(kovcore::ruleFor(row.field).accessibleName),
                                    QString::fromUtf8(row.unit), rangeOf(row));
     if (row.measuringRule)
         description += QStringLiteral(". ") + QString::fromUtf8(row.measuringRule);
@@ -332,7 +222,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
             = makeBox<kovforms::MarkedTextBox>(page, row.name, toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
         top += 600;
         box->setValidator(dropLineBreaks);
-        box->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        box->setAccessibleName(toQString(kovcore::ruleFor(row.field).accessibleName));
         const QString description = descriptionOf(row);
         setNote(box, description, description);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -393,10 +283,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     concl_txtbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     concl_txtbox->setEnabled(false);
     concl_txtbox->setAccessibleName(QString::fromUtf8("Conclusión"));
-    concl_txtbox->setAccessibleDescription(
-        QString::fromUtf8("El levantamiento es seguro con una fuerza de menos de %1 kg, "
-                          "y peligroso a partir de ella")
-            .arg(kovcore::safeLimit));
+    concl_txtbox->setAccessibleDescription(QString::fromStdString(kovcore::verdictRuleText()));
 
     terminar_cmdbtn = kovforms::makeButton(
         page, {"terminar_cmdbtn", QStringLiteral("Terminar"), fromTwips(7680, 6120, 1692, 492),
@@ -601,19 +488,12 @@ void AssessmentForm::enterInputBox(const InputBox &row)
 void AssessmentForm::leaveInputBox(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
-    const QString typed = box->text();
-    const kovcore::CommitResult committed
-        = kovcore::commitBox(row.field, typed.toStdString(), inputs);
-    if (committed.outcome == kovcore::CommitOutcome::NotANumber)
+    const kovcore::FieldEntry &entry
+        = kovcore::commitEntry(row.field, box->text().toStdString(), inputs, entries);
+    if (entry.outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
-    const QString used = QString::fromStdString(committed.shown);
-    box->setText(used);
+    box->setText(QString::fromStdString(entry.shown));
 
-    BoxState &state = boxStates[indexOf(row)];
-    state.committed = true;
-    state.outcome = committed.outcome;
-    state.typed = committed.outcome == kovcore::CommitOutcome::Kept ? QString() : typed;
-    state.used = used;
     const QString note = showBoxState(row);
     if (!note.isEmpty())
         // Heard as the box is left, not only on returning to it.
@@ -627,17 +507,19 @@ void AssessmentForm::leaveInputBox(const InputBox &row)
 QString AssessmentForm::showBoxState(const InputBox &row)
 {
     QLineEdit *box = this->*row.box;
-    BoxState &state = boxStates[indexOf(row)];
-    const QString note = state.committed       ? commitNote(state.outcome, state.typed, state.used)
-                         : state.countedAsZero ? countedAsZeroNote(box->text())
-                                               : QString();
+    const kovcore::FieldEntry &entry = entries[kovcore::indexOf(row.field)];
+    BoxMark &mark = boxMarks[indexOf(row)];
+    const QString note = QString::fromStdString(
+        entry.committed      ? kovcore::commitNote(entry)
+        : mark.countedAsZero ? kovcore::countedAsZeroNote(box->text().toStdString())
+                             : std::string());
     // Most commits leave a box as it was shown; the palette and the texts are not set again.
-    if (note == state.shownNote)
+    if (note == mark.shownNote)
         return note;
-    state.shownNote = note;
+    mark.shownNote = note;
     using Mark = kovforms::MarkedTextBox::Mark;
     static_cast<kovforms::MarkedTextBox *>(box)->setMark(note.isEmpty() ? Mark::None
-                                                         : state.committed ? Mark::NotAsTyped
+                                                         : entry.committed ? Mark::NotAsTyped
                                                                            : Mark::CountedAsZero);
     if (note.isEmpty()) {
         setNote(box, descriptionOf(row), descriptionOf(row));
@@ -664,34 +546,21 @@ QRect AssessmentForm::resultNoteRoom() const
 
 void AssessmentForm::showResult()
 {
-    QStringList held;
-    QStringList unvisited;
-    QStringList zeroed;
     for (const InputBox &row : inputBoxes) {
-        BoxState &state = boxStates[indexOf(row)];
-        const QString name = lowerFirst(QString::fromUtf8(row.accessibleName));
-        if (!state.committed) {
-            unvisited << name;
-            zeroed << QString::fromUtf8(listedNames[indexOf(row)]);
-            state.countedAsZero = true;
+        if (!entries[kovcore::indexOf(row.field)].committed) {
+            boxMarks[indexOf(row)].countedAsZero = true;
             showBoxState(row);
-        } else if (state.outcome == kovcore::CommitOutcome::HeldToUpper
-                   || state.outcome == kovcore::CommitOutcome::HeldToLower) {
-            held << QString::fromUtf8("%1 (se escribió %2, se usa %3)")
-                        .arg(name, quoted(state.typed), state.used);
         }
     }
 
-    // The model's own run, which leaves the set normalised, and what else it tells.
-    const double force = kovcore::compressionForce(inputs);
-    const kovcore::Assessment assessment{force, kovcore::forceNewtons(force),
-                                         kovcore::heaviestSafeObjectHundredths(inputs)};
-    const QString shownForce = QString::fromStdString(kovcore::resultText(force));
-    resuno_txtbox->setText(shownForce);
-    const kovcore::Verdict verdict = kovcore::verdictFor(force);
+    // The same calculation kovcalc makes; the set is left as the boxes committed it.
+    const kovcore::Assessment assessment = kovcore::assess(inputs);
+    resuno_txtbox->setText(QString::fromStdString(kovcore::resultText(assessment.force)));
+    const kovcore::Verdict verdict = kovcore::verdictFor(assessment.force);
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
-    resultReport = resultReportText(assessment, shownForce, verdict.text, held, unvisited);
+    resultReport = QString::fromStdString(kovcore::resultReportText(assessment, entries));
+    spokenReport = QString::fromStdString(kovcore::spokenResultReport(assessment, entries));
     concl_txtbox->setText(toQString(verdict.text));
     verdictColour = QColor(verdict.red, verdict.green, verdict.blue);
 
@@ -699,7 +568,7 @@ void AssessmentForm::showResult()
     for (const InputBox &row : inputBoxes)
         used[indexOf(row)] = kovcore::committedValue(inputs, row.field);
     usedByResult = used;
-    countedAsZeroReport = calculatedWithZerosNote(zeroed);
+    countedAsZeroReport = QString::fromStdString(kovcore::countedAsZeroResultNote(entries));
     resultShownCurrent.reset(); // a new report to show
     showWhetherResultIsCurrent();
 }
@@ -730,7 +599,7 @@ void AssessmentForm::showWhetherResultIsCurrent()
     using Telling = kovforms::Notice::Telling;
     if (current) {
         resuno_txtbox->setPalette(QPalette());
-        setResultNote(resuno_txtbox, resultReport, resultReport);
+        setResultNote(resuno_txtbox, resultReport, spokenReport);
         // Heard with the result, in its report, as the result box takes the focus.
         if (countedAsZeroReport.isEmpty())
             resultNote->clear();

@@ -13,7 +13,7 @@
 // notifications held back, so that a screen reader hears it all with the focus that follows.
 #pragma once
 
-#include "entry/commit.hpp"
+#include "entry/case_entries.hpp"
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "forms/pictures.hpp"
@@ -56,22 +56,18 @@ private:
         kovcore::Field field;
         const char *name;        // objectName, the control name
         const char *pictureFile; // fixed path of the box's prompt picture
-        const char *accessibleName;
         const char *unit;
         const char *question;      // the prompt picture's question
         const char *measuringRule; // for an angle, how the picture says to measure it
     };
     static const std::array<InputBox, kovcore::fieldCount> inputBoxes;
 
-    // What the last commit of a box did, and whether the box has been committed at all.
-    struct BoxState
+    // How a box is marked: whether a calculation has counted it as 0 before it was ever
+    // committed, and the note it shows now (empty for none, as the form opens).
+    struct BoxMark
     {
-        bool committed = false;
-        bool countedAsZero = false; // by a calculation, before the box was ever committed
-        kovcore::CommitOutcome outcome = kovcore::CommitOutcome::Kept;
-        QString typed;     // as typed, when it was not kept
-        QString used;      // what the box got back
-        QString shownNote; // the note the box shows now; empty for none, as the form opens
+        bool countedAsZero = false;
+        QString shownNote;
     };
 
     // What the box is for, with its unit, range and measuring rule; and what its picture asks.
@@ -93,10 +89,12 @@ private:
     void readPromptAhead(std::size_t index);
 
     kovcore::InputValueSet inputs;
-    std::array<BoxState, kovcore::fieldCount> boxStates;
+    kovcore::CaseEntries entries; // what became of each box's typed text
+    std::array<BoxMark, kovcore::fieldCount> boxMarks;
     // The values the last calculation used, one per box; none before the first.
     std::optional<std::array<double, kovcore::fieldCount>> usedByResult;
-    QString resultReport; // what the last calculation told, for the tooltip and screen readers
+    QString resultReport; // what the last calculation told, for the tooltip and What's This
+    QString spokenReport; // the same without the figure, which a screen reader reads as the value
     QColor verdictColour; // of the last calculation's verdict
     // Whether the result boxes show the last calculation as current; nothing until they show
     // one state or the other, and again after each calculation.

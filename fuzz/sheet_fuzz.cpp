@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(force == "." || force == "," || (r && *r >= 0), "a force that is not a number");
             const std::string_view verdict = cellOf("conclusion");
             require(verdict == kovcore::verdictFor(0).text
-                        || verdict == kovcore::verdictFor(kovcore::safeLimit).text,
+                        || verdict
+                               == kovcore::verdictFor(std::numeric_limits<double>::infinity()).text,
                     "a verdict that is not one of the two");
         }
     }

@@ -3,8 +3,8 @@
 #include "model/compression.hpp"
 
 #include "entry/fields.hpp"
+#include "model/criterion.hpp"
 #include "model/posture.hpp"
-#include "model/result.hpp"
 
 #include <array>
 #include <cmath>
@@ -40,21 +40,30 @@ double normalise(DecimalValue &value)
 // built with contraction into fused multiply-adds turned off. The object's weight enters
 // only as the last term of the moment and in the vertical component, so everything before
 // those is the same for every object.
+namespace {
+
+// Shares of the stature; the upper arm's own term carries no stature factor.
+LeverArms leverArmsFrom(double S, double sinT, double sinB, double sinA)
+{
+    return {(0.101 * S) * sinT, 0.2337 * (S * sinT) + sinB * 0.0827,
+            (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.082 * S) * sinA,
+            (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.1907 * S) * sinA};
+}
+
+} // namespace
+
+LeverArms leverArms(double S, double T, double B, double A)
+{
+    return leverArmsFrom(S, sinDegrees(T), sinDegrees(B), sinDegrees(A));
+}
+
 PostureTerms postureTerms(double W, double S, double T, double B, double A)
 {
     const double sinT = sinDegrees(T);
-    const double sinB = sinDegrees(B);
-    const double sinA = sinDegrees(A);
-
-    // Lever arms about L5/S1, in metres, as shares of the stature. The upper arm's own
-    // term carries no stature factor.
-    const double trunk = (0.101 * S) * sinT;
-    const double upperArm = 0.2337 * (S * sinT) + sinB * 0.0827;
-    const double forearm = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.082 * S) * sinA;
-    const double hand = (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.1907 * S) * sinA;
-
-    return {((0.363 * W) * trunk + (0.062 * W) * upperArm) + (0.05 * W) * forearm, hand, sinT,
-            cosDegrees(T), 0.475 * W};
+    const LeverArms lever = leverArmsFrom(S, sinT, sinDegrees(B), sinDegrees(A));
+    return {((0.363 * W) * lever.trunk + (0.062 * W) * lever.upperArm)
+                + (0.05 * W) * lever.forearm,
+            lever.hand, sinT, cosDegrees(T), 0.475 * W};
 }
 
 PostureTerms postureTerms(const InputValueSet &inputs)
@@ -65,26 +74,16 @@ PostureTerms postureTerms(const InputValueSet &inputs)
         committedValue(inputs, Field::ForearmAngle));
 }
 
-namespace {
-
-struct Components
-{
-    double horizontal;
-    double vertical;
-};
-
-// The force's two components; forceWithObject() and safeWithObject() share them bit for bit.
-Components components(const PostureTerms &posture, double P)
+// forceWithObject(), safeWithObject() and the figure's force arrow share them bit for bit.
+ForceComponents forceComponents(const PostureTerms &posture, double P)
 {
     const double F = 20 * (posture.bodyMoment + P * posture.handLever);
     return {F * posture.sinTrunk, ((F * posture.cosTrunk) + posture.bodyCarried) + P};
 }
 
-} // namespace
-
 double forceWithObject(const PostureTerms &posture, double P)
 {
-    const auto [horizontal, vertical] = components(posture, P);
+    const auto [horizontal, vertical] = forceComponents(posture, P);
 
     // With no horizontal component the arctangent route is 0/0; the force is then the
     // vertical component alone.
@@ -97,27 +96,30 @@ double forceWithObject(const PostureTerms &posture, double P)
 
 bool safeWithObject(const PostureTerms &posture, double P)
 {
-    const auto [horizontal, vertical] = components(posture, P);
+    const auto [horizontal, vertical] = forceComponents(posture, P);
 
     // For v > 0, h / sin(atan(h / v)) is sqrt(h² + v²) in exact arithmetic. Computed, it is a
     // division, atan, sin and a division, each within an ulp or so of its exact result, and
     // neither atan nor sin magnifies a relative error on the way (sin(atan x) is
-    // x / sqrt(1 + x²)); the length below is a few roundings off too. The two agree to well
-    // within 1e-14 relatively, so where the length is more than 1e-9 of the limit away from
-    // it, the length alone decides the comparison. The bounds keep the squares and the
-    // quotient clear of overflow and subnormals.
+    // x / sqrt(1 + x²)); the length below is a few roundings off too, and taking it into the
+    // criterion's unit one more. The two agree to well within 1e-14 relatively, so where the
+    // length is more than 1e-9 of the limit away from it, the length alone decides the
+    // comparison. The bounds keep the squares and the quotient clear of overflow and
+    // subnormals.
     constexpr double tiny = 0x1p-400;
     constexpr double huge = 0x1p400;
+    constexpr Criterion criterion = verdictCriterion;
     const double h = std::fabs(horizontal);
     if (vertical > tiny && vertical < huge && h > tiny && h < huge) {
-        const double length = std::sqrt(horizontal * horizontal + vertical * vertical);
-        constexpr double margin = 1e-9 * safeLimit;
-        if (length < safeLimit - margin)
+        const double length
+            = criterion.inUnit(std::sqrt(horizontal * horizontal + vertical * vertical));
+        constexpr double margin = 1e-9 * criterion.limit;
+        if (length < criterion.limit - margin)
             return true;
-        if (length > safeLimit + margin)
+        if (length > criterion.limit + margin)
             return false;
     }
-    return forceWithObject(posture, P) < safeLimit; // too close to call, or an odd case
+    return criterion.isSafe(forceWithObject(posture, P)); // too close to call, or an odd case
 }
 
 double compressionForce(InputValueSet &inputs)

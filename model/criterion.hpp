@@ -16,8 +16,8 @@ enum class ForceUnit { KilogramForce, Newton };
 // verdict never disagrees with the newtons shown beside it.
 struct Criterion
 {
-    std::string_view name;   // how a report names it
-    double limit;            // in unit
+    std::string_view name; // how a report names it
+    double limit;          // in unit
     ForceUnit unit;
     std::string_view source; // where the figure comes from
 
@@ -30,7 +30,19 @@ struct Criterion
     constexpr bool isSafe(double r) const { return inUnit(r) < limit; }
     // How far the force stays below the limit (negative above it), in the criterion's unit.
     constexpr double margin(double r) const { return limit - inUnit(r); }
+    // The limit in kilograms-force, where the model's own arithmetic needs it (a first guess
+    // at the heaviest safe object); the verdict itself always compares in the unit above.
+    constexpr double limitInKilogramsForce() const
+    {
+        return unit == ForceUnit::Newton ? limit / standardGravity : limit;
+    }
 };
+
+// The symbol the program writes after a force in this unit.
+constexpr std::string_view unitSymbol(ForceUnit unit)
+{
+    return unit == ForceUnit::Newton ? "N" : "kg";
+}
 
 // The one that gives kov's verdict, everywhere.
 inline constexpr Criterion verdictCriterion{
@@ -47,7 +59,7 @@ inline constexpr Criterion nioshMaximumPermissibleLimit{
     "Límite máximo permisible (NIOSH 1981)", 6400.0, ForceUnit::Newton, nioshWorkPracticesGuide};
 
 // What a report sets the force beside, the verdict's criterion first.
-inline constexpr std::array<Criterion, 3> reportedCriteria{
-    verdictCriterion, nioshActionLimit, nioshMaximumPermissibleLimit};
+inline constexpr std::array<Criterion, 3> reportedCriteria{verdictCriterion, nioshActionLimit,
+                                                           nioshMaximumPermissibleLimit};
 
 } // namespace kovcore

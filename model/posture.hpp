@@ -20,6 +20,18 @@ struct PostureTerms
     double bodyCarried; // share of the body weight above L5/S1, kg
 };
 
+// The lever arms about L5/S1, in metres: how far forward of the disc each segment's weight
+// and the load act.
+struct LeverArms
+{
+    double trunk;
+    double upperArm;
+    double forearm;
+    double hand;
+};
+
+LeverArms leverArms(double stature, double trunkAngle, double armAngle, double forearmAngle);
+
 // committedNumber(value), and the variable then holds that number.
 double normalise(DecimalValue &value);
 
@@ -29,10 +41,19 @@ PostureTerms postureTerms(double bodyWeight, double stature, double trunkAngle, 
 // The same from the committed values, read as the model reads them; the set is left as it is.
 PostureTerms postureTerms(const InputValueSet &inputs);
 
+// The force's horizontal and vertical components, in kilograms-force.
+struct ForceComponents
+{
+    double horizontal;
+    double vertical;
+};
+
+ForceComponents forceComponents(const PostureTerms &posture, double objectWeight);
+
 double forceWithObject(const PostureTerms &posture, double objectWeight);
 
-// forceWithObject(posture, objectWeight) < safeLimit, always the same answer, but mostly
-// without the arctangent route.
+// verdictCriterion.isSafe(forceWithObject(posture, objectWeight)), always the same answer, but
+// mostly without the arctangent route.
 bool safeWithObject(const PostureTerms &posture, double objectWeight);
 
 // The heaviest safe object in hundredths of a kilogram, found by stepping from a start in

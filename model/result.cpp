@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "model/result.hpp"
 
+#include "model/criterion.hpp"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -112,7 +114,7 @@ std::string resultTextByExpansion(double r)
 
 Verdict verdictFor(double r)
 {
-    if (r < safeLimit)
+    if (verdictCriterion.isSafe(r))
         return {"El levantamiento es seguro", 0, 0, 128};
     return {"El levantamiento es peligroso", 128, 0, 0};
 }

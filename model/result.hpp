@@ -23,8 +23,7 @@ struct Verdict
     std::string_view text;
     std::uint8_t red, green, blue;
 };
+// Safe or dangerous by verdictCriterion (model/criterion.hpp).
 Verdict verdictFor(double r);
-
-inline constexpr double safeLimit = 250.0; // kilograms-force
 
 } // namespace kovcore

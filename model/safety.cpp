@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "model/safety.hpp"
 
+#include "model/criterion.hpp"
 #include "model/posture.hpp"
-#include "model/result.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -24,7 +24,8 @@ double objectWeight(int hundredths)
 }
 
 // Where the closed form puts the limit, in hundredths. F = a + bP and R is the length of
-// (F sin T, F cos T + c + P), so R² = 250² is a quadratic in P. Only a starting point: the
+// (F sin T, F cos T + c + P), so R² = L², L the verdict's limit in kilograms-force, is a
+// quadratic in P. Only a starting point: the
 // answer comes from the exact force.
 int guessHundredths(const PostureTerms &posture)
 {
@@ -34,7 +35,8 @@ int guessHundredths(const PostureTerms &posture)
     const double cosT = posture.cosTrunk;
     const double q2 = b * b + 2 * b * cosT + 1;
     const double q1 = 2 * a * b + 2 * cosT * (a + b * c) + 2 * c;
-    const double q0 = a * a + 2 * a * c * cosT + c * c - safeLimit * safeLimit;
+    constexpr double limit = verdictCriterion.limitInKilogramsForce();
+    const double q0 = a * a + 2 * a * c * cosT + c * c - limit * limit;
     const double root = (-q1 + std::sqrt(q1 * q1 - 4 * q2 * q0)) / (2 * q2);
     const double guess = std::floor(root * 100);
     if (!(guess >= lightestObjectHundredths)) // also when the root is not a number

@@ -7,6 +7,7 @@
 #include "entry/number.hpp"
 #include "model/assessment.hpp"
 #include "model/compression.hpp"
+#include "model/criterion.hpp"
 #include "model/posture.hpp"
 #include "model/result.hpp"
 
@@ -61,7 +62,7 @@ std::optional<int> heaviestSafeByTrying(const InputValueSet &inputs)
 {
     std::optional<int> heaviest;
     for (int k = 100; k <= 5000; ++k)
-        if (forceWithObjectTyped(inputs, k) < kovcore::safeLimit)
+        if (kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, k)))
             heaviest = k;
     return heaviest;
 }
@@ -205,7 +206,7 @@ std::optional<int> heaviestSafeByExactForce(const kovcore::PostureTerms &p)
 {
     std::optional<int> heaviest;
     for (int k = 100; k <= 5000; ++k)
-        if (kovcore::forceWithObject(p, k / 100.0) < kovcore::safeLimit)
+        if (kovcore::verdictCriterion.isSafe(kovcore::forceWithObject(p, k / 100.0)))
             heaviest = k;
     return heaviest;
 }
@@ -233,7 +234,8 @@ TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_doe
             return kovcore::postureTerms(bodyWeight, stature, trunk, arm, forearm);
         };
         const auto safe = [&](double bodyWeight) {
-            return kovcore::forceWithObject(posture(bodyWeight), object) < kovcore::safeLimit;
+            return kovcore::verdictCriterion.isSafe(
+                kovcore::forceWithObject(posture(bodyWeight), object));
         };
         double safeWeight = 0;
         double unsafeWeight = 10000;
@@ -248,8 +250,9 @@ TEST(SafeWithObject, decides_forces_a_hair_from_the_limit_as_the_exact_force_doe
         ++pairs;
         for (const double bodyWeight : {safeWeight, unsafeWeight}) {
             const kovcore::PostureTerms p = posture(bodyWeight);
-            const bool exactlySafe = kovcore::forceWithObject(p, object) < kovcore::safeLimit;
-            if ((componentLength(p, object) < kovcore::safeLimit) != exactlySafe)
+            const bool exactlySafe
+                = kovcore::verdictCriterion.isSafe(kovcore::forceWithObject(p, object));
+            if (kovcore::verdictCriterion.isSafe(componentLength(p, object)) != exactlySafe)
                 ++lengthMisleads;
             ASSERT_EQ(kovcore::safeWithObject(p, object), exactlySafe)
                 << std::hexfloat << bodyWeight << " " << object;
@@ -285,7 +288,7 @@ TEST(SafeWithObject, answers_as_the_exact_force_for_every_object_over_the_whole_
         for (int k = 100; k <= 5000; ++k) {
             const double object = k / 100.0;
             ASSERT_EQ(kovcore::safeWithObject(p, object),
-                      kovcore::forceWithObject(p, object) < kovcore::safeLimit)
+                      kovcore::verdictCriterion.isSafe(kovcore::forceWithObject(p, object)))
                 << i << " " << object;
         }
     }

@@ -1,0 +1,289 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "model/case_text.hpp"
+
+#include "entry/fields.hpp"
+#include "model/criterion.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovcore {
+
+namespace {
+
+// One UTF-8 character: its code point and its length in bytes. A byte that does not start a
+// well-formed character counts as a character of its own.
+struct Character
+{
+    char32_t code;
+    std::size_t length;
+};
+
+Character characterAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 0;
+    if (length <= 1 || at + length > text.size())
+        return {lead, 1};
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {lead, 1};
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    return {code, length};
+}
+
+// The start of the character that ends at `end`.
+std::size_t characterBefore(std::string_view text, std::size_t end)
+{
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return characterAt(text, start).length == end - start ? start : end - 1;
+}
+
+// Tabs, line breaks and the Unicode space, line and paragraph separators.
+bool isBlank(char32_t c)
+{
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680
+           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
+           || c == 0x205F || c == 0x3000;
+}
+
+std::string_view withoutBlanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const Character c = characterAt(text, begin);
+        if (!isBlank(c.code))
+            break;
+        begin += c.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t start = characterBefore(text, end);
+        if (!isBlank(characterAt(text, start).code))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// How a list of fields names each: short, as the form's notes and kovcalc's avisos do.
+struct FieldWords
+{
+    Field field;
+    std::string_view shortName;
+};
+constexpr std::array<FieldWords, fieldCount> fieldWords{{
+    {Field::BodyWeight, "peso de la persona"},
+    {Field::Stature, "estatura"},
+    {Field::ObjectWeight, "peso del objeto"},
+    {Field::TrunkAngle, "ángulo del tronco"},
+    {Field::ArmAngle, "ángulo del brazo"},
+    {Field::ForearmAngle, "ángulo del antebrazo"},
+}};
+static_assert(coversEveryField(fieldWords), "a short name for every field");
+
+std::string shortName(Field field)
+{
+    return std::string(fieldWords[indexOf(field)].shortName);
+}
+
+// A number the program writes (a bound, "2.1"), with the decimal mark the user typed: a comma
+// when the typed text has one and no period.
+std::string inUsersMark(std::string number, std::string_view typed)
+{
+    if (typed.find(',') == std::string_view::npos || typed.find('.') != std::string_view::npos)
+        return number;
+    for (char &c : number)
+        if (c == '.')
+            c = ',';
+    return number;
+}
+
+// The value used in place of the typed one, as a note or a report writes it.
+std::string usedText(const FieldEntry &entry)
+{
+    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
+                                                      : inUsersMark(entry.shown, entry.typed);
+}
+
+// "a", "a y b", "a, b y c".
+std::string spokenList(const std::vector<std::string> &items)
+{
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == items.size() ? " y " : ", ";
+        list += items[i];
+    }
+    return list;
+}
+
+std::string numberText(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::string quoted(std::string_view typed)
+{
+    constexpr std::size_t longest = 24; // UTF-16 code units, as a text box counts them
+    const std::string_view text = withoutBlanks(typed);
+    std::size_t units = 0;
+    std::size_t cut = 0; // where the first longest - 1 units end
+    for (std::size_t at = 0; at < text.size();) {
+        const Character c = characterAt(text, at);
+        units += c.code >= 0x10000 ? 2 : 1;
+        at += c.length;
+        if (units <= longest - 1)
+            cut = at;
+        if (units > longest)
+            return std::string(text.substr(0, cut)) + "…";
+    }
+    return std::string(text);
+}
+
+std::string commitNote(const FieldEntry &entry)
+{
+    if (!entry.committed)
+        return {};
+    const std::string used = usedText(entry);
+    switch (entry.outcome) {
+    case CommitOutcome::HeldToUpper:
+        return "Se escribió " + quoted(entry.typed) + "; el máximo es " + used + ", se usa " + used;
+    case CommitOutcome::HeldToLower:
+        return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
+    case CommitOutcome::NotANumber:
+        if (withoutBlanks(entry.typed).empty())
+            return "El cuadro quedó vacío; se usa " + used;
+        return "Se escribió «" + quoted(entry.typed) + "», que no es un número; se usa " + used;
+    case CommitOutcome::Rounded:
+        return "Se escribió " + quoted(entry.typed) + "; se usan grados enteros: " + used;
+    case CommitOutcome::Kept:
+        break;
+    }
+    return {};
+}
+
+std::string countedAsZeroNote(std::string_view shown)
+{
+    return "Este cuadro no se ha confirmado: el cálculo usa 0, no " + quoted(shown)
+           + ". Pase por él para usar su valor.";
+}
+
+namespace {
+
+// The figure said as a number: ".5" as 0.5, "19." as 19, "." (no force at all) as 0.
+std::string forceSaid(double force)
+{
+    std::string shownForce = resultText(force);
+    if (shownForce.starts_with('.'))
+        shownForce.insert(shownForce.begin(), '0');
+    if (shownForce.ends_with('.'))
+        shownForce.pop_back();
+    return shownForce;
+}
+
+std::string heaviestSafeSentence(const Assessment &assessment)
+{
+    if (!assessment.heaviestSafeHundredths)
+        return " En esta postura ningún objeto es seguro, ni siquiera de 1 kg.";
+    const int heaviest = *assessment.heaviestSafeHundredths;
+    return " Objeto más pesado que se puede levantar con seguridad en esta postura: "
+           + hundredthsText(heaviest) + " kg"
+           + (heaviest == heaviestObjectHundredths ? ", el máximo que admite el cuadro" : "") + ".";
+}
+
+// Every value used that is not the one typed, as kovcalc's avisos write them: held to a bound
+// or rounded ("peso del objeto: 60 → 50"), restored after a text that is not a number.
+std::string adjustedSentence(const CaseEntries &entries)
+{
+    std::string adjusted;
+    for (const Field field : allFields) {
+        const FieldEntry &entry = entries[indexOf(field)];
+        if (!entry.committed || entry.outcome == CommitOutcome::Kept)
+            continue;
+        adjusted += adjusted.empty() ? " Valores ajustados: " : "; ";
+        adjusted += shortName(field) + ": ";
+        if (entry.outcome != CommitOutcome::NotANumber)
+            adjusted += quoted(entry.typed);
+        else if (withoutBlanks(entry.typed).empty())
+            adjusted += "cuadro vacío";
+        else
+            adjusted += "«" + quoted(entry.typed) + "» no es un número";
+        adjusted += " → " + usedText(entry);
+    }
+    return adjusted.empty() ? adjusted : adjusted + ".";
+}
+
+std::vector<std::string> neverCommitted(const CaseEntries &entries)
+{
+    std::vector<std::string> names;
+    for (const Field field : allFields)
+        if (!entries[indexOf(field)].committed)
+            names.push_back(shortName(field));
+    return names;
+}
+
+} // namespace
+
+std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
+{
+    std::string report = forceSaid(assessment.force) + " kg de fuerza de compresión ("
+                         + std::to_string(assessment.newtons) + " N). "
+                         + std::string(verdictFor(assessment.force).text) + ".";
+    report += heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (!zeroed.empty())
+        report += " Caso incompleto: calculado con 0 en " + spokenList(zeroed) + ".";
+    return report;
+}
+
+std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries)
+{
+    std::string report = std::string(verdictFor(assessment.force).text) + ". "
+                         + std::to_string(assessment.newtons) + " newtons.";
+    report += heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
+    const std::string zeroNote = countedAsZeroResultNote(entries);
+    if (!zeroNote.empty())
+        report += " " + zeroNote;
+    return report;
+}
+
+std::string countedAsZeroResultNote(const CaseEntries &entries)
+{
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (zeroed.empty())
+        return {};
+    return "Calculado con 0 en: " + spokenList(zeroed)
+           + ". Pase por esos cuadros para usar sus valores.";
+}
+
+std::string verdictRuleText()
+{
+    return "El levantamiento es seguro con una fuerza de menos de "
+           + numberText(verdictCriterion.limit) + " "
+           + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
+}
+
+} // namespace kovcore

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "entry/case_entries.hpp"
+#include "model/assessment.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace kovcore {
+
+// The words the program says about a case, in UTF-8, built in one place for every screen and
+// page that shows them: the form's boxes and result, kovcalc, the web page and the report.
+
+// A typed text as a note quotes it: without the blanks around it (spaces, tabs, line breaks
+// and the Unicode spaces), and cut short with "…" when longer than 24 UTF-16 code units.
+std::string quoted(std::string_view typed);
+
+// What a box shows next to a value it did not keep: what was typed and what is used
+// ("Se escribió 60; el máximo es 50, se usa 50"). Empty for a value kept as typed and for a
+// field never committed.
+std::string commitNote(const FieldEntry &entry);
+
+// What a box never committed shows once a calculation has counted it as 0; `shown` is the
+// box's text.
+std::string countedAsZeroNote(std::string_view shown);
+
+// What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
+// heaviest object that is safe in the posture, every value used that is not the one typed, in
+// kovcalc's words ("Valores ajustados: peso del objeto: 60 → 50; ángulo del antebrazo: 90,6 →
+// 91"), and, when boxes were never visited and counted as 0, that the case is incomplete.
+std::string resultReportText(const Assessment &assessment, const CaseEntries &entries);
+
+// The same for a screen reader that has just read the figure from the result box, so it is
+// not said twice: the verdict, the newtons, the heaviest safe object, the values adjusted, and
+// the note under the result of a case counted with 0 (countedAsZeroResultNote).
+std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries);
+
+// The note under the result of a calculation that counted boxes never visited as 0, naming
+// them ("Calculado con 0 en: estatura y peso del objeto. Pase por esos cuadros para usar sus
+// valores."); empty when every box was visited.
+std::string countedAsZeroResultNote(const CaseEntries &entries);
+
+// When a lift is safe and when dangerous, as a sentence.
+std::string verdictRuleText();
+
+} // namespace kovcore

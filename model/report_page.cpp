@@ -1,0 +1,297 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "model/report_page.hpp"
+
+#include "entry/fields.hpp"
+#include "model/case_text.hpp"
+#include "model/criterion.hpp"
+#include "model/result.hpp"
+#include "model/safety.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kovcore {
+
+namespace {
+
+struct FieldOnPage
+{
+    Field field;
+    std::string_view name; // as the values table heads its row
+    std::string_view unit;
+};
+
+constexpr std::array<FieldOnPage, fieldCount> fieldsOnPage{{
+    {Field::BodyWeight, "Peso de la persona", "kg"},
+    {Field::Stature, "Estatura", "m"},
+    {Field::ObjectWeight, "Peso del objeto", "kg"},
+    {Field::TrunkAngle, "Ángulo del tronco", "°"},
+    {Field::ArmAngle, "Ángulo del brazo", "°"},
+    {Field::ForearmAngle, "Ángulo del antebrazo", "°"},
+}};
+static_assert(coversEveryField(fieldsOnPage));
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string wholeNumber(double value)
+{
+    return fixed(std::round(value), 0);
+}
+
+std::string signedText(double value, int decimals)
+{
+    std::string text = fixed(value, decimals);
+    if (value > 0 || (value == 0 && text[0] != '-'))
+        text.insert(text.begin(), '+');
+    return text;
+}
+
+// What the values table says of a field the user did not have kept as typed.
+std::string valueNote(const FieldEntry &entry)
+{
+    if (!entry.committed)
+        return "Sin visitar: el cálculo usa 0";
+    return commitNote(entry);
+}
+
+std::string usedText(const FieldEntry &entry)
+{
+    return entry.committed ? entry.shown : std::string("0");
+}
+
+std::string typedText(const FieldEntry &entry)
+{
+    if (!entry.committed)
+        return "—";
+    return entry.outcome == CommitOutcome::Kept ? entry.shown : quoted(entry.typed);
+}
+
+std::string heaviestText(const std::optional<int> &hundredths)
+{
+    return hundredths ? hundredthsText(*hundredths) + " kg" : std::string("ninguno");
+}
+
+std::string criterionLimit(const Criterion &c)
+{
+    return fixed(c.limit, 0) + (c.unit == ForceUnit::Newton ? " N" : " kgf");
+}
+
+std::string inCriterionUnit(const Criterion &c, double r)
+{
+    return c.unit == ForceUnit::Newton ? wholeNumber(c.inUnit(r)) + " N" : forceFigure(r) + " kgf";
+}
+
+std::string criterionVerdict(const Criterion &c, double r)
+{
+    const double margin = c.margin(r);
+    const std::string by = c.unit == ForceUnit::Newton ? wholeNumber(std::fabs(margin)) + " N"
+                                                       : fixed(std::fabs(margin), 2) + " kgf";
+    return inCriterionUnit(c, r) + (c.isSafe(r) ? ", " + by + " por debajo" : ", supera en " + by);
+}
+
+} // namespace
+
+ReportCase caseFromTexts(const CaseDetails &details, const std::array<std::string, 6> &texts)
+{
+    ReportCase c{details, {}, {}};
+    for (const Field field : allFields)
+        commitEntry(field, texts[indexOf(field)], c.inputs, c.entries);
+    return c;
+}
+
+std::string forceFigure(double r)
+{
+    std::string text = resultText(r);
+    if (text.starts_with('.'))
+        text.insert(text.begin(), '0');
+    if (text.ends_with('.'))
+        text.pop_back();
+    return text;
+}
+
+std::string forceChange(double before, double after)
+{
+    const double newtons = (after - before) * standardGravity;
+    std::string change = signedText(std::round(newtons), 0) + " N";
+    if (before != 0)
+        change += " (" + signedText((after - before) / before * 100, 1) + " %)";
+    return change;
+}
+
+std::string footerText(std::string_view version, int page, int pages)
+{
+    return "kov " + std::string(version) + " — página " + std::to_string(page) + " de "
+           + std::to_string(pages);
+}
+
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions)
+{
+    const Assessment a = assess(current.inputs);
+    const CaseDetails &d = current.details;
+    ReportPage page;
+    page.title = "Evaluación de la compresión del disco L5/S1";
+    page.date = d.date;
+    page.detailsLeft = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post},
+                        {"Tarea", d.task}};
+    page.detailsRight = {{"Tipo", d.kind}, {"Fecha", d.date}, {"Evaluador", d.evaluator},
+                         {"Trabajadores expuestos", d.workers}};
+
+    page.figure = postureFigure(current.inputs);
+    const auto angle = [](double degrees) { return forceFigure(degrees) + "°"; };
+    page.trunkLabel = "Tronco " + angle(page.figure.trunkAngle);
+    page.armLabel = "Brazo " + angle(page.figure.armAngle);
+    page.forearmLabel = "Antebrazo " + angle(page.figure.forearmAngle);
+    page.objectLabel = forceFigure(committedValue(current.inputs, Field::ObjectWeight)) + " kg";
+
+    page.valueHeadings = {"Valor", "Escrito", "Usado", "Nota"};
+    for (const FieldOnPage &row : fieldsOnPage) {
+        const FieldEntry &entry = current.entries[indexOf(row.field)];
+        page.values.push_back({std::string(row.name) + " (" + std::string(row.unit) + ")",
+                               typedText(entry), usedText(entry), valueNote(entry)});
+    }
+
+    page.force = forceFigure(a.force) + " kgf";
+    page.newtons = std::to_string(a.newtons) + " N";
+    const Verdict verdict = verdictFor(a.force);
+    page.verdict = std::string(verdict.text);
+    page.verdictColour = {verdict.red, verdict.green, verdict.blue};
+    const double margin = verdictCriterion.margin(a.force);
+    page.margin = verdictCriterion.isSafe(a.force)
+                      ? "Margen hasta 250 kgf: " + fixed(margin, 2) + " kgf por debajo ("
+                            + wholeNumber(margin * standardGravity) + " N)"
+                      : "Supera los 250 kgf en " + fixed(-margin, 2) + " kgf ("
+                            + wholeNumber(-margin * standardGravity) + " N)";
+    page.heaviest = a.heaviestSafeHundredths
+                        ? "Objeto más pesado seguro en esta postura: "
+                              + heaviestText(a.heaviestSafeHundredths)
+                        : "En esta postura ningún objeto es seguro, ni siquiera de 1 kg";
+    page.result = resultReportText(a, current.entries);
+
+    page.criterionHeadings = {"Criterio", "Límite", "Fuente", "Este caso"};
+    for (const Criterion &c : reportedCriteria)
+        page.criteria.push_back({std::string(c.name), criterionLimit(c), std::string(c.source),
+                                 criterionVerdict(c, a.force), c.isSafe(a.force)});
+    page.stricter = "El criterio de kov, 250 kgf ("
+                    + wholeNumber(verdictCriterion.limit * standardGravity)
+                    + " N), es más estricto que el límite de acción de NIOSH ("
+                    + criterionLimit(nioshActionLimit) + ").";
+
+    if (versions.size() > 1) {
+        constexpr std::size_t listed = 8;
+        page.versionsTitle = "Versiones de la tarea";
+        page.versionHeadings = {"Versión", "Fecha", "Peso", "Estatura", "Objeto", "Tronco",
+                                "Brazo", "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.",
+                                "Cambio"};
+        const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
+        double before = 0;
+        for (std::size_t i = 0; i < versions.size(); ++i) {
+            const ReportCase &v = versions[i];
+            const Assessment va = assess(v.inputs);
+            if (i >= first) {
+                std::vector<std::string> row{std::to_string(i + 1), v.details.date};
+                for (const Field field : allFields)
+                    row.push_back(usedText(v.entries[indexOf(field)]));
+                row.push_back(forceFigure(va.force) + " kgf");
+                row.push_back(verdictCriterion.isSafe(va.force) ? "seguro" : "peligroso");
+                row.push_back(heaviestText(va.heaviestSafeHundredths));
+                row.push_back(i == 0 ? "—" : forceChange(before, va.force));
+                page.versions.push_back(std::move(row));
+            }
+            before = va.force;
+        }
+        if (first > 0)
+            page.versionsNote = "Se muestran las " + std::to_string(listed) + " últimas de "
+                                + std::to_string(versions.size()) + " versiones.";
+    }
+
+    page.methodTitle = "Método y límites";
+    page.method
+        = "Modelo biomecánico estático y bidimensional, en el plano sagital: la fuerza de "
+          "compresión en el disco L5/S1 se calcula a partir del peso y la estatura de la "
+          "persona, el peso del objeto sostenido en las manos y los ángulos del tronco, el brazo "
+          "y el antebrazo, con las longitudes de los segmentos como fracciones de la estatura. "
+          "No tiene en cuenta la frecuencia ni la duración de la tarea, la distancia recorrida, "
+          "los giros, el agarre ni los demás factores de la manipulación manual de cargas: es "
+          "una evaluación específica complementaria, no una evaluación completa del riesgo.";
+    page.observations = {"Observaciones", d.observations};
+    page.measures = {"Medidas propuestas", d.measures};
+    page.signature = "Firma del evaluador";
+    return page;
+}
+
+std::string plainText(const ReportPage &page)
+{
+    std::string text = page.title + "\n\n";
+    const auto details = [&](const std::vector<LabelledText> &list) {
+        for (const LabelledText &item : list)
+            text += item.label + ": " + item.text + "\n";
+    };
+    details(page.detailsLeft);
+    details(page.detailsRight);
+
+    text += "\nValores\n";
+    for (const ReportPage::ValueRow &row : page.values) {
+        text += row.name + ": escrito " + row.typed + ", usado " + row.used;
+        if (!row.note.empty())
+            text += " (" + row.note + ")";
+        text += "\n";
+    }
+
+    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n"
+            + page.margin + "\n" + page.heaviest + "\n" + page.result + "\n";
+
+    text += "\nCriterios\n";
+    for (const ReportPage::CriterionRow &row : page.criteria)
+        text += row.name + ": " + row.limit + " — " + row.thisCase + ". Fuente: " + row.source
+                + "\n";
+    text += page.stricter + "\n";
+
+    if (!page.versions.empty()) {
+        text += "\n" + page.versionsTitle + "\n";
+        for (const std::vector<std::string> &row : page.versions) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
+            text += "\n";
+        }
+        if (!page.versionsNote.empty())
+            text += page.versionsNote + "\n";
+    }
+
+    text += "\n" + page.methodTitle + "\n" + page.method + "\n";
+    for (const LabelledText *item : {&page.observations, &page.measures})
+        if (!item->text.empty())
+            text += "\n" + item->label + "\n" + item->text + "\n";
+    return text;
+}
+
+SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary> tasks,
+                        std::span<const RowProblem> problems)
+{
+    SummaryPage page;
+    page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
+    page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
+    page.headings = {"Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf",
+                     "Objeto máx. seguro"};
+    for (const TaskSummary &t : tasks) {
+        const double margin = verdictCriterion.margin(t.force);
+        page.rows.push_back({t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",
+                             verdictCriterion.isSafe(t.force) ? "seguro" : "peligroso",
+                             signedText(margin, 2) + " kgf",
+                             heaviestText(t.heaviestSafeHundredths)});
+        page.rowSafe.push_back(verdictCriterion.isSafe(t.force));
+    }
+    if (!problems.empty()) {
+        page.problemsTitle = "Filas sin resultado";
+        for (const RowProblem &p : problems)
+            page.problems.push_back(p.where + ": " + p.reason);
+    }
+    return page;
+}
+
+} // namespace kovcore

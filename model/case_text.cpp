@@ -143,9 +143,8 @@ std::string numberText(double value)
 
 } // namespace
 
-std::string quoted(std::string_view typed)
+std::string quoted(std::string_view typed, std::size_t longest)
 {
-    constexpr std::size_t longest = 24; // UTF-16 code units, as a text box counts them
     const std::string_view text = withoutBlanks(typed);
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end

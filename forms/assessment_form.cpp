@@ -307,17 +307,14 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     peso_txtbox->setFocus();
 
     // The notes: beside a box, in the empty column left of the boxes, clear of the picture;
-    // under the result, where its room is kept in the layout.
+    // under the result, where its room is kept in the layout. A note is heard as what it says,
+    // with no description after it.
     const QFont noteFont = requestedFont(QStringLiteral("Arial"), 9.75, false);
     boxNote = new kovforms::Notice("aviso_lbl", page);
     boxNote->setFont(noteFont);
-    boxNote->setAccessibleDescription(
-        QString::fromUtf8("Qué se hizo con el valor del cuadro que se acaba de dejar"));
     boxNote->setGeometry(boxNoteRoom(peso_txtbox));
     resultNote = new kovforms::Notice("avisoResultado_lbl", page);
     resultNote->setFont(noteFont);
-    resultNote->setAccessibleDescription(
-        QString::fromUtf8("Por qué el resultado no vale tal como se ve"));
     // Room for three lines, the longest note's.
     QRect resultRoom = resultNoteRoom();
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
@@ -525,7 +522,9 @@ QString AssessmentForm::showBoxState(const InputBox &row)
         setNote(box, descriptionOf(row), descriptionOf(row));
         return note;
     }
-    setNote(box, note, note + QStringLiteral(". ") + descriptionOf(row));
+    setNote(box, note,
+            note + (note.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". "))
+                + descriptionOf(row));
     return note;
 }
 

@@ -154,7 +154,7 @@ void MarkedTextBox::setMark(Mark mark)
         marked.setColor(QPalette::Text, Qt::black);
         setPalette(marked);
         // A long text typed into a marked box never runs under the sign.
-        setTextMargins(signArea(rect()).right() + 2, 0, 0, 0);
+        setTextMargins(signArea(rect()).right() + 2, 0, 3, 0); // and clear of the frame
     }
     update();
 }

@@ -425,11 +425,15 @@ void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
     const QList<QWidget *> controls = control("pagina")->findChildren<QWidget *>();
     QCOMPARE(controls.size(), 16);
     for (QWidget *widget : controls) {
-        QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
-        // A note is named by what it says, and says nothing until it is shown.
-        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification)
+        // A note is named by what it says, says nothing until it is shown, and is heard as
+        // that alone.
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification) {
+            QVERIFY2(widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
             continue;
+        }
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
     }
 }
 
@@ -1545,7 +1549,8 @@ void AssessmentFormTest::a_box_counted_as_0_is_marked_until_it_is_committed()
         = u"Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor."_s;
     QCOMPARE(stature->toolTip(), note);
     QCOMPARE(stature->whatsThis(), note);
-    QCOMPARE(accessibleText(stature, QAccessible::Description), note + u". "_s + description);
+    QCOMPARE(accessibleText(stature, QAccessible::Description), note + u" "_s + description); // one full stop between them
+    QVERIFY(!accessibleText(stature, QAccessible::Description).contains(u".."_s));
     QCOMPARE(stature->palette().color(QPalette::Base), warningBackground);
     QCOMPARE(
         box("angantbrazo_txtbox")->toolTip(),

@@ -4,6 +4,7 @@
 // kovcalc: the form's calculation from the command line. One case from six options, or whole
 // sheets (CSV) streamed row by row: each value goes through the same commit rules, the model
 // and the result text as in the form, so a row's answer is the form's for the same texts.
+#include "cli/informe_launch.hpp"
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
@@ -13,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <clocale>
@@ -242,6 +244,12 @@ int main(int argc, char **argv)
                         ->description(std::string("Sin mensajes de filas en la salida de errores "
                                                   "(siguen en avisos)"))
                         ->group(sheetsGroup);
+    std::string reportFile;
+    CLI::Option *report
+        = app.add_option("--informe", reportFile,
+                         "Informe en PDF de las hojas: las tareas y una página por tarea")
+              ->type_name("PDF")
+              ->group(sheetsGroup);
     app.add_option("archivos", options.files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "
                    "por una tubería)")
@@ -254,6 +262,13 @@ int main(int argc, char **argv)
         return app.exit(success);
     } catch (const CLI::ParseError &error) {
         return usageError(spanishParseError(error));
+    }
+
+    if (report->count() > 0) {
+        if (options.files.empty() || std::find(options.files.begin(), options.files.end(), "-")
+                                         != options.files.end())
+            return usageError("--informe necesita los nombres de las hojas");
+        return kovcli::runReport(reportFile, options.files);
     }
 
     std::string problem;

@@ -4,7 +4,6 @@
 
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
-#include "forms/screen_reader.hpp"
 
 #include <QEvent>
 #include <QFont>
@@ -12,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
@@ -71,6 +71,12 @@ void pressWithEnter(QPushButton *button)
     button->setAutoDefault(false); // a default or auto-default button would answer Enter too
     button->setDefault(false);
     button->installEventFilter(new EnterPresses(button));
+}
+
+int clientTop(const QWidget *window)
+{
+    const auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+    return bar ? bar->sizeHint().height() : 0;
 }
 
 QSize sizeCoveringControls(const QWidget *window)
@@ -184,12 +190,6 @@ void MarkedTextBox::paintEvent(QPaintEvent *event)
     painter.setPen(Qt::white);
     painter.drawText(sign, Qt::AlignCenter,
                      shownMark == Mark::CountedAsZero ? QStringLiteral("0") : QStringLiteral("!"));
-}
-
-ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)
-{
-    installTextBoxAccessibility();
-    setEnabled(false);
 }
 
 } // namespace kovforms

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 //
 // Small behaviours both windows share: buttons that Enter presses and that show their focus
-// plainly, a minimum size that keeps every control in view, and a disabled text box that screen
-// readers still read.
+// plainly, a minimum size that keeps every control in view, and boxes that drop pasted line
+// breaks.
 #pragma once
 
 #include <QColor>
@@ -41,6 +41,9 @@ QPushButton *makeButton(QWidget *window, const ButtonRow &row);
 // Enter and Return press the button while it has the focus, as on Windows, without making it
 // the window's default button: Enter anywhere else still does nothing.
 void pressWithEnter(QPushButton *button);
+
+// Where the window's client area begins below its menu bar: 0 without one.
+int clientTop(const QWidget *window);
 
 // The smallest size of the window that shows all its controls whole, with a margin as wide as
 // the picture's inset in its frame on the right and at the bottom.
@@ -85,16 +88,6 @@ protected:
 
 private:
     Mark shownMark = Mark::None;
-};
-
-// A text box that is disabled, so Tab passes over it and it takes no typing, but that screen
-// readers present as read-only text with its contents rather than as unavailable.
-class ReadOnlyTextBox : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    explicit ReadOnlyTextBox(QWidget *parent = nullptr);
 };
 
 } // namespace kovforms

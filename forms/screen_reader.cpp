@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/screen_reader.hpp"
 
-#include "forms/controls.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -322,6 +321,12 @@ void Notice::tell(const QString &text, const QRect &room, Qt::Alignment alignmen
 void Notice::clear()
 {
     hide();
+}
+
+ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)
+{
+    installTextBoxAccessibility();
+    setEnabled(false);
 }
 
 } // namespace kovforms

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 
@@ -14,6 +15,16 @@ class QObject;
 class QWidget;
 
 namespace kovforms {
+
+// A text box that is disabled, so Tab passes over it and it takes no typing, but that screen
+// readers present as read-only text with its contents rather than as unavailable.
+class ReadOnlyTextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ReadOnlyTextBox(QWidget *parent = nullptr);
+};
 
 // Every line edit of the program tells its text as one run of attributes, so that a screen
 // reader reads it to its last character (the toolkit's own runs are empty, and Orca cuts the

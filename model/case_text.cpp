@@ -233,12 +233,13 @@ std::string adjustedSentence(const CaseEntries &entries)
     return adjusted.empty() ? adjusted : adjusted + ".";
 }
 
+// The fields a calculation counts as 0: those it reads that were never committed.
 std::vector<std::string> neverCommitted(const CaseEntries &entries)
 {
     std::vector<std::string> names;
     for (const Field field : allFields)
-        if (!entries[indexOf(field)].committed)
-            names.push_back(shortName(field));
+        if (!entries[indexOf(field)].committed && ruleFor(field).usedByModel)
+            names.push_back(shortName(field)); // only what the force reads counts as 0
     return names;
 }
 

@@ -13,8 +13,8 @@
 
 namespace kovsheets {
 
-// The six values as kovcalc names them, extending the field table by Field: the sheet's column,
-// the one-case option (--peso), the JSON key, and the other names a header may give it.
+// The input fields as kovcalc names them, from the field registry: the sheet's column, the
+// one-case option (--peso), the JSON key, and the other names a header may give it.
 struct InputColumn
 {
     kovcore::Field field;
@@ -25,35 +25,14 @@ struct InputColumn
     std::array<std::string_view, 4> otherKeys;
 };
 
-inline constexpr std::array<InputColumn, kovcore::fieldCount> inputColumns{{
-    {kovcore::Field::BodyWeight,
-     "peso",
-     "peso de la persona, en kg",
-     "KG",
-     {"pesopersona", "pesocorporal", "pesotrabajador", ""}},
-    {kovcore::Field::Stature, "estatura", "estatura, en m", "M", {"altura", "talla", "", ""}},
-    {kovcore::Field::ObjectWeight,
-     "pobjeto",
-     "peso del objeto, en kg",
-     "KG",
-     {"pesoobjeto", "objeto", "carga", "pesocarga"}},
-    {kovcore::Field::TrunkAngle,
-     "angtronco",
-     "ángulo del tronco, en grados",
-     "GRADOS",
-     {"angulotronco", "tronco", "", ""}},
-    {kovcore::Field::ArmAngle,
-     "angbrazo",
-     "ángulo del brazo, en grados",
-     "GRADOS",
-     {"angulobrazo", "brazo", "", ""}},
-    {kovcore::Field::ForearmAngle,
-     "angantbrazo",
-     "ángulo del antebrazo, en grados enteros",
-     "GRADOS",
-     {"anguloantebrazo", "antebrazo", "", ""}},
-}};
-static_assert(kovcore::coversEveryField(inputColumns), "one input column per field, in order");
+inline constexpr std::array<InputColumn, kovcore::fieldCount> inputColumns = [] {
+    std::array<InputColumn, kovcore::fieldCount> columns{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
+        const kovcore::FieldRule &rule = kovcore::fieldRules[i];
+        columns[i] = {rule.field, rule.columnName, rule.columnWhat, rule.valueName, rule.otherKeys};
+    }
+    return columns;
+}();
 
 inline constexpr std::size_t inputColumnCount = inputColumns.size();
 

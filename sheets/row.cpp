@@ -43,7 +43,7 @@ void RowOutcome::refuse(std::string_view why)
 
 ResultTexts::ResultTexts(const RowOutcome &outcome)
     : force(outcome.computed ? kovcore::resultText(outcome.force) : std::string()),
-      verdict(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view()),
+      verdict(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view("")),
       heaviestSafe(outcome.computed && outcome.heaviestSafeHundredths
                        ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
                        : std::string()),

@@ -34,11 +34,12 @@ struct ResultTexts
 {
     explicit ResultTexts(const RowOutcome &outcome);
 
-    std::string force;          // the form's "281.33"
-    std::string_view newtons;   // whole newtons, in newtonDigits
-    std::string_view verdict;   // the verdict's words
-    std::string heaviestSafe;   // "7.90"; empty when not even 1 kg is safe
-    std::string_view notes;     // their numbers already have the sheet's decimal mark
+    // Each has data even when empty, as the writer's result cells need.
+    std::string force;               // the form's "281.33"
+    std::string_view newtons = "";   // whole newtons, in newtonDigits
+    std::string_view verdict = "";   // the verdict's words
+    std::string heaviestSafe;        // "7.90"; empty when not even 1 kg is safe
+    std::string_view notes;          // their numbers already have the sheet's decimal mark
 
     // The text of the result column outputColumns[column].
     std::string_view operator[](std::size_t column) const

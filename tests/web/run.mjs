@@ -42,7 +42,7 @@ function shownState(page) {
       notes: [...document.querySelectorAll('.field .note')].map((note) => note.textContent),
       marked: [...document.querySelectorAll('.field input')].map((box) => box.classList.contains('marked')),
       backgrounds: [...document.querySelectorAll('.field input')].map((box) => getComputedStyle(box).backgroundColor),
-      result: document.getElementById('resuno_txtbox').value,
+      result: document.getElementById('resuno_txtbox').textContent,
       resultColour: style('resuno_txtbox').color,
       verdict: text('concl_txtbox'),
       verdictColour: style('concl_txtbox').color,

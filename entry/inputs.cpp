@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "entry/fields.hpp"
+#include "entry/inputs.hpp"
 
 #include "entry/number.hpp"
 
@@ -27,8 +27,7 @@ double committedNumber(const DecimalValue &value)
 
 double committedValue(const InputValueSet &inputs, Field field)
 {
-    const DecimalValue *variable = decimalVariable(inputs, field);
-    return variable ? committedNumber(*variable) : inputs.actual6;
+    return ruleFor(field).whole ? inputs.whole(field) : committedNumber(inputs.decimal(field));
 }
 
 } // namespace kovcore

@@ -258,6 +258,16 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
 std::optional<QString> CaseMenu::saveToSheet(const QString &path)
 {
     const kovcore::ReportCase current = currentCase();
+    // A box never visited counts as 0 in the form's result, but its row would be read with the
+    // box's text: the sheet would not say what the form computed. So it is visited first.
+    QStringList unvisited;
+    for (const kovcore::Field field : kovcore::allFields)
+        if (!current.entries[kovcore::indexOf(field)].committed)
+            unvisited << qText(kovcore::ruleFor(field).accessibleName);
+    if (!unvisited.isEmpty())
+        return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
+                                 "pase por ellos antes de guardar")
+            .arg(unvisited.join(QStringLiteral(", ")));
     const kovsheets::CaseCells cells = caseCells(current.details, typedTexts(current.entries));
     QByteArray bytes;
     if (QFileInfo::exists(path)) {

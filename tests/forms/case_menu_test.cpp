@@ -368,6 +368,16 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
     QCOMPARE(QDir(dir.path()).entryList({u"llena*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"llena.csv"_s});
 
+    // With a box never visited the row would not say what the form computed: refused, and
+    // the boxes named.
+    AssessmentForm *fresh = new AssessmentForm;
+    fresh->caseMenu()->setDetails(details());
+    const std::optional<QString> unvisited = fresh->caseMenu()->saveToSheet(path);
+    QVERIFY(unvisited);
+    QVERIFY2(unvisited->contains(u"Estatura de la persona"_s), qPrintable(*unvisited));
+    QCOMPARE(fileBytes(path), sheet);
+    delete fresh;
+
     // Into a folder that is a file's name, which no user can write into.
     const std::optional<QString> refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);
     QVERIFY(refused);

@@ -243,6 +243,20 @@ test('the verdict is in the one live region, set once a calculation', async () =
     await page.click('#resuno_txtbox');
     const changes = await page.evaluate(() => window.verdictChanges);
     assert.deepEqual(changes, ['El levantamiento es peligroso', 'El levantamiento es seguro']);
+    // What Chromium hands a screen reader: the focused result box by its name and figure, and
+    // the verdict's region, polite and read whole.
+    const tree = await page.accessibility.snapshot();
+    const nodes = [];
+    const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };
+    walk(tree);
+    const focused = nodes.find((node) => node.focused);
+    assert.deepEqual([focused.role, focused.name], ['textbox', 'Fuerza de compresión del disco']);
+    assert.match(focused.value, /^\d*\.\d{0,2}$/);
+    const { nodes: all } = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+    const status = all.filter((node) => node.role?.value === 'status');
+    assert.equal(status.length, 1);
+    const property = (name) => status[0].properties.find((p) => p.name === name)?.value.value;
+    assert.deepEqual([status[0].name.value, property('live'), property('atomic')], ['Conclusión', 'polite', true]);
   });
 });
 

@@ -292,7 +292,12 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     }
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
-    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    QStringList leftOut;
+    QVERIFY(!form->caseMenu()->saveToSheet(path, &leftOut));
+    // The sheet has no columns for the details but the task: the user is told which.
+    QVERIFY2(leftOut.contains(u"empresa"_s) && leftOut.contains(u"evaluador"_s),
+             qPrintable(leftOut.join(u',')));
+    QVERIFY(!leftOut.contains(u"tarea"_s));
     const QByteArray bytes = fileBytes(path);
     QVERIFY2(bytes.startsWith(sheet), bytes.constData()); // nothing of the sheet changed
     const QByteArray added = bytes.mid(sheet.size());

@@ -20,6 +20,8 @@ namespace kovsheets {
 namespace {
 
 constexpr std::uint64_t rowsBetweenProgress = 4096;
+// The most output held while the sheet is ASCII and kovcalc's notes are not.
+constexpr std::size_t longestHold = 8 << 20;
 
 bool allBlank(const std::string_view *begin, const std::string_view *end)
 {
@@ -230,6 +232,9 @@ private:
             return;
         }
 
+        if (!sheet_.encodingKnown && record.highBytes)
+            settleEncoding(record);
+
         std::string reasons;
         assemble(record, reasons);
         if (reasons.empty()) {
@@ -254,6 +259,34 @@ private:
             }
         }
         writer_->write(record, outcome_);
+        if (output_.encodingPending() && output_.heldBytes() > longestHold) {
+            // An ASCII sheet so long that holding on would cost too much memory: its output
+            // is UTF-8, and a later accent is written in it.
+            output_.settleEncoding(Encoding::Utf8);
+            writer_->settle(sheet_);
+        }
+    }
+
+    // The first row that is not ASCII decides the sheet's encoding, by its bytes and those
+    // read after it.
+    void settleEncoding(const Record &record)
+    {
+        std::string window;
+        if (!record.tooLong) {
+            window.assign(record.raw);
+        } else {
+            for (const std::string_view cell : record.cells)
+                window.append(cell);
+        }
+        const std::string_view ahead = reader_.bufferedBytes();
+        window.append(ahead.substr(0, sheetSniffBytes));
+        const std::size_t firstHigh = firstHighByte(window);
+        sheet_.encoding = encodingFrom(std::string_view(window).substr(firstHigh),
+                                       reader_.inputEnded() && ahead.size() <= sheetSniffBytes);
+        sheet_.encodingKnown = true;
+        summary_.encoding = sheet_.encoding;
+        output_.settleEncoding(sheet_.encoding);
+        writer_->settle(sheet_);
     }
 
     CsvReader reader_;
@@ -294,6 +327,19 @@ std::optional<LineEnd> firstLineEnd(std::string_view bytes)
 
 } // namespace
 
+std::size_t firstHighByte(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete)
+{
+    return isUtf8(fromFirstHighByte, complete) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
 {
     SheetForm form;
@@ -319,10 +365,20 @@ SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSetti
             reader.skipLine(length + 1);
         }
     }
-    form.encoding = settings.encoding.value_or(
-        settings.columnsWithoutHeader || isUtf8(start, start.size() == sheetSniffBytes ? false : true)
-            ? Encoding::Utf8
-            : Encoding::Windows1252);
+    // One encoding for the whole sheet, chosen at its first byte that is not ASCII: UTF-8 when
+    // what follows it reads as UTF-8, else Windows-1252.
+    const bool wholeInput = start.size() < sheetSniffBytes - (form.byteOrderMark ? 3 : 0);
+    const std::size_t firstHigh = firstHighByte(start);
+    if (settings.encoding)
+        form.encoding = *settings.encoding;
+    else if (settings.columnsWithoutHeader || form.byteOrderMark)
+        form.encoding = Encoding::Utf8;
+    else if (firstHigh != std::string_view::npos)
+        form.encoding = encodingFrom(start.substr(firstHigh), wholeInput);
+    else if (wholeInput)
+        form.encoding = Encoding::Utf8;
+    else
+        form.encodingKnown = false; // not yet: ASCII so far
     if (settings.separator)
         form.separator = *settings.separator;
     else if (named)

@@ -527,3 +527,83 @@ TEST(LineAlignment, a_separator_line_names_the_separator_and_is_kept)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet whose first accent stands far past the first read: held values give notes with "→"
+// long before it, so the output has texts of kovcalc's own before the encoding is known.
+std::string lateAccentSheet(std::string_view accentedRow, int rowsBefore)
+{
+    std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo;nota\n";
+    for (int i = 0; i < rowsBefore; ++i)
+        sheet += "t" + std::to_string(i) + ";70;1,75;60;30;30;90;caja\n";
+    sheet += accentedRow;
+    sheet += "final;70;1,75;10;30;30;90;\n";
+    return sheet;
+}
+
+struct LateAccentCase
+{
+    const char *name;
+    std::string accentedRow;
+    kovsheets::Encoding encoding;
+    std::string arrow; // the held values' note as the output has it
+    std::string accent;
+};
+
+const LateAccentCase lateAccentCases[] = {
+    {"windows_1252_past_the_first_read", "a;70;1,75;10;30;30;90;Se\xF1ora N\xFA\xF1" "ez\n",
+     kovsheets::Encoding::Windows1252, "pobjeto: 60 -> 50", "Se\xF1ora N\xFA\xF1" "ez"},
+    {"utf8_past_the_first_read", "a;70;1,75;10;30;30;90;Señora Núñez\n", kovsheets::Encoding::Utf8,
+     "pobjeto: 60 → 50", "Señora Núñez"},
+};
+
+class LateAccent : public testing::TestWithParam<LateAccentCase>
+{
+};
+
+TEST_P(LateAccent, the_whole_output_is_in_the_sheets_encoding)
+{
+    const LateAccentCase &c = GetParam();
+    const std::string sheet = lateAccentSheet(c.accentedRow, 3000); // about 100 KB before it
+    ASSERT_GT(sheet.find(c.accent), std::size_t{90000});
+    const SheetRunResult run = runOn(sheet);
+    EXPECT_EQ(run.summary.encoding, c.encoding);
+    const std::string &out = run.output;
+    EXPECT_NE(out.find("t0;70;1,75;60;30;30;90;caja;"), std::string::npos);
+    // The first row's note and the last one's are in the one encoding, and so is the accent.
+    const std::size_t first = out.find("\nt0;");
+    EXPECT_EQ(out.substr(out.find(";pobjeto", first) + 1, c.arrow.size()), c.arrow);
+    const std::size_t last = out.find("\nt2999;");
+    EXPECT_EQ(out.substr(out.find(";pobjeto", last) + 1, c.arrow.size()), c.arrow);
+    EXPECT_NE(out.find(";" + c.accent + ";"), std::string::npos);
+    EXPECT_EQ(kovsheets::isUtf8(out), c.encoding == kovsheets::Encoding::Utf8);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(sheet.begin(), sheet.end(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateAccent, testing::ValuesIn(lateAccentCases),
+                         [](const testing::TestParamInfo<LateAccentCase> &each) {
+                             return std::string(each.param.name);
+                         });
+
+TEST(LateAccent, a_utf8_sheet_with_a_stray_windows_1252_cell_stays_utf8)
+{
+    // The stray cell comes well after the first accent, as one pasted from elsewhere would.
+    std::string sheet = lateAccentSheet("a;70;1,75;10;30;30;90;Núñez\n", 3000);
+    for (int i = 0; i < 3000; ++i)
+        sheet += "u" + std::to_string(i) + ";70;1,75;10;30;30;90;caja\n";
+    sheet += "b;70;1,75;10;30;30;90;Pe\xF1" "a\n";
+    const SheetRunResult run = runOn(sheet);
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf8);
+    EXPECT_TRUE(kovsheets::isUtf8(run.output));
+    EXPECT_NE(run.output.find(";Peña;"), std::string::npos);
+}
+
+TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
+{
+    const SheetRunResult run = runOn(lateAccentSheet("", 3000));
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf8);
+    EXPECT_NE(run.output.find("pobjeto: 60 → 50"), std::string::npos);
+}
+
+} // namespace

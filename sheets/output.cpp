@@ -79,9 +79,19 @@ void appendJsonValue(std::string &out, std::string_view text)
 bool HoldingSink::write(const char *data, std::size_t size)
 {
     if (!holding_)
-        return sink_.write(data, size);
+        return pass(data, size);
     held_.append(data, size);
     return true;
+}
+
+bool HoldingSink::pass(const char *data, std::size_t size)
+{
+    if (!utf16_)
+        return sink_.write(data, size);
+    cut_.append(data, size);
+    recoded_.clear();
+    cut_.erase(0, appendUtf8AsUtf16(cut_, bigEndian_, recoded_));
+    return recoded_.empty() || sink_.write(recoded_.data(), recoded_.size());
 }
 
 bool HoldingSink::release(Encoding encoding)
@@ -96,7 +106,7 @@ bool HoldingSink::release(Encoding encoding)
         appendUtf8AsWindows1252(held, recoded);
         held.swap(recoded);
     }
-    return held.empty() || sink_.write(held.data(), held.size());
+    return held.empty() || pass(held.data(), held.size());
 }
 
 bool SheetOutput::flush()
@@ -122,7 +132,7 @@ void SheetOutput::settleEncoding(Encoding encoding)
 
 std::string_view inEncoding(std::string_view text, Encoding encoding, std::string &scratch)
 {
-    if (encoding == Encoding::Utf8 || !hasHighBytes(text))
+    if (textEncoding(encoding) == Encoding::Utf8 || !hasHighBytes(text))
         return text;
     scratch.clear();
     appendUtf8AsWindows1252(text, scratch);
@@ -156,6 +166,8 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
     firstName_ = std::string(name);
     firstHeader_ = headerLine(texts, form.separator);
     writer_.setFormat(form_.separator, form_.lineEnd, form_.decimalMark);
+    if (form_.encoding == Encoding::Utf16Le || form_.encoding == Encoding::Utf16Be)
+        sink_.recodeAsUtf16(form_.encoding == Encoding::Utf16Be);
 
     // Result columns already in the sheet stay where they are; the others follow.
     std::vector<bool> present(outputColumnCount, false);
@@ -217,9 +229,10 @@ RowWriter::RowWriter(SheetOutput &output, const ColumnMap &map, const SheetForm 
 
 void RowWriter::settle(const SheetForm &sheet)
 {
-    encoding_ = sheet.encoding;
-    outEncoding_ = json_ ? Encoding::Utf8 : output_.form().encoding;
-    sameEncoding_ = output_.form().encoding == sheet.encoding;
+    // A UTF-16 sheet's text is UTF-8 here, read and written.
+    encoding_ = textEncoding(sheet.encoding);
+    outEncoding_ = json_ ? Encoding::Utf8 : textEncoding(output_.form().encoding);
+    sameEncoding_ = outEncoding_ == encoding_;
     pending_ = output_.encodingPending();
 }
 

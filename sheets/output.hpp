@@ -56,11 +56,23 @@ public:
     std::size_t heldBytes() const { return held_.size(); }
     // Sends what is held on in `encoding`, and writes straight on from then.
     bool release(Encoding encoding);
+    // From here on, what is written (UTF-8) goes out as UTF-16 of that order.
+    void recodeAsUtf16(bool bigEndian)
+    {
+        utf16_ = true;
+        bigEndian_ = bigEndian;
+    }
 
 private:
+    bool pass(const char *data, std::size_t size);
+
     ByteSink &sink_;
     bool holding_ = false;
     std::string held_;
+    bool utf16_ = false;
+    bool bigEndian_ = false;
+    std::string cut_; // the start of a character the last write cut short
+    std::string recoded_;
 };
 
 // Several sheets into one output that is one sheet: the first sheet's form is the output's,

@@ -7,6 +7,7 @@
 #include "sheets/header.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
+#include "sheets/source.hpp"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,21 @@ namespace {
 constexpr std::uint64_t rowsBetweenProgress = 4096;
 // The most output held while the sheet is ASCII and kovcalc's notes are not.
 constexpr std::size_t longestHold = 8 << 20;
+
+// What a spreadsheet program's own file is called, by its first bytes; empty for any other.
+std::string workbookKind(std::string_view start)
+{
+    if (start.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+        return "un libro de Excel antiguo (.xls)";
+    if (start.substr(0, 4) != "PK\x03\x04")
+        return {};
+    if (start.find("application/vnd.oasis.opendocument.spreadsheet") != std::string_view::npos)
+        return "una hoja de cálculo de LibreOffice (.ods)";
+    if (start.find("xl/") != std::string_view::npos
+        || start.find("[Content_Types].xml") != std::string_view::npos)
+        return "un libro de Excel (.xlsx)";
+    return "un archivo comprimido (ZIP)";
+}
 
 bool allBlank(const std::string_view *begin, const std::string_view *end)
 {
@@ -45,19 +61,24 @@ class SheetRun
 public:
     SheetRun(ByteSource &source, std::string_view name, SheetOutput &output,
              const SheetSettings &settings)
-        : reader_(source), name_(name), output_(output), settings_(settings)
+        : source_(source), reader_(source_), name_(name), output_(output), settings_(settings)
     {
     }
 
     SheetSummary run()
     {
+        if (const std::string workbook = workbookKind(source_.rawStart()); !workbook.empty())
+            return unusable(std::string(name_) + ": es " + workbook
+                            + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice "
+                              "Calc, «Guardar como» con el tipo «Texto CSV (.csv)»; en Excel, "
+                              "«Guardar como» con el tipo «CSV UTF-8 (delimitado por comas)»");
         // A copy: reading on moves the bytes in the reader's buffer.
         const std::string start(reader_.peekBytes(sheetSniffBytes));
-        if (looksLikeUtf16(start))
-            return unusable(std::string(name_)
-                            + ": el archivo parece UTF-16; guárdelo como CSV en UTF-8 (o «CSV "
-                              "delimitado por comas» de Excel) y vuelva a probar");
         sheet_ = detectForm(reader_, start, settings_);
+        if (const Encoding from = source_.decodedFrom(); from != Encoding::Utf8) {
+            sheet_.encoding = from; // Excel's "Texto Unicode", answered in the same
+            sheet_.encodingKnown = true;
+        }
         summary_.encoding = sheet_.encoding;
         summary_.separator = sheet_.separator;
         summary_.lineEnd = sheet_.lineEnd;
@@ -289,6 +310,7 @@ private:
         writer_->settle(sheet_);
     }
 
+    SheetSource source_;
     CsvReader reader_;
     std::string_view name_;
     SheetOutput &output_;

@@ -607,3 +607,83 @@ TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
 }
 
 } // namespace
+
+namespace {
+
+std::string utf16le(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Excel's "Texto Unicode": UTF-16 LE after its byte-order mark, tabs, CR LF, quotes where a
+// cell needs them.
+TEST(ExcelUnicodeText, is_read_and_answered_in_the_same_encoding)
+{
+    const std::u16string text
+        = u"tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\tnota\r\n"
+          u"A-01\t70\t1.75\t10\t30\t30\t90\t\"Núñez\t€ 😀\"\r\n\r\n"
+          u"A-02\t70\t1.75\t60\t30\t30\t90\t\r\n";
+    const SheetRunResult run = runOn("\xFF\xFE" + utf16le(text));
+    ASSERT_EQ(run.messages, std::vector<std::string>{});
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf16Le);
+    EXPECT_EQ(run.summary.separator, '\t');
+    const std::u16string expected
+        = u"tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\tnota\tfuerza_kgf\t"
+          u"fuerza_n\tconclusion\tpeso_max_seguro_kg\tavisos\r\n"
+          u"A-01\t70\t1.75\t10\t30\t30\t90\t\"Núñez\t€ 😀\"\t281.33\t2759\tEl levantamiento es "
+          u"peligroso\t7.90\t\r\n\r\n"
+          u"A-02\t70\t1.75\t60\t30\t30\t90\t\t879.42\t8624\tEl levantamiento es peligroso\t7.90\t"
+          u"pobjeto: 60 → 50\r\n";
+    EXPECT_EQ(run.output, "\xFF\xFE" + utf16le(expected));
+}
+
+TEST(ExcelUnicodeText, ascii_in_utf16_without_a_byte_order_mark_is_read_too)
+{
+    const SheetRunResult run = runOn(
+        utf16le(u"peso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\n70\t1.75\t10\t30\t30\t90\n"));
+    ASSERT_EQ(run.messages, std::vector<std::string>{});
+    EXPECT_EQ(run.output.substr(0, 4), std::string("p\0e\0", 4));
+    EXPECT_NE(run.output.find(utf16le(u"\t281.33\t2759\t")), std::string::npos);
+}
+
+struct WorkbookCase
+{
+    const char *name;
+    std::string start;
+    const char *said;
+};
+
+const WorkbookCase workbookCases[] = {
+    {"xlsx", std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml" + std::string(40, '\0'),
+     "es un libro de Excel (.xlsx), no una hoja de texto"},
+    {"ods", std::string("PK\x03\x04\x14\0\0\0", 8) + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet",
+     "es una hoja de cálculo de LibreOffice (.ods)"},
+    {"xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0'),
+     "es un libro de Excel antiguo (.xls)"},
+};
+
+class Workbook : public testing::TestWithParam<WorkbookCase>
+{
+};
+
+TEST_P(Workbook, is_named_with_how_to_save_it_as_csv)
+{
+    const SheetRunResult run = runOn(GetParam().start);
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find(GetParam().said), std::string::npos) << run.messages[0];
+    EXPECT_NE(run.messages[0].find("«Texto CSV (.csv)»"), std::string::npos);
+    EXPECT_EQ(run.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Workbook, testing::ValuesIn(workbookCases),
+                         [](const testing::TestParamInfo<WorkbookCase> &each) {
+                             return std::string(each.param.name);
+                         });
+
+} // namespace

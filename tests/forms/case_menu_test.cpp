@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
+#include "forms/case_details_dialog.hpp"
 #include "forms/case_menu.hpp"
 
 #include "forms/assessment_form.hpp"
@@ -10,11 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +71,7 @@ private slots:
     void menu_entries_have_mnemonics_and_the_usual_shortcuts_data();
     void menu_entries_have_mnemonics_and_the_usual_shortcuts();
     void layout_keeps_its_twips_below_the_menu_bar();
+    void details_dialog_starts_today_and_gives_back_what_was_typed();
     void new_case_opens_with_the_opening_texts_and_nothing_committed();
     void opened_row_goes_through_the_commit_rules_as_if_typed();
     void exported_pdf_and_copied_report_say_the_case();
@@ -175,6 +180,27 @@ void CaseMenuTest::layout_keeps_its_twips_below_the_menu_bar()
     // Ctrl+N in a box does what the menu says, not what a text box might do with it.
     QTest::keyClicks(focused(), u"75"_s);
     QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), u"75"_s);
+}
+
+void CaseMenuTest::details_dialog_starts_today_and_gives_back_what_was_typed()
+{
+    kovforms::CaseDetailsDialog fresh({}, form);
+    QCOMPARE(fresh.details().date, kovforms::detailDate(QDate::currentDate()).toStdString());
+    QCOMPARE(fresh.details().kind, std::string("inicial"));
+
+    kovforms::CaseDetailsDialog given(details(), form);
+    QCOMPARE(given.details(), details()); // shown as given, given back unchanged
+    auto *company = given.findChild<QLineEdit *>(u"empresa_txt"_s);
+    company->setText(u"  Astilleros del Norte  "_s);
+    auto *kind = given.findChild<QComboBox *>(u"tipo_cmb"_s);
+    kind->setCurrentIndex(kind->findText(u"periódica"_s));
+    auto *measures = given.findChild<QPlainTextEdit *>(u"medidas_txt"_s);
+    measures->setPlainText(u"Mesa elevadora.\nRotación de puestos."_s);
+    const kovcore::CaseDetails edited = given.details();
+    QCOMPARE(edited.company, std::string("Astilleros del Norte"));
+    QCOMPARE(edited.kind, std::string("periódica"));
+    QCOMPARE(edited.measures, std::string("Mesa elevadora.\nRotación de puestos."));
+    QCOMPARE(edited.date, std::string("24/12/2026"));
 }
 
 void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
@@ -292,7 +318,12 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     }
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
-    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    QStringList leftOut;
+    QVERIFY(!form->caseMenu()->saveToSheet(path, &leftOut));
+    // The sheet has no columns for the details but the task: the user is told which.
+    QVERIFY2(leftOut.contains(u"empresa"_s) && leftOut.contains(u"evaluador"_s),
+             qPrintable(leftOut.join(u',')));
+    QVERIFY(!leftOut.contains(u"tarea"_s));
     const QByteArray bytes = fileBytes(path);
     QVERIFY2(bytes.startsWith(sheet), bytes.constData()); // nothing of the sheet changed
     const QByteArray added = bytes.mid(sheet.size());
@@ -363,6 +394,16 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
     QCOMPARE(fileBytes(path), sheet);
     QCOMPARE(QDir(dir.path()).entryList({u"llena*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"llena.csv"_s});
+
+    // With a box never visited the row would not say what the form computed: refused, and
+    // the boxes named.
+    AssessmentForm *fresh = new AssessmentForm;
+    fresh->caseMenu()->setDetails(details());
+    const std::optional<QString> unvisited = fresh->caseMenu()->saveToSheet(path);
+    QVERIFY(unvisited);
+    QVERIFY2(unvisited->contains(u"Estatura de la persona"_s), qPrintable(*unvisited));
+    QCOMPARE(fileBytes(path), sheet);
+    delete fresh;
 
     // Into a folder that is a file's name, which no user can write into.
     const std::optional<QString> refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);

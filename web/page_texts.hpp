@@ -12,7 +12,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kovweb {
 
@@ -69,9 +68,6 @@ std::string rangeOf(kovcore::Field field);
 std::string descriptionOf(kovcore::Field field);
 // What the prompt picture asks, in words, for those who cannot see it.
 std::string questionOf(kovcore::Field field);
-
-// The boxes a calculation counted as 0, named beside the result.
-std::string countedAsZeroResultNote(const std::vector<kovcore::Field> &unvisited);
 
 // The force in newtons as the page shows it beside the result: "2759 N".
 std::string newtonsText(const kovcore::Assessment &assessment);

@@ -21,7 +21,7 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
 const typicalRun = ['70', '1,75', '10', '30', '30', '90'];
 const darkRed = 'rgb(128, 0, 0)';
 const darkBlue = 'rgb(0, 0, 128)';
-const grey = 'rgb(109, 109, 109)';
+const grey = 'rgb(95, 95, 95)';
 const amber = 'rgb(255, 244, 206)';
 
 const served = await serveSite(site);
@@ -182,7 +182,7 @@ test('the result reached with boxes never visited counts them as 0, greys the ve
     assert.equal(state.marked.join(), 'false,true,true,true,true,true');
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
-    assert.match(state.zeroNote, /^Calculado con 0 en: estatura de la persona, .* y ángulo del antebrazo\. /);
+    assert.match(state.zeroNote, /^Calculado con 0 en: estatura, .* y ángulo del antebrazo\. /);
     assert.match(state.report, /Caso incompleto: calculado con 0 en estatura, /);
     // Visited and calculated again, the marks go and the verdict takes its colour.
     await enter(page, 0);
@@ -254,6 +254,7 @@ test('the verdict is heard once a calculation, through one live region, after th
     await heard('concl_spoken', 2);
     await enter(page, 0);
     await page.click('#resuno_txtbox'); // the same verdict again, heard again: in other words
+    await heard('concl_spoken', 3);
     await enter(page, 0); // for Orca, which drops a message the same as the last
     await page.click('#resuno_txtbox');
     assert.deepEqual(await heard('concl_spoken', 4), ['El levantamiento es peligroso', 'El levantamiento es seguro',
@@ -292,6 +293,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     assert.equal(state.focused, 'resuno_txtbox');
     assert.equal(state.result, '281.33');
     assert.equal(state.verdictColour, darkRed);
+    await page.waitForFunction(() => document.getElementById('Imagen').currentSrc !== '');
     const layout = await page.evaluate(() => ({
       width: document.documentElement.scrollWidth,
       picture: document.getElementById('Imagen').currentSrc,

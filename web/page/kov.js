@@ -133,7 +133,9 @@ function say(region, text) {
   const spoken = region.dataset.said === text ? `${text}.` : text;
   region.dataset.said = spoken;
   region.textContent = '';
-  requestAnimationFrame(() => requestAnimationFrame(() => { region.textContent = spoken; }));
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if (region.dataset.said === spoken) region.textContent = spoken; // not overtaken meanwhile
+  }));
 }
 
 function calculate() {

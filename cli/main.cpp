@@ -302,8 +302,11 @@ int main(int argc, char **argv)
         kovsheets::RowTexts texts;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
             const std::string name = "--" + std::string(inputColumns[i].name);
-            if (options.valueOptions[i]->count() == 0)
+            if (options.valueOptions[i]->count() == 0) {
+                if (!inputColumns[i].required)
+                    continue; // a value the model does not read may be left out
                 return usageError("falta " + name + ": " + kovsheets::describe(inputColumns[i]));
+            }
             if (!kovcore::readNumber(options.values[i]))
                 return usageError(name + ": " + kovsheets::quoted(options.values[i])
                                   + " no es un número");

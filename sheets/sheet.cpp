@@ -151,7 +151,7 @@ private:
                 CsvReader again(source);
                 again.skipByteOrderMark();
                 Record split;
-                if (again.peek(other, split) && namedColumns(split) == inputColumnCount)
+                if (again.peek(other, split) && namedColumns(split) == requiredColumnCount)
                     return "la cabecera no tiene "
                            + std::string(separatorName(*settings_.separator)) + " — ¿se separa con "
                            + std::string(separatorName(other)) + "?";
@@ -184,6 +184,8 @@ private:
                 continue;
             }
             texts_[i] = {};
+            if (!inputColumns[i].required)
+                continue; // left out, as it may be
             if (!missing.empty())
                 missing += ", ";
             missing += inputColumns[i].name;

@@ -5,6 +5,7 @@
 // a number is held to the range, anything else brings back the field's last good text.
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
+#include "typical_case.hpp"
 #include "entry/inputs.hpp"
 #include "entry/number.hpp"
 #include "model/compression.hpp"
@@ -33,8 +34,7 @@ constexpr std::size_t longest = 32767; // what a classic single-line text box ta
 // An ordinary value for each field, typed before the odd one.
 std::string goodText(Field field)
 {
-    constexpr const char *texts[] = {"70", "1.75", "10", "30", "30", "90"};
-    return texts[static_cast<std::size_t>(field)];
+    return kovtest::typicalText(field);
 }
 
 enum class Outcome { NotANumber, HeldToUpper, HeldToLower, KeptAsTyped };

@@ -15,23 +15,6 @@ namespace kovcore {
 
 namespace {
 
-struct FieldOnPage
-{
-    Field field;
-    std::string_view name; // as the values table heads its row
-    std::string_view unit;
-};
-
-constexpr std::array<FieldOnPage, fieldCount> fieldsOnPage{{
-    {Field::BodyWeight, "Peso de la persona", "kg"},
-    {Field::Stature, "Estatura", "m"},
-    {Field::ObjectWeight, "Peso del objeto", "kg"},
-    {Field::TrunkAngle, "Ángulo del tronco", "°"},
-    {Field::ArmAngle, "Ángulo del brazo", "°"},
-    {Field::ForearmAngle, "Ángulo del antebrazo", "°"},
-}};
-static_assert(coversEveryField(fieldsOnPage));
-
 std::string fixed(double value, int decimals)
 {
     char text[64];
@@ -137,9 +120,11 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     ReportPage page;
     page.title = "Evaluación de la compresión del disco L5/S1";
     page.date = d.date;
-    page.detailsLeft = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post},
-                        {"Tarea", d.task}};
-    page.detailsRight = {{"Tipo", d.kind}, {"Fecha", d.date}, {"Evaluador", d.evaluator},
+    page.detailsLeft
+        = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post}, {"Tarea", d.task}};
+    page.detailsRight = {{"Tipo", d.kind},
+                         {"Fecha", d.date},
+                         {"Evaluador", d.evaluator},
                          {"Trabajadores expuestos", d.workers}};
 
     page.figure = postureFigure(current.inputs);
@@ -150,10 +135,11 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     page.objectLabel = forceFigure(committedValue(current.inputs, Field::ObjectWeight)) + " kg";
 
     page.valueHeadings = {"Valor", "Escrito", "Usado", "Nota"};
-    for (const FieldOnPage &row : fieldsOnPage) {
-        const FieldEntry &entry = current.entries[indexOf(row.field)];
-        page.values.push_back({std::string(row.name) + " (" + std::string(row.unit) + ")",
-                               typedText(entry), usedText(entry), valueNote(entry)});
+    for (const FieldRule &rule : fieldRules) {
+        const FieldEntry &entry = current.entries[indexOf(rule.field)];
+        page.values.push_back(
+            {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
+             typedText(entry), usedText(entry), valueNote(entry)});
     }
 
     page.force = forceFigure(a.force) + " kgf";
@@ -185,9 +171,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     if (versions.size() > 1) {
         constexpr std::size_t listed = 8;
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings = {"Versión", "Fecha", "Peso", "Estatura", "Objeto", "Tronco",
-                                "Brazo", "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.",
-                                "Cambio"};
+        page.versionHeadings
+            = {"Versión", "Fecha",     "Peso",   "Estatura",   "Objeto",      "Tronco",
+               "Brazo",   "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.", "Cambio"};
         const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
         double before = 0;
         for (std::size_t i = 0; i < versions.size(); ++i) {
@@ -276,8 +262,8 @@ SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary>
     SummaryPage page;
     page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
     page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
-    page.headings = {"Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf",
-                     "Objeto máx. seguro"};
+    page.headings = {
+        "Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf", "Objeto máx. seguro"};
     for (const TaskSummary &t : tasks) {
         const double margin = verdictCriterion.margin(t.force);
         page.rows.push_back({t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",

@@ -19,11 +19,11 @@ namespace kovweb {
 struct FieldTexts
 {
     kovcore::Field field;
-    std::string_view id;            // the form's control name
-    std::string_view picture;       // the sample prompt's file name under assets/KOV/
-    std::string_view unit;          // "en kilogramos"
-    std::string_view question;      // what the prompt picture asks
-    std::string_view measuringRule; // for an angle, how the picture says to measure it
+    std::string_view id;             // the form's control name
+    std::string_view picture;        // the sample prompt's file name under assets/KOV/
+    std::string_view unit;           // "en kilogramos"
+    std::string_view question;       // what the prompt picture asks
+    std::string_view measuringRule;  // for an angle, how the picture says to measure it
 };
 
 // Taken from the field registry, which the form and kovcalc read too.

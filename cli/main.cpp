@@ -147,7 +147,7 @@ std::string helpFooter()
   kovcalc --peso 70 --estatura 1,75 --pobjeto 10 --angtronco 30 --angbrazo 30 --angantbrazo 90
 
 Hojas: la cabecera nombra las columnas )"
-           + kovsheets::inputColumnList() + R"( en cualquier orden
+           + kovsheets::inputColumnList(", ", true) + R"( en cualquier orden
 (también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase kovcalc(1)); las demás
 columnas se copian tal cual. La salida es una hoja con el separador, la codificación y el
 final de línea de la primera; en una hoja con punto y coma, los números llevan coma decimal.

@@ -98,8 +98,9 @@ std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
 // Which result column a header cell names, if any (kovcalc's own output read again).
 std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
 
-// The names of the six in their order, joined by `separator`: "peso, estatura, …, angantbrazo"
-// for a message, "peso,estatura,…" as --columnas takes them.
-std::string inputColumnList(std::string_view separator = ", ");
+// The names of the input columns in their order, joined by `separator`: "peso, estatura, …,
+// angantbrazo" for a message, "peso,estatura,…" as --columnas takes them; with `requiredOnly`,
+// only those a sheet must have.
+std::string inputColumnList(std::string_view separator = ", ", bool requiredOnly = false);
 
 } // namespace kovsheets

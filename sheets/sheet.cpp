@@ -70,7 +70,7 @@ public:
                     return unusable(std::string(name_) + ": no se puede leer");
                 return unusable(std::string(name_)
                                 + ": el archivo está vacío; falta la cabecera con las columnas "
-                                + inputColumnList());
+                                + inputColumnList(", ", true));
             }
             sheet_.crlf = header.crlf;
             for (const std::string_view cell : header.cells)

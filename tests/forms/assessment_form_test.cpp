@@ -242,7 +242,10 @@ private:
     QLineEdit *box(const QString &name) const { return control<QLineEdit>(name); }
     // Presses the key until the named control has the focus; false if it never gets it.
     bool moveFocusTo(const QString &name, int key = Qt::Key_Tab) const;
-    void enterValues(const QStringList &texts) const;
+    // Types the texts into the boxes from the first on, tabbing from each (an empty text
+    // leaves its box as it is), then, when `onToResult`, tabs on over the boxes left to the
+    // result box.
+    void enterValues(const QStringList &texts, bool onToResult = true) const;
     QImage shownPicture() const
     {
         return comparable(control<QLabel>("Imagen")->pixmap().toImage());
@@ -283,13 +286,15 @@ bool AssessmentFormTest::moveFocusTo(const QString &name, int key) const
 }
 
 // Types each non-empty text into its box and tabs on, from the body weight box into the result.
-void AssessmentFormTest::enterValues(const QStringList &texts) const
+void AssessmentFormTest::enterValues(const QStringList &texts, bool onToResult) const
 {
     for (const QString &text : texts) {
         if (!text.isEmpty())
             replaceText(text);
         press(Qt::Key_Tab);
     }
+    for (auto i = static_cast<std::size_t>(texts.size()); onToResult && i < boxNames.size(); ++i)
+        press(Qt::Key_Tab);
 }
 
 void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
@@ -409,7 +414,7 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
     const QList<QWidget *> controls = form->findChildren<QWidget *>();
-    QCOMPARE(controls.size(), 14);
+    QCOMPARE(controls.size(), 8 + static_cast<qsizetype>(boxNames.size())); // and the boxes
     for (QWidget *widget : controls) {
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
@@ -421,16 +426,18 @@ void AssessmentFormTest::the_focus_goes_round_the_cycle_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("expected");
 
+    // The boxes in their order, then the result box and the button, and round again.
+    QStringList forward;
+    for (std::size_t i = 1; i < boxNames.size(); ++i)
+        forward << QString::fromLatin1(boxNames[i]);
+    forward << u"resuno_txtbox"_s << u"terminar_cmdbtn"_s << QString::fromLatin1(boxNames[0]);
+    QStringList backward{u"terminar_cmdbtn"_s, u"resuno_txtbox"_s};
+    for (std::size_t i = boxNames.size(); i-- > 0;)
+        backward << QString::fromLatin1(boxNames[i]);
     QTest::newRow("Tab goes forward and wraps to the body weight box")
-        << int(Qt::Key_Tab)
-        << QStringList{"estatura_txtbox", "pobjeto_txtbox",     "angtronco_txtbox",
-                       "angbrazo_txtbox", "angantbrazo_txtbox", "resuno_txtbox",
-                       "terminar_cmdbtn", "peso_txtbox"};
+        << int(Qt::Key_Tab) << forward;
     QTest::newRow("Shift+Tab goes backward from the body weight box to the button")
-        << int(Qt::Key_Backtab)
-        << QStringList{"terminar_cmdbtn", "resuno_txtbox",    "angantbrazo_txtbox",
-                       "angbrazo_txtbox", "angtronco_txtbox", "pobjeto_txtbox",
-                       "estatura_txtbox", "peso_txtbox"};
+        << int(Qt::Key_Backtab) << backward;
 }
 
 void AssessmentFormTest::the_focus_goes_round_the_cycle()
@@ -541,8 +548,8 @@ void AssessmentFormTest::the_picture_follows_the_focus()
     const QImage expected = asShown(kovforms::loadPromptPicture(pictureFile));
     QVERIFY(!expected.isNull());
     QCOMPARE(shownPicture(), expected);
-    if (name != "angantbrazo_txtbox")
-        QVERIFY(before != expected); // the result box left the forearm picture in place
+    if (name != QLatin1String(boxNames.back()))
+        QVERIFY(before != expected); // the result box left the last box's picture in place
 }
 
 void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_selected()
@@ -774,7 +781,7 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QFETCH(QString, last);
     QFETCH(QString, result);
 
-    enterValues(typed);
+    enterValues(typed, false);
     if (!last.isEmpty())
         replaceText(last);
     QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
@@ -1244,7 +1251,7 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
 
     QLineEdit *result = box("resuno_txtbox");
     const QString before = accessibleText(result, QAccessible::Description);
-    enterValues(typed);
+    enterValues(typed, !click);
     if (click)
         QTest::mouseClick(result, Qt::LeftButton);
     QCOMPARE(focused(), result);

@@ -80,11 +80,15 @@ std::string criterionVerdict(const Criterion &c, double r)
 
 } // namespace
 
-ReportCase caseFromTexts(const CaseDetails &details, const std::array<std::string, 6> &texts)
+ReportCase caseFromTexts(const CaseDetails &details,
+                         const std::array<std::string, fieldCount> &texts)
 {
     ReportCase c{details, {}, {}};
-    for (const Field field : allFields)
-        commitEntry(field, texts[indexOf(field)], c.inputs, c.entries);
+    for (const FieldRule &rule : fieldRules) {
+        const std::string &text = texts[indexOf(rule.field)];
+        if (rule.usedByModel || !text.empty())
+            commitEntry(rule.field, text, c.inputs, c.entries);
+    }
     return c;
 }
 

@@ -28,6 +28,8 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	@if [ -x /usr/bin/chromium ]; then $(MAKE) --no-print-directory bench-web; \
+	 else echo "bench: no /usr/bin/chromium, so no bench-web (tools/install-deps --web)"; fi
 
 package: build web
 	cmake --build $(BUILD) --target package
@@ -95,7 +97,7 @@ WEB_BUILD ?= build-web
 WEB_PORT  ?= 8028
 WEB_TESTS  = tests/web
 
-.PHONY: web web-run test-web
+.PHONY: web web-run test-web bench-web
 
 web: build
 	@tools/install-deps --web
@@ -112,3 +114,7 @@ $(WEB_TESTS)/node_modules/.package-lock.json: $(WEB_TESTS)/package-lock.json
 test-web: web $(WEB_TESTS)/node_modules/.package-lock.json
 	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
 	node $(WEB_TESTS)/run.mjs $(WEB_BUILD)/web/site $(BUILD)/bin
+
+bench-web: web $(WEB_TESTS)/node_modules/.package-lock.json
+	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
+	node $(WEB_TESTS)/bench.mjs $(WEB_BUILD)/web/site $(BUILD)/bin

@@ -4,6 +4,7 @@
 // kovcalc: the form's calculation from the command line. One case from six options, or whole
 // sheets (CSV) streamed row by row: each value goes through the same commit rules, the model
 // and the result text as in the form, so a row's answer is the form's for the same texts.
+#include "cli/informe_launch.hpp"
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
@@ -13,8 +14,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
 #include <clocale>
 #include <optional>
 #include <string>
@@ -60,6 +65,9 @@ std::string spanishParseError(const CLI::ParseError &error)
             || what.find("Expected") != std::string::npos)
             return option.empty() ? std::string("a una opción le falta su valor")
                                   : "a " + option + " le falta su valor";
+        if (const std::size_t given = what.find(" was given a disallowed flag override");
+            given != std::string::npos)
+            return "--" + what.substr(0, given) + " no lleva valor";
         if (what.find("zero") != std::string::npos || what.find("flag") != std::string::npos)
             return option + " no lleva valor";
         return option.empty() ? std::string("una opción se da más de una vez")
@@ -188,10 +196,13 @@ int main(int argc, char **argv)
     formatter->label("Excludes", "Excluye");
     formatter->label("Env", "Entorno");
     formatter->column_width(30);
-    app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")->group("Generales");
+    app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")
+        ->group("Generales")
+        ->disable_flag_override();
     app.set_version_flag("--version", std::string("kovcalc ") + KOV_VERSION,
                          "Muestra la versión y termina")
-        ->group("Generales");
+        ->group("Generales")
+        ->disable_flag_override();
 
     Options options;
     for (std::size_t i = 0; i < inputColumnCount; ++i)
@@ -226,7 +237,8 @@ int main(int argc, char **argv)
                              ->description(std::string(
                                  "Filas sin cabecera (trozos de una hoja); la salida tampoco "
                                  "la lleva"))
-                             ->group(sheetsGroup);
+                             ->group(sheetsGroup)
+                             ->disable_flag_override();
     options.columns = app.add_option("--columnas", options.columnsText,
                                      "Con --sin-cabecera, las columnas en orden, separadas por "
                                      "comas (si no, "
@@ -237,11 +249,19 @@ int main(int argc, char **argv)
         = app.add_flag("--resumen")
               ->description(std::string("Resume al final las filas leídas, calculadas, sin "
                                         "resultado y peligrosas (en un terminal, siempre)"))
-              ->group(sheetsGroup);
+              ->group(sheetsGroup)
+              ->disable_flag_override();
     options.quiet = app.add_flag("--silencio")
                         ->description(std::string("Sin mensajes de filas en la salida de errores "
                                                   "(siguen en avisos)"))
-                        ->group(sheetsGroup);
+                        ->group(sheetsGroup)
+                        ->disable_flag_override();
+    std::string reportFile;
+    CLI::Option *report
+        = app.add_option("--informe", reportFile,
+                         "Informe en PDF de las hojas: las tareas y una página por tarea")
+              ->type_name("PDF")
+              ->group(sheetsGroup);
     app.add_option("archivos", options.files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "
                    "por una tubería)")
@@ -251,9 +271,24 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &success) {
-        return app.exit(success);
+        app.exit(success);
+        // The help or the version is the run's whole output: one that cannot be written fails.
+        std::cout.flush();
+        if (!std::cout || std::fflush(stdout) != 0) {
+            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+                            + kovcli::systemErrorText(errno));
+            return exitUsage;
+        }
+        return kovcli::exitAllComputed;
     } catch (const CLI::ParseError &error) {
         return usageError(spanishParseError(error));
+    }
+
+    if (report->count() > 0) {
+        if (options.files.empty() || std::find(options.files.begin(), options.files.end(), "-")
+                                         != options.files.end())
+            return usageError("--informe necesita los nombres de las hojas");
+        return kovcli::runReport(reportFile, options.files);
     }
 
     std::string problem;

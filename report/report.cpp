@@ -25,7 +25,7 @@ QString text(const std::string &utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-constexpr double paperWidth = 210;  // mm, A4 portrait
+constexpr double paperWidth = 210; // mm, A4 portrait
 constexpr double paperHeight = 297;
 constexpr double margin = 15;
 constexpr double contentWidth = paperWidth - 2 * margin;
@@ -42,7 +42,8 @@ class Sheet
 public:
     Sheet(QPainter &painter, const QRectF &paper)
         : p(painter), origin(paper.topLeft()), unit(paper.width() / paperWidth)
-    {}
+    {
+    }
 
     QPainter &p;
 
@@ -157,15 +158,16 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
     const double S = f.stature > 0 ? f.stature : 1.0;
     // Fitted to the person's own extent, with room for the labels around it.
     double minX = f.heel.x, maxX = f.toes.x, minY = f.floor, maxY = f.headCentre.y + f.headRadius;
-    for (const kovcore::FigurePoint q : {f.shoulder, f.elbow, f.hands, f.neck,
-                                          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
-                                          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
+    for (const kovcore::FigurePoint q :
+         {f.shoulder, f.elbow, f.hands, f.neck,
+          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
+          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
         minY = std::min(minY, q.y);
         maxY = std::max(maxY, q.y);
     }
-    minX -= 0.2 * S; // the trunk's label and the force arrow behind the disc
+    minX -= 0.2 * S;  // the trunk's label and the force arrow behind the disc
     maxX += 0.22 * S; // the object's and the forearm's labels
     maxY += 0.04 * S;
     const double scale = std::min(width / (maxX - minX), height / (maxY - minY));
@@ -216,7 +218,8 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 
     // The object hangs from the hands.
     const double side = 0.09 * S;
-    const QRectF object(at({f.hands.x - side / 2, f.hands.y}), at({f.hands.x + side / 2, f.hands.y - side}));
+    const QRectF object(at({f.hands.x - side / 2, f.hands.y}),
+                        at({f.hands.x + side / 2, f.hands.y - side}));
     p.setPen(QPen(ink, s.device(0.3)));
     p.setBrush(QColor(0xC8, 0xB0, 0x80));
     p.drawRect(object.normalized());
@@ -259,16 +262,17 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 
     // Labels, as text, beside their joints.
     const QFont label = s.font(7.5);
-    const auto labelAt = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t,
-                             int align) {
-        const double x = originX + q.x * scale + dx;
-        const double y = originY - q.y * scale + dy;
-        const double w = 30;
-        const double lx = align == Qt::AlignRight ? x - w : x;
-        p.setPen(ink);
-        s.write(lx, y, w, text(t), label, align);
-    };
-    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2, (f.shoulder.y + f.elbow.y) / 2};
+    const auto labelAt
+        = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t, int align) {
+              const double x = originX + q.x * scale + dx;
+              const double y = originY - q.y * scale + dy;
+              const double w = 30;
+              const double lx = align == Qt::AlignRight ? x - w : x;
+              p.setPen(ink);
+              s.write(lx, y, w, text(t), label, align);
+          };
+    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2,
+                                           (f.shoulder.y + f.elbow.y) / 2};
     labelAt(f.l5s1, -2.5, -0.8, "L5/S1", Qt::AlignRight);
     labelAt(f.l5s1, -3.0, -8.0, page.trunkLabel, Qt::AlignRight);
     labelAt(upperMiddle, 2.0, -1.5, page.armLabel, Qt::AlignLeft);
@@ -313,10 +317,10 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
         double top = y;
         for (const kovcore::LabelledText &item : list) {
             painter.setPen(ink);
-            const double labelWidth = 38;
+            const double labelWidth = 38; // a value takes up to three lines
             s.write(x, top, labelWidth, text(item.label) + QStringLiteral(":"), s.font(9, true));
             const double h = s.write(x + labelWidth, top, w - labelWidth, text(item.text),
-                                     s.font(9), Qt::AlignLeft, 8.5);
+                                     s.font(9), Qt::AlignLeft, 14);
             top += std::max(4.6, h + 0.6);
         }
         return top;
@@ -343,7 +347,8 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     ry += 5;
 
     painter.setPen(ink);
-    s.write(right, ry, rightWidth, QStringLiteral("Fuerza de compresión en L5/S1"), s.font(9, true));
+    s.write(right, ry, rightWidth, QStringLiteral("Fuerza de compresión en L5/S1"),
+            s.font(9, true));
     ry += 5;
     ry += s.write(right, ry, rightWidth, text(page.force), s.font(24, true));
     ry += s.write(right, ry, rightWidth, text(page.newtons), s.font(14, true)) + 1.5;
@@ -377,7 +382,9 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
                    page.versionHeadings, page.versions, 7);
         if (!page.versionsNote.empty()) {
             painter.setPen(ink);
-            y += 1 + s.write(margin, y + 1, contentWidth, text(page.versionsNote), s.font(7.5, false, true));
+            y += 1
+                 + s.write(margin, y + 1, contentWidth, text(page.versionsNote),
+                           s.font(7.5, false, true));
         }
         y += 4;
     }
@@ -391,7 +398,8 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
         s.write(margin, y, contentWidth, text(title), s.font(9.5, true));
         y += 4.8;
         y += s.write(margin, y, contentWidth, text(body), s.font(points), Qt::AlignLeft,
-                     signatureTop - 2 - y) + 3;
+                     signatureTop - 2 - y)
+             + 3;
     };
     paragraph(page.methodTitle, page.method, 8);
     paragraph(page.observations.label, page.observations.text, 8.5);
@@ -426,10 +434,21 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     y += 5;
     s.line(margin, y, paperWidth - margin, y, ink, 0.35);
     y += 3;
-    if (!page.rows.empty()) {
+    // One line a task and a problem, so that a page holds summaryRowsPerPage of them: a long
+    // name is cut short here and stands whole on its task's page.
+    constexpr double points = 8.5;
+    painter.setFont(s.font(points));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const auto oneLine = [&](const std::string &line, double widthMm) {
+        return metrics.elidedText(text(line), Qt::ElideRight, s.device(widthMm)).toStdString();
+    };
+    std::vector<std::vector<std::string>> rows = page.rows;
+    for (std::vector<std::string> &row : rows)
+        row[0] = oneLine(row[0], 60 - 2);
+    if (!rows.empty()) {
         const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, page.rows,
-                   8.5, [&](std::size_t r, std::size_t column) {
+        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows, 8.5,
+                   [&](std::size_t r, std::size_t column) {
                        return column == 3 ? (page.rowSafe[r] ? safe : unsafe) : ink;
                    });
         y += 5;
@@ -440,7 +459,9 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         y += 5.5;
         for (const std::string &problem : page.problems) {
             painter.setPen(ink);
-            y += s.write(margin, y, contentWidth, text(problem), s.font(8.5), Qt::AlignLeft, 9) + 1;
+            y += s.write(margin, y, contentWidth, text(oneLine(problem, contentWidth)),
+                         s.font(points))
+                 + 1;
             if (y > footerTop - 8)
                 break;
         }
@@ -449,24 +470,75 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     painter.restore();
 }
 
+namespace {
+
+// Hands every write on to the file and counts what the file took. Qt's file device can take a
+// short write (a full disk, a file size limit) for a whole one and report no error; the PDF
+// writer does not look either. So each write is checked here, and the file's size at the end.
+class CheckedWrites : public QIODevice
+{
+public:
+    explicit CheckedWrites(QSaveFile &target) : file(target) { open(QIODevice::WriteOnly); }
+
+    bool failed = false;
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failed)
+            return -1;
+        if (file.write(data, size) != size) {
+            failed = true;
+            return -1;
+        }
+        written += size;
+        return size;
+    }
+
+private:
+    QSaveFile &file;
+};
+
+} // namespace
+
+std::optional<QString> writeWhole(const QString &path,
+                                  const std::function<std::optional<QString>(QIODevice &)> &produce)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    CheckedWrites checked(file);
+    std::optional<QString> failed = produce(checked);
+    if (!failed
+        && (checked.failed || file.error() != QFileDevice::NoError
+            || file.size() != checked.written))
+        failed = file.error() != QFileDevice::NoError
+                     ? file.errorString()
+                     : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
+    if (failed) {
+        file.cancelWriting();
+        return failed;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
+        QPdfWriter writer(&device);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(1200);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("kov ") + programVersion());
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return QStringLiteral("no se pudo empezar el PDF");
-        }
         const QRectF paper(0, 0, writer.width(), writer.height());
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
@@ -474,15 +546,8 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
             paintPage(painter, paper, i);
         }
         painter.end();
-    }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 } // namespace kovreport

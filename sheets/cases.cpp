@@ -122,19 +122,28 @@ std::string_view CaseRow::cell(std::string_view column) const
 std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name,
                                        std::string &problem)
 {
+    CaseSheet sheet;
+    if (!forEachCaseRow(source, name, problem, sheet,
+                        [&sheet](CaseRow &row) { sheet.rows.push_back(std::move(row)); }))
+        return std::nullopt;
+    return sheet;
+}
+
+bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &problem,
+                    CaseSheet &sheet, const std::function<void(CaseRow &)> &each)
+{
     LastByteSource counted(source);
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
     if (looksLikeUtf16(start)) {
         problem = std::string(name) + ": el archivo parece UTF-16";
-        return std::nullopt;
+        return false;
     }
-    CaseSheet sheet;
     sheet.form = detectForm(reader, start, SheetSettings{});
     Record record;
     if (!reader.next(record)) {
         problem = std::string(name) + ": el archivo está vacío";
-        return std::nullopt;
+        return false;
     }
     sheet.form.crlf = record.crlf;
     for (const std::string_view cell : record.cells)
@@ -142,7 +151,7 @@ std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name
     const HeaderMapping mapping = mapHeader(sheet.header, false);
     if (!mapping.problem.empty()) {
         problem = std::string(name) + ":" + std::to_string(record.row) + ": " + mapping.problem;
-        return std::nullopt;
+        return false;
     }
     const ColumnMap &map = mapping.map;
     RowEvaluator evaluator;
@@ -168,14 +177,14 @@ std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name
         for (std::size_t i = 0; i < inputColumnCount; ++i)
             texts[i] = values[i];
         evaluator.evaluate(texts, '.', row.outcome);
-        sheet.rows.push_back(std::move(row));
+        each(row);
     }
     if (reader.readError()) {
         problem = std::string(name) + ": error de lectura";
-        return std::nullopt;
+        return false;
     }
     sheet.endsWithLineEnd = counted.last() == '\n';
-    return sheet;
+    return true;
 }
 
 std::string rowToAppend(const CaseSheet &sheet, const CaseCells &cells,

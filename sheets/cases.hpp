@@ -19,6 +19,7 @@
 #include "sheets/row.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ struct CaseSheet
 // when it is not a sheet of the six values.
 std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name,
                                        std::string &problem);
+
+// The same reading one row at a time, for sheets too long to hold whole: `sheet` gets the
+// sheet's form and header, and `each` every row as it is read (sheet.rows stays as it was).
+// False, with the reason, where readCaseSheet() gives nothing.
+bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &problem,
+                    CaseSheet &sheet, const std::function<void(CaseRow &)> &each);
 
 // The bytes that, appended to the sheet's file, make one more row of it: each of the sheet's
 // columns filled from the cell `cells` names it by (as a header would name it), the result

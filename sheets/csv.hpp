@@ -181,8 +181,9 @@ public:
     }
     // A cell of the program's own making, as the results are: digits, the decimal mark, '.',
     // '-', blanks and ASCII letters only. Written as cell() writes it, without looking at each
-    // byte unless the separator is one of those characters.
-    // Both inline: a sheet has several such cells a row.
+    // byte unless the separator is one of those characters. `text` always has data, even when
+    // empty (a string's or a literal's, never a default view). Both inline: a sheet has several
+    // such cells a row.
     void resultCell(std::string_view text)
     {
         if (separatorInResults_) {
@@ -190,7 +191,7 @@ public:
             return;
         }
         char *out = startCell(text.size());
-        copyShort(out, text);
+        std::memcpy(out, text.data(), text.size());
         used_ += text.size();
     }
     // A result number, with its period written as the decimal mark of setFormat().
@@ -205,7 +206,7 @@ public:
             return;
         }
         char *out = startCell(text.size());
-        copyShort(out, text);
+        std::memcpy(out, text.data(), text.size());
         // The point, if any, is before the last digits.
         for (char *c = out + text.size(); c > out;) {
             --c;
@@ -245,30 +246,6 @@ private:
         return out;
     }
     void numberCellWithQuotes(std::string_view text);
-    // A result is a few bytes: copied by two overlapping words rather than by a call.
-    static void copyShort(char *out, std::string_view text)
-    {
-        const std::size_t size = text.size();
-        const char *in = text.data();
-        if (size >= 8 && size <= 16) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, in, 8);
-            std::memcpy(&tail, in + size - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + size - 8, &tail, 8);
-        } else if (size >= 4 && size < 8) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, in, 4);
-            std::memcpy(&tail, in + size - 4, 4);
-            std::memcpy(out, &head, 4);
-            std::memcpy(out + size - 4, &tail, 4);
-        } else if (size > 16) {
-            std::memcpy(out, in, size);
-        } else {
-            for (std::size_t i = 0; i < size; ++i)
-                out[i] = in[i];
-        }
-    }
     ByteSink &sink_;
     RawBuffer buffer_;
     std::size_t used_ = 0;

@@ -92,10 +92,7 @@ std::string_view inEncoding(std::string_view text, Encoding encoding, std::strin
         writer.resultCell(text);
         break;
     case ResultKind::Text:
-        if (text.empty()) // most rows have no notes
-            writer.resultCell({});
-        else
-            writer.cell(inEncoding(text, encoding, scratch));
+        writer.cell(inEncoding(text, encoding, scratch));
         break;
     }
 }

@@ -43,7 +43,7 @@ void RowOutcome::refuse(std::string_view why)
 
 ResultTexts::ResultTexts(const RowOutcome &outcome)
     : force(outcome.computed ? kovcore::resultText(outcome.force) : std::string()),
-      verdict(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view()),
+      verdict(outcome.computed ? kovcore::verdictFor(outcome.force).text : std::string_view("")),
       heaviestSafe(outcome.computed && outcome.heaviestSafeHundredths
                        ? kovcore::hundredthsText(*outcome.heaviestSafeHundredths)
                        : std::string()),
@@ -63,6 +63,20 @@ std::string quoted(std::string_view text)
         if (c == '\n' || c == '\r' || c == '\t')
             c = ' ';
     return out;
+}
+
+std::string groupedCount(std::uint64_t count)
+{
+    std::string digits = std::to_string(count);
+    if (digits.size() <= 4)
+        return digits;
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)

@@ -34,11 +34,12 @@ struct ResultTexts
 {
     explicit ResultTexts(const RowOutcome &outcome);
 
-    std::string force;          // the form's "281.33"
-    std::string_view newtons;   // whole newtons, in newtonDigits
-    std::string_view verdict;   // the verdict's words
-    std::string heaviestSafe;   // "7.90"; empty when not even 1 kg is safe
-    std::string_view notes;     // their numbers already have the sheet's decimal mark
+    // Each has data even when empty, as the writer's result cells need.
+    std::string force;               // the form's "281.33"
+    std::string_view newtons = "";   // whole newtons, in newtonDigits
+    std::string_view verdict = "";   // the verdict's words
+    std::string heaviestSafe;        // "7.90"; empty when not even 1 kg is safe
+    std::string_view notes;          // their numbers already have the sheet's decimal mark
 
     // The text of the result column outputColumns[column].
     std::string_view operator[](std::size_t column) const
@@ -88,5 +89,8 @@ private:
 // A cell's text as a message quotes it: «…», blanks trimmed, cut short when long, its line
 // breaks and tabs shown as spaces.
 std::string quoted(std::string_view text);
+
+// A count as Spanish writes it: "1.000.000"; four digits stay together ("1000").
+std::string groupedCount(std::uint64_t count);
 
 } // namespace kovsheets

@@ -42,7 +42,7 @@ function shownState(page) {
       notes: [...document.querySelectorAll('.field .note')].map((note) => note.textContent),
       marked: [...document.querySelectorAll('.field input')].map((box) => box.classList.contains('marked')),
       backgrounds: [...document.querySelectorAll('.field input')].map((box) => getComputedStyle(box).backgroundColor),
-      result: document.getElementById('resuno_txtbox').value,
+      result: document.getElementById('resuno_txtbox').textContent,
       resultColour: style('resuno_txtbox').color,
       verdict: text('concl_txtbox'),
       verdictColour: style('concl_txtbox').color,
@@ -183,7 +183,7 @@ test('the result reached with boxes never visited counts them as 0, greys the ve
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
     assert.match(state.zeroNote, /^Calculado con 0 en: estatura de la persona, .* y ángulo del antebrazo\. /);
-    assert.match(state.report, /Cuadros sin visitar, contados como 0: estatura de la persona/);
+    assert.match(state.report, /Caso incompleto: calculado con 0 en estatura, /);
     // Visited and calculated again, the marks go and the verdict takes its colour.
     await enter(page, 0);
     await typeRun(page, typicalRun);
@@ -243,6 +243,20 @@ test('the verdict is in the one live region, set once a calculation', async () =
     await page.click('#resuno_txtbox');
     const changes = await page.evaluate(() => window.verdictChanges);
     assert.deepEqual(changes, ['El levantamiento es peligroso', 'El levantamiento es seguro']);
+    // What Chromium hands a screen reader: the focused result box by its name and figure, and
+    // the verdict's region, polite and read whole.
+    const tree = await page.accessibility.snapshot();
+    const nodes = [];
+    const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };
+    walk(tree);
+    const focused = nodes.find((node) => node.focused);
+    assert.deepEqual([focused.role, focused.name], ['textbox', 'Fuerza de compresión del disco']);
+    assert.match(focused.value, /^\d*\.\d{0,2}$/);
+    const { nodes: all } = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+    const status = all.filter((node) => node.role?.value === 'status');
+    assert.equal(status.length, 1);
+    const property = (name) => status[0].properties.find((p) => p.name === name)?.value.value;
+    assert.deepEqual([status[0].name.value, property('live'), property('atomic')], ['Conclusión', 'polite', true]);
   });
 });
 

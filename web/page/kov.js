@@ -54,11 +54,18 @@ for (let field = 0; field < core.fieldCount; field++) {
   description.hidden = true;
   row.append(label, hint, box, note, description);
   figure.before(row);
-  boxes.push({ field, row, box, note, description });
+  boxes.push({ field, row, box, note, description, shownNote: null });
 }
+for (const entry of boxes) showNote(entry);
+// Two columns put the picture beside the boxes wherever it stands among them; in one column it
+// goes next to the box it asks for.
+const oneColumn = matchMedia('(max-width: 45.99rem)');
 
+// A box's mark and note, touched only when they change: most commits leave them as they are.
 function showNote(entry) {
   const note = core.note(entry.field);
+  if (note === entry.shownNote) return;
+  entry.shownNote = note;
   entry.note.textContent = note;
   entry.row.classList.toggle('marked', note !== '');
   entry.box.classList.toggle('marked', note !== '');
@@ -73,6 +80,7 @@ function showPicture(entry) {
     picture.src = one;
   }
   picture.alt = core.fieldQuestion(entry.field);
+  if (!oneColumn.matches) return;
   // On a phone the picture stands next to the box it asks for: above it when the box lies
   // below the picture, below it otherwise, so that the box itself never moves under a finger.
   if (figure.compareDocumentPosition(entry.row) & Node.DOCUMENT_POSITION_FOLLOWING) {
@@ -116,7 +124,7 @@ function leave(entry) {
 
 function calculate() {
   core.calculate();
-  result.value = core.resultText();
+  result.textContent = core.resultText();
   $('newtons').textContent = core.newtonsText();
   conclusion.style.color = core.verdictColour();
   // The one live region: a screen reader hears the verdict once, as it changes.

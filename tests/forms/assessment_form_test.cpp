@@ -270,8 +270,8 @@ private:
     bool moveFocusTo(const QString &name, int key = Qt::Key_Tab) const;
     // Types the texts into the boxes from the first on, tabbing from each (an empty text
     // leaves its box as it is), then, when `onToResult`, tabs on over the boxes left to the
-    // result box.
-    void enterValues(const QStringList &texts, bool onToResult = true) const;
+    // result box: a whole case, however many boxes the form has.
+    void enterValues(const QStringList &texts, bool onToResult = false) const;
     QImage shownPicture() const
     {
         return comparable(control<QLabel>("Imagen")->pixmap().toImage());
@@ -756,7 +756,7 @@ void AssessmentFormTest::the_result_box_shows_the_force_and_the_verdict()
     QFETCH(QString, verdict);
     QFETCH(QColor, colour);
 
-    enterValues(typed);
+    enterValues(typed, true);
     QCOMPARE(focused(), box("resuno_txtbox"));
     QCOMPARE(box("resuno_txtbox")->text(), result);
     QLineEdit *conclusion = box("concl_txtbox");
@@ -786,7 +786,7 @@ void AssessmentFormTest::the_disabled_conclusion_is_drawn_in_the_verdict_colour(
 
     QLineEdit *conclusion = box("concl_txtbox");
     QVERIFY(!showsColour(conclusion, colour));
-    enterValues(typed);
+    enterValues(typed, true);
     QVERIFY(!conclusion->isEnabled());
     QVERIFY(showsColour(conclusion, colour));
     QVERIFY(!showsColour(conclusion, otherColour));
@@ -823,7 +823,7 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QFETCH(QString, result);
     QFETCH(QString, zeroed);
 
-    enterValues(typed, false);
+    enterValues(typed);
     if (!last.isEmpty())
         replaceText(last);
     QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
@@ -865,7 +865,7 @@ void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour()
     QFETCH(QString, verdict);
     QFETCH(QColor, colour);
 
-    enterValues(first);
+    enterValues(first, true);
     const QString firstResult = box("resuno_txtbox")->text();
     const QString firstVerdict = box("concl_txtbox")->text();
     QVERIFY(!firstResult.isEmpty());
@@ -1071,7 +1071,7 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     QLineEdit *result = box("resuno_txtbox");
     QLineEdit *conclusion = box("concl_txtbox");
     const QColor normalText = result->palette().color(QPalette::Text);
-    enterValues(first);
+    enterValues(first, true);
     QCOMPARE(focused(), result);
     const QString firstResult = result->text();
     const QColor verdictColour = conclusion->palette().color(QPalette::Disabled, QPalette::Text);
@@ -1190,7 +1190,7 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
 void AssessmentFormTest::the_conclusion_reads_as_read_only_text_yet_stays_disabled()
 {
     QLineEdit *conclusion = box("concl_txtbox");
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     QCOMPARE(conclusion->text(), QStringLiteral("El levantamiento es peligroso"));
 
     QVERIFY(!conclusion->isEnabled()); // so Tab still passes over it
@@ -1326,7 +1326,7 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
 void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_one()
 {
     QLineEdit *result = box("resuno_txtbox");
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     QVERIFY(result->toolTip().contains(QStringLiteral("El levantamiento es peligroso")));
 
     QVERIFY(moveFocusTo("angtronco_txtbox", Qt::Key_Backtab));
@@ -1382,7 +1382,7 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
               descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
               conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
           });
-    enterValues(typed);
+    enterValues(typed, true);
     disconnect(watch);
 
     QCOMPARE(focused(), resultBox);
@@ -1419,7 +1419,7 @@ void AssessmentFormTest::text_boxes_tell_their_text_as_one_whole_run()
         press(Qt::Key_Tab);
     }
     if (target->text().isEmpty())
-        enterValues({"70", "1.75", "10", "30", "30", "90"});
+        enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     const QString text = target->text();
     QVERIFY(!text.isEmpty());
 
@@ -1621,14 +1621,14 @@ void AssessmentFormTest::a_pasted_cell_reads_as_its_number_without_its_line_brea
     QStringList typical{"70", "1.75", "10", "30", "30", "90"};
     typical[int(std::find(boxNames.cbegin(), boxNames.cend(), name) - boxNames.cbegin())]
         = QString(); // left as pasted
-    enterValues(typical);
+    enterValues(typical, true);
     QCOMPARE(box("resuno_txtbox")->text(), u"281.33"_s);
 }
 
 void AssessmentFormTest::the_result_tooltip_wraps_to_a_readable_width()
 {
     QLineEdit *result = box("resuno_txtbox");
-    enterValues({"70", "1.75", "60", "60", "treinta", "90,6"}); // four values adjusted
+    enterValues({"70", "1.75", "60", "60", "treinta", "90,6"}, true); // four values adjusted
     QVERIFY(readToolTip(result).size() > 250);
     QVERIFY(Qt::mightBeRichText(result->toolTip()));
     QToolTip::showText(result->mapToGlobal(QPoint(4, 4)), result->toolTip(), result);
@@ -1906,7 +1906,7 @@ void AssessmentFormTest::the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_
     QLineEdit *result = box("resuno_txtbox");
     QLineEdit *conclusion = box("concl_txtbox");
     if (outOfDate) {
-        enterValues({"70", "1.75", "10", "30", "30", "90"});
+        enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
         QVERIFY(moveFocusTo("pobjeto_txtbox", Qt::Key_Backtab));
         replaceText(u"20"_s);
         press(Qt::Key_Backtab);
@@ -2200,7 +2200,7 @@ void AssessmentFormTest::the_result_going_out_of_date_is_told_once()
     const auto toldOutOfDate = [&] {
         return kovtest::ScreenReaderLog::spoken().filter(outOfDate).size();
     };
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     auto *note = control<QLabel>("avisoResultado_lbl");
     QVERIFY(!note->isVisible());
 

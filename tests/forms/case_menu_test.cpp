@@ -173,10 +173,14 @@ void CaseMenuTest::layout_keeps_its_twips_below_the_menu_bar()
     QVERIFY(top > 0);
     QCOMPARE(bar->geometry().top(), 0);
     QCOMPARE(bar->width(), form->width());
-    const QWidget *weight = form->findChild<QWidget *>(u"peso_txtbox"_s);
-    QCOMPARE(weight->geometry(), kovforms::fromTwips(3360, 960, 1455, 390).translated(0, top));
-    const QWidget *finish = form->findChild<QWidget *>(u"terminar_cmdbtn"_s);
-    QCOMPARE(finish->geometry(), kovforms::fromTwips(7680, 6120, 1692, 492).translated(0, top));
+    // Where the controls stand in the window, on the page that scrolls below the bar.
+    const auto inWindow = [this](const char *name) {
+        const QWidget *control = form->findChild<QWidget *>(QLatin1String(name));
+        return QRect(control->mapTo(form, QPoint(0, 0)), control->size());
+    };
+    QCOMPARE(inWindow("peso_txtbox"), kovforms::fromTwips(3360, 960, 1455, 390).translated(0, top));
+    QCOMPARE(inWindow("terminar_cmdbtn"),
+             kovforms::fromTwips(7680, 6120, 1692, 492).translated(0, top));
     // Ctrl+N in a box does what the menu says, not what a text box might do with it.
     QTest::keyClicks(focused(), u"75"_s);
     QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), u"75"_s);

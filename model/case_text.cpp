@@ -7,7 +7,6 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>

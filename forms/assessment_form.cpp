@@ -78,9 +78,12 @@ Box *makeBox(QWidget *parent, const char *name, const QString &text, const QRect
     return box;
 }
 
-// The grey of a result and verdict that are not to be taken as they stand: out of date, or worked
-// out with boxes counted as 0. Dark enough to read on the window's grey as well as on white.
-const QColor outOfDateText(0x5F, 0x5F, 0x5F);
+// The greys of a result and verdict that are not to be taken as they stand. The figure greys
+// when it is out of date, on the result box's white. The verdict greys as well, and when it was
+// worked out with boxes counted as 0; its box is disabled and shows the window's grey behind it,
+// on which the figure's grey would fall a hair short of 4.5:1, so it has a darker one.
+const QColor outOfDateFigureText(0x6D, 0x6D, 0x6D);
+const QColor greyedVerdictText(0x5F, 0x5F, 0x5F);
 
 // A label is announced by its own visible text.
 void nameByText(QLabel *label)
@@ -588,7 +591,7 @@ void AssessmentForm::showWhetherResultIsCurrent()
     QPalette conclusionPalette = concl_txtbox->palette();
     conclusionPalette.setColor(QPalette::Text, current && countedAsZeroReport.isEmpty()
                                                    ? verdictColour
-                                                   : outOfDateText);
+                                                   : greyedVerdictText);
     concl_txtbox->setPalette(conclusionPalette);
     using Telling = kovforms::Notice::Telling;
     if (current) {
@@ -603,7 +606,7 @@ void AssessmentForm::showWhetherResultIsCurrent()
         return;
     }
     QPalette palette = resuno_txtbox->palette();
-    palette.setColor(QPalette::Text, outOfDateText);
+    palette.setColor(QPalette::Text, outOfDateFigureText);
     resuno_txtbox->setPalette(palette);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
     const QString outOfDate

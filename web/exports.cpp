@@ -123,10 +123,13 @@ KOV_EXPORT(kov_page_text) const char *kov_page_text(int which)
     return handOut(texts[which]);
 }
 
-// 0xRRGGBB: 0 the background of a marked box, 1 the grey of an out-of-date result.
+// 0xRRGGBB: 0 the background of a marked box, 1 the grey of an out-of-date result, 2 the grey
+// of a greyed verdict.
 KOV_EXPORT(kov_page_colour) std::uint32_t kov_page_colour(int which)
 {
-    return which == 0 ? kovweb::markBackground : kovweb::outOfDateGrey;
+    constexpr std::uint32_t colours[] = {kovweb::markBackground, kovweb::outOfDateFigureGrey,
+                                         kovweb::greyedVerdictGrey};
+    return which >= 0 && which < static_cast<int>(std::size(colours)) ? colours[which] : 0;
 }
 
 KOV_EXPORT(kov_input_buffer) char *kov_input_buffer(std::uint32_t bytes)

@@ -20,11 +20,12 @@
 
 namespace kovweb {
 
-// The light amber behind a box whose value is not what was typed, and the grey of a result and
-// verdict not to be taken as they stand (out of date, or worked out with boxes counted as 0),
-// as 0xRRGGBB: the form's.
+// As 0xRRGGBB, the form's: the light amber behind a box whose value is not what was typed, the
+// grey of an out-of-date figure, and the darker grey of a verdict not to be taken as it stands
+// (out of date, or worked out with boxes counted as 0).
 inline constexpr std::uint32_t markBackground = 0xFFF4CE;
-inline constexpr std::uint32_t outOfDateGrey = 0x5F5F5F;
+inline constexpr std::uint32_t outOfDateFigureGrey = 0x6D6D6D;
+inline constexpr std::uint32_t greyedVerdictGrey = 0x5F5F5F;
 
 enum class ResultState { NotYet, Current, OutOfDate };
 

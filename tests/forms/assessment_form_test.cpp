@@ -120,7 +120,10 @@ void replaceText(const QString &text)
 }
 
 const QColor warningBackground(0xFF, 0xF4, 0xCE);
-const QColor outOfDateGrey(0x5F, 0x5F, 0x5F);
+// The grey of an out-of-date figure, on the result box's white, and the darker one of a greyed
+// verdict, on the disabled conclusion box.
+const QColor outOfDateFigureGrey(0x6D, 0x6D, 0x6D);
+const QColor greyedVerdictGrey(0x5F, 0x5F, 0x5F);
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
@@ -832,7 +835,7 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     // Worked out with boxes counted as 0: the verdict keeps its words but not its colour.
     QCOMPARE(box("concl_txtbox")->text(), QStringLiteral("El levantamiento es seguro"));
     QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text),
-             outOfDateGrey);
+             greyedVerdictGrey);
     auto *note = control<QLabel>("avisoResultado_lbl");
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), u"Calculado con 0 en: "_s + zeroed
@@ -1082,16 +1085,16 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     press(Qt::Key_Backtab); // away from the result box, which would calculate
     QCOMPARE(result->text(), firstResult);
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
-             greys ? outOfDateGrey : verdictColour);
+             greys ? greyedVerdictGrey : verdictColour);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
     auto *note = control<QLabel>("avisoResultado_lbl");
     const QString outOfDate
         = u"El resultado ya no corresponde a los valores: vuelva al cuadro del resultado"_s;
     QCOMPARE(note->isVisible() && note->text() == outOfDate, greys);
     if (greys) {
-        QVERIFY(showsColour(conclusion, outOfDateGrey));
-        QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
-        QCOMPARE(result->palette().color(QPalette::Inactive, QPalette::Text), outOfDateGrey);
+        QVERIFY(showsColour(conclusion, greyedVerdictGrey));
+        QCOMPARE(result->palette().color(QPalette::Text), outOfDateFigureGrey);
+        QCOMPARE(result->palette().color(QPalette::Inactive, QPalette::Text), outOfDateFigureGrey);
         QCOMPARE(result->toolTip(), recalculate);
         QVERIFY(accessibleText(result, QAccessible::Description).contains(recalculate));
     } else {
@@ -1737,8 +1740,8 @@ void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_unde
     QCOMPARE(result->text(), u"33.25"_s);
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
     QCOMPARE(conclusion->text(), u"El levantamiento es seguro"_s);
-    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), outOfDateGrey);
-    QVERIFY(showsColour(conclusion, outOfDateGrey));
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), greyedVerdictGrey);
+    QVERIFY(showsColour(conclusion, greyedVerdictGrey));
     auto *note = control<QLabel>("avisoResultado_lbl");
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(),
@@ -1816,9 +1819,14 @@ void AssessmentFormTest::contrast_is_worked_out_as_wcag_says_data()
     QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
     QTest::newRow("the same colour") << QColor(0x6D, 0x6D, 0x6D) << QColor(0x6D, 0x6D, 0x6D)
                                      << 1.0;
-    // The grey the result used to have, a hair under 4.5:1 on the window.
-    QTest::newRow("the old grey on the window")
-        << QColor(0x6D, 0x6D, 0x6D) << QColor(0xEF, 0xEF, 0xEF) << 4.4999;
+    // The out-of-date figure's grey reads on white, but would fall a hair under 4.5:1 on the
+    // window's grey, where the verdict's darker grey reads.
+    QTest::newRow("the figure's grey on white")
+        << outOfDateFigureGrey << QColor(Qt::white) << 5.1743;
+    QTest::newRow("the figure's grey on the window")
+        << outOfDateFigureGrey << QColor(0xEF, 0xEF, 0xEF) << 4.4999;
+    QTest::newRow("the verdict's grey on the window")
+        << greyedVerdictGrey << QColor(0xEF, 0xEF, 0xEF) << 5.5533;
     QTest::newRow("the amber fill on white")
         << QColor(0xFF, 0xF4, 0xCE) << QColor(Qt::white) << 1.1004;
 }
@@ -1926,6 +1934,7 @@ void AssessmentFormTest::the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_
     if (!outOfDate)
         return;
     const QColor figure = result->palette().color(QPalette::Text);
+    QCOMPARE(figure, outOfDateFigureGrey);
     QVERIFY(showsColour(result, figure));
     const QImage box = result->grab().toImage();
     const QColor behind = box.pixelColor(6, box.height() / 2);

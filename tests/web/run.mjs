@@ -21,7 +21,8 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
 const typicalRun = ['70', '1,75', '10', '30', '30', '90'];
 const darkRed = 'rgb(128, 0, 0)';
 const darkBlue = 'rgb(0, 0, 128)';
-const grey = 'rgb(95, 95, 95)';
+const figureGrey = 'rgb(109, 109, 109)';
+const verdictGrey = 'rgb(95, 95, 95)';
 const amber = 'rgb(255, 244, 206)';
 
 const served = await serveSite(site);
@@ -178,7 +179,7 @@ test('the result reached with boxes never visited counts them as 0, greys the ve
     const state = await shownState(page);
     assert.equal(state.result, '19.');
     assert.equal(state.verdict, 'El levantamiento es seguro');
-    assert.equal(state.verdictColour, grey);
+    assert.equal(state.verdictColour, verdictGrey);
     assert.equal(state.marked.join(), 'false,true,true,true,true,true');
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
@@ -203,14 +204,14 @@ test('a change after a calculation greys the result until the result box is ente
     await page.keyboard.press('Tab');
     let state = await shownState(page);
     assert.equal(state.result, '281.33');
-    assert.equal(state.resultColour, grey);
-    assert.equal(state.verdictColour, grey);
+    assert.equal(state.resultColour, figureGrey);
+    assert.equal(state.verdictColour, verdictGrey);
     assert.match(state.hint, /Vuelva a este cuadro para recalcular/);
     // The same value again changes nothing the result used: it stays as it is shown.
     await enter(page, 0);
     await page.keyboard.type('70');
     await page.keyboard.press('Tab');
-    assert.equal((await shownState(page)).resultColour, grey);
+    assert.equal((await shownState(page)).resultColour, figureGrey);
     await page.click('#resuno_txtbox');
     state = await shownState(page);
     assert.notEqual(state.result, '281.33');

@@ -14,6 +14,7 @@ const page = { title: 0, resultLabel: 1, conclusionLabel: 2, resultName: 3, conc
 
 document.documentElement.style.setProperty('--mark', core.pageColour(0));
 document.documentElement.style.setProperty('--stale', core.pageColour(1));
+document.documentElement.style.setProperty('--stale-verdict', core.pageColour(2));
 $('titulo_lbl').textContent = core.pageText(page.title);
 $('etiq1_lbl').textContent = core.pageText(page.resultLabel);
 $('etiq2_lbl').textContent = core.pageText(page.conclusionLabel);

@@ -73,10 +73,12 @@ std::string freshFolder()
     return folder;
 }
 
-int runShell(const std::string &folder, const std::string &arguments)
+// `asUser` goes before kovcalc on the command line: a command that runs it as another user.
+int runShell(const std::string &folder, const std::string &arguments,
+             const std::string &asUser = std::string())
 {
-    const std::string command = "cd '" + folder + "' && LC_ALL=C \"" KOVCALC_PATH "\" "
-                                + arguments + " > stdout.txt 2> stderr.txt";
+    const std::string command = "cd '" + folder + "' && LC_ALL=C " + asUser + "\"" KOVCALC_PATH
+                                "\" " + arguments + " > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -173,17 +175,48 @@ TEST(Replacement, an_output_that_cannot_be_written_is_an_error)
     }
 }
 
+// Root may write into any folder, so a run as root runs kovcalc as the unprivileged user
+// `nobody` (65534) instead, and hands it the folders it writes into. That user keeps only the
+// right to read and search every folder: kovcalc and its sheets stay within reach wherever the
+// build tree is, and writing is still up to each folder's permissions.
+const uid_t nobody = 65534;
+const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                             "--inh-caps=+dac_read_search --ambient-caps=+dac_read_search -- ";
+
 TEST(Replacement, a_folder_it_cannot_write_into_leaves_the_old_file)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "as root every folder can be written into";
+    const bool root = ::geteuid() == 0;
+    const std::string asUser = root ? asNobody : std::string();
+    if (root
+        && std::system(("command -v setpriv > /dev/null && " + asUser + "\"" KOVCALC_PATH
+                        "\" --version > /dev/null 2>&1")
+                           .c_str())
+               != 0)
+        GTEST_SKIP() << "as root, with no way to run kovcalc as another user (setpriv)";
     const std::string folder = freshFolder();
-    writeFile(folder + "/sub/out.csv", oldResults);
+    // The user's own file in a folder of its own, which it may read but not write into; and a
+    // folder it may write into, where the same run replaces the same file.
+    ASSERT_EQ(::mkdir((folder + "/open").c_str(), 0755), 0);
+    for (const char *name : {"/sub/out.csv", "/open/out.csv"})
+        writeFile(folder + name, oldResults);
+    if (root) {
+        for (const char *name : {"/sub", "/sub/out.csv", "/open", "/open/out.csv"})
+            ASSERT_EQ(::chown((folder + name).c_str(), nobody, nobody), 0) << name;
+    }
     ASSERT_EQ(::chmod((folder + "/sub").c_str(), 0555), 0);
-    EXPECT_EQ(runShell(folder, "a.csv -o sub/out.csv"), 2);
+
+    EXPECT_EQ(runShell(folder, "a.csv -o open/out.csv", asUser), 0)
+        << readFile(folder + "/stderr.txt");
+    EXPECT_NE(readFile(folder + "/open/out.csv"), oldResults);
+
+    EXPECT_EQ(runShell(folder, "a.csv -o sub/out.csv", asUser), 2);
     ::chmod((folder + "/sub").c_str(), 0755);
-    EXPECT_NE(readFile(folder + "/stderr.txt").find("permiso denegado"), std::string::npos);
+    const std::string said = readFile(folder + "/stderr.txt");
+    EXPECT_EQ(said.rfind("kovcalc: ", 0), 0u) << said;
+    EXPECT_NE(said.find("sub/out.csv"), std::string::npos) << said;
+    EXPECT_NE(said.find("permiso denegado"), std::string::npos) << said;
     EXPECT_EQ(readFile(folder + "/sub/out.csv"), oldResults);
+    EXPECT_EQ(leftovers(folder + "/sub"), std::vector<std::string>{});
 }
 
 TEST(Replacement, a_place_where_no_file_can_be_made_is_said_in_spanish)

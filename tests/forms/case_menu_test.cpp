@@ -116,7 +116,8 @@ void CaseMenuTest::cleanup()
         delete f.data();
 }
 
-// Typed into each box and Tab: what a user does.
+// Typed into each box and Tab: what a user does. Boxes after the texts are tabbed over, on to
+// the result box.
 void CaseMenuTest::type(const std::array<std::string, 6> &texts)
 {
     for (const std::string &text : texts) {
@@ -124,6 +125,8 @@ void CaseMenuTest::type(const std::array<std::string, 6> &texts)
         QTest::keyClicks(focused(), QString::fromStdString(text));
         QTest::keyClick(focused(), Qt::Key_Tab);
     }
+    for (std::size_t i = texts.size(); i < kovcore::fieldCount; ++i)
+        QTest::keyClick(focused(), Qt::Key_Tab);
 }
 
 void CaseMenuTest::menu_entries_have_mnemonics_and_the_usual_shortcuts_data()

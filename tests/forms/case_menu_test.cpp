@@ -221,12 +221,9 @@ void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
     QVERIFY(fresh);
     QVERIFY(showForm(fresh));
     QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
-    const char *names[] = {"peso_txtbox",      "estatura_txtbox", "pobjeto_txtbox",
-                           "angtronco_txtbox", "angbrazo_txtbox", "angantbrazo_txtbox"};
-    const char *opening[] = {"40", "1.40", "1", "1", "1", "10"};
-    for (int i = 0; i < 6; ++i)
-        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(names[i]))->text(),
-                 QLatin1String(opening[i]));
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules)
+        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(rule.boxName))->text(),
+                 QLatin1String(rule.initialText));
     for (const kovcore::FieldEntry &entry : fresh->caseEntries())
         QVERIFY(!entry.committed);
     QVERIFY(fresh->caseMenu()->details().task.empty());

@@ -194,7 +194,6 @@ std::string countedAsZeroNote(std::string_view shown)
 
 namespace {
 
-
 std::string heaviestSafeSentence(const Assessment &assessment)
 {
     if (!assessment.heaviestSafeHundredths)

@@ -17,6 +17,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -126,27 +128,35 @@ public:
         const double pace = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
         char line[160];
         if (size_ > 0)
-            std::snprintf(line, sizeof line, "\r%.60s: %3.0f %% leído, %.0f filas/s\033[K",
-                          name_.c_str(),
+            std::snprintf(line, sizeof line, "%.60s: %3.0f %% leído, %.0f filas/s", name_.c_str(),
                           100.0 * static_cast<double>(bytes) / static_cast<double>(size_), pace);
         else
-            std::snprintf(line, sizeof line, "\r%.60s: %llu filas, %.0f filas/s\033[K",
-                          name_.c_str(), static_cast<unsigned long long>(rows), pace);
-        std::fputs(line, stderr);
-        onScreen_ = true;
+            std::snprintf(line, sizeof line, "%.60s: %llu filas, %.0f filas/s", name_.c_str(),
+                          static_cast<unsigned long long>(rows), pace);
+        show(line);
     }
 
     void clear()
     {
         if (onScreen_)
-            std::fputs("\r\033[K", stderr);
+            kovcli::writeError(kovcli::overwriteLine("", width_, kovcli::errorTakesEscapes()));
         onScreen_ = false;
+        width_ = 0;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    void show(std::string_view text)
+    {
+        kovcli::writeError(kovcli::overwriteLine(text, width_, kovcli::errorTakesEscapes()));
+        width_ = std::max(width_, kovcli::displayWidth(text));
+        onScreen_ = true;
+    }
+
     bool shown_;
     bool onScreen_ = false;
+    std::size_t width_ = 0;
     Clock::time_point start_;
     Clock::time_point last_{};
     Clock::time_point sheetStart_{};
@@ -165,7 +175,7 @@ bool isTerminal(int fd)
 
 void message(const std::string &text)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    kovcli::writeError(text + "\n");
 }
 
 int usageError(const std::string &text)
@@ -497,6 +507,29 @@ std::string defaultColumns()
     return list;
 }
 
+// Where the full manual is, and examples in the shells people use there.
+#ifdef _WIN32
+constexpr std::string_view manualName
+    = "«Manual de kovcalc» en el menú Inicio, o kovcalc.html junto al programa";
+constexpr std::string_view sheetExamples = R"(
+  kovcalc tareas.csv -o resultados.csv
+  kovcalc enero.csv febrero.csv -o todo.csv
+En PowerShell, mejor -o que «>», que cambiaría la codificación de la hoja:
+  Get-ChildItem *.csv | ForEach-Object { kovcalc $_.Name -o ("res_" + $_.Name) }
+En cmd:
+  for %f in (*.csv) do kovcalc "%f" -o "res_%f"
+  type captura.tsv | kovcalc --separador tab > resultados.tsv
+)";
+#else
+constexpr std::string_view manualName = "kovcalc(1)";
+constexpr std::string_view sheetExamples = R"(
+  kovcalc tareas.csv -o resultados.csv
+  kovcalc enero.csv febrero.csv > todo.csv
+  captura | kovcalc --separador tab > resultados.tsv
+  split -l 100000 --filter 'kovcalc --sin-cabecera' filas.csv
+)";
+#endif
+
 std::string helpFooter()
 {
     std::string names;
@@ -507,16 +540,12 @@ std::string helpFooter()
 
 Hojas: la cabecera nombra las columnas )"
            + kovcli::inputColumnList() + R"( en cualquier orden
-(también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase kovcalc(1)); las demás
+(también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase )"
+           + std::string(manualName) + R"(); las demás
 columnas se copian tal cual. La salida es una hoja con el separador, la codificación y el
 final de línea de la primera; en una hoja con punto y coma, los números llevan coma decimal.
 Añade, o sustituye en su sitio si ya están:
-)" + names + R"(
-  kovcalc tareas.csv -o resultados.csv
-  kovcalc enero.csv febrero.csv > todo.csv
-  captura | kovcalc --separador tab > resultados.tsv
-  split -l 100000 --filter 'kovcalc --sin-cabecera' filas.csv
-
+)" + names + std::string(sheetExamples) + R"(
 Cada valor se toma como en el formulario: coma o punto decimal, y llevado a su intervalo.
 Estado de salida: 0 si todas las filas tienen resultado; 1 si alguna no lo tiene (el motivo,
 en avisos y en la salida de errores como ARCHIVO:FILA: ...); 2 si hay un error de uso, un

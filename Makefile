@@ -28,8 +28,10 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+	@if [ -x /usr/bin/chromium ]; then $(MAKE) --no-print-directory bench-web; \
+	 else echo "bench: no /usr/bin/chromium, so no bench-web (tools/install-deps --web)"; fi
 
-package: build
+package: build web
 	cmake --build $(BUILD) --target package
 
 clean:
@@ -87,3 +89,33 @@ test-windows: windows build
 	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
 	KOV_WINDOWS_DISPLAY=$(WINDOWS_DISPLAY) tests/windows/run $(WINDOWS_BUILD) $(BUILD)
 
+
+# The page for browsers and phones: the core compiled to WebAssembly, the page around it and its
+# pictures in $(WEB_BUILD)/web/site/, zipped as $(WEB_BUILD)/kov-web-VERSION.zip. The pictures
+# are drawn by a tool of the native build. `make web-run` serves the site on 127.0.0.1;
+# `make test-web` checks it in Debian's Chromium and sets its core against the native kovcalc.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8028
+WEB_TESTS  = tests/web
+
+.PHONY: web web-run test-web bench-web
+
+web: build
+	@tools/install-deps --web
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKOV_WEBPICS=$(abspath $(BUILD))/bin/kov_webpics
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	node web/serve.mjs $(WEB_BUILD)/web/site $(WEB_PORT)
+
+$(WEB_TESTS)/node_modules/.package-lock.json: $(WEB_TESTS)/package-lock.json
+	cd $(WEB_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+test-web: web $(WEB_TESTS)/node_modules/.package-lock.json
+	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
+	node $(WEB_TESTS)/run.mjs $(WEB_BUILD)/web/site $(BUILD)/bin
+
+bench-web: web $(WEB_TESTS)/node_modules/.package-lock.json
+	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
+	node $(WEB_TESTS)/bench.mjs $(WEB_BUILD)/web/site $(BUILD)/bin

@@ -113,11 +113,10 @@ int main(int argc, char **argv)
             kovcore::InputValueSet inputs;
             for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
                 const double value = number(cells[i + 1], cells[i + 2] - 1);
-                if (kovcore::DecimalValue *variable
-                    = kovcore::decimalVariable(inputs, kovcore::allFields[i]))
-                    *variable = value;
+                if (kovcore::fieldRules[i].whole)
+                    inputs.wholes[i] = static_cast<std::int16_t>(value);
                 else
-                    inputs.actual6 = static_cast<std::int16_t>(value);
+                    inputs.decimals[i] = value;
             }
             const kovcore::Assessment assessment = kovcore::assess(inputs);
             out += separator;

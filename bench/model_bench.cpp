@@ -21,8 +21,8 @@
 namespace {
 
 // The typical run's decimal values, in the fields' order, and its forearm angle.
-constexpr std::array<std::string_view, kovcore::decimalFieldCount> texts{"70", "1.75", "10", "30",
-                                                                         "30"};
+constexpr std::size_t decimalCount = 5;
+constexpr std::array<std::string_view, decimalCount> texts{"70", "1.75", "10", "30", "30"};
 constexpr std::int16_t forearm = 90;
 constexpr std::size_t batch = 1024;
 
@@ -34,11 +34,11 @@ void calculation(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         for (kovcore::InputValueSet &inputs : sets) {
-            for (const kovcore::Field field : kovcore::allFields) {
-                if (kovcore::DecimalValue *variable = kovcore::decimalVariable(inputs, field))
-                    variable->emplace<std::string>(texts[kovcore::indexOf(field)]);
-            }
-            inputs.actual6 = forearm;
+            using kovcore::Field;
+            for (const Field field : {Field::BodyWeight, Field::Stature, Field::ObjectWeight,
+                                      Field::TrunkAngle, Field::ArmAngle})
+                inputs.decimal(field).emplace<std::string>(texts[kovcore::indexOf(field)]);
+            inputs.whole(Field::ForearmAngle) = forearm;
         }
         benchmark::ClobberMemory();
         state.ResumeTiming();
@@ -50,13 +50,13 @@ void calculation(benchmark::State &state)
 
 void floor(benchmark::State &state)
 {
-    std::vector<std::array<std::string, kovcore::decimalFieldCount>> sets(batch);
+    std::vector<std::array<std::string, decimalCount>> sets(batch);
     for (auto &set : sets)
         for (std::size_t i = 0; i < texts.size(); ++i)
             set[i] = texts[i];
     for (auto _ : state) {
         for (const auto &set : sets) {
-            std::array<double, kovcore::decimalFieldCount> v{};
+            std::array<double, decimalCount> v{};
             for (std::size_t i = 0; i < set.size(); ++i)
                 std::from_chars(set[i].data(), set[i].data() + set[i].size(), v[i]);
             double a = forearm;

@@ -53,8 +53,10 @@ std::string numberText(const FieldRule &rule, double value)
 // as what its variable holds.
 std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
 {
-    if (!rule.variable)
-        return inputs.actual6 == 0 ? std::string(rule.initialText) : std::to_string(inputs.actual6);
+    if (rule.whole) {
+        const std::int16_t value = inputs.whole(rule.field);
+        return value == 0 ? std::string(rule.initialText) : std::to_string(value);
+    }
 
     return std::visit(
         [&](const auto &value) -> std::string {
@@ -71,7 +73,7 @@ std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
                 return std::string(rule.initialText);
             }
         },
-        inputs.*rule.variable);
+        inputs.decimal(rule.field));
 }
 
 // Nearest integer, halves to the even one, whatever the floating-point environment says.
@@ -103,7 +105,7 @@ std::optional<std::string_view> holdDecimal(const FieldRule &rule, double number
 std::string commitDecimal(const FieldRule &rule, std::string_view text, double number,
                           InputValueSet &inputs)
 {
-    DecimalValue &variable = inputs.*rule.variable;
+    DecimalValue &variable = inputs.decimal(rule.field);
     std::string &shown = lastGoodTextOf(rule, inputs);
     if (const std::optional<std::string_view> bound = holdDecimal(rule, number, variable)) {
         shown = *bound;
@@ -114,20 +116,20 @@ std::string commitDecimal(const FieldRule &rule, std::string_view text, double n
     return shown;
 }
 
-void holdForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+void holdWhole(const FieldRule &rule, double number, InputValueSet &inputs)
 {
     // Held to the range before it becomes an int16, so no typed value can overflow it; the
     // bounds are whole numbers, so this gives what rounding first and holding after would.
     const double held = number > rule.upper   ? rule.upper
                         : number < rule.lower ? rule.lower
                                               : number;
-    inputs.actual6 = static_cast<std::int16_t>(roundHalfToEven(held));
+    inputs.whole(rule.field) = static_cast<std::int16_t>(roundHalfToEven(held));
 }
 
-std::string commitForearm(const FieldRule &rule, double number, InputValueSet &inputs)
+std::string commitWhole(const FieldRule &rule, double number, InputValueSet &inputs)
 {
-    holdForearm(rule, number, inputs);
-    return std::to_string(inputs.actual6);
+    holdWhole(rule, number, inputs);
+    return std::to_string(inputs.whole(rule.field));
 }
 
 } // namespace
@@ -160,9 +162,10 @@ CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inp
         number = readNumber(text).value_or(rule.lower); // a last good text always reads
     }
 
-    if (!rule.variable) {
-        std::string shown = commitForearm(rule, number, inputs);
-        if (outcome == CommitOutcome::Kept && number != static_cast<double>(inputs.actual6))
+    if (rule.whole) {
+        std::string shown = commitWhole(rule, number, inputs);
+        if (outcome == CommitOutcome::Kept
+            && number != static_cast<double>(inputs.whole(rule.field)))
             outcome = CommitOutcome::Rounded;
         return {std::move(shown), outcome, typed};
     }
@@ -172,19 +175,20 @@ CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inp
 NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
                           std::string &shown)
 {
-    const FieldRule &rule = ruleFor(field);
     const std::optional<double> number = readNumber(text);
     if (!number)
         return NumberCommit::NotANumber;
 
-    if (!rule.variable) {
-        holdForearm(rule, *number, inputs);
-        if (*number == static_cast<double>(inputs.actual6))
+    const FieldRule &rule = ruleFor(field);
+    if (rule.whole) {
+        holdWhole(rule, *number, inputs);
+        const std::int16_t held = inputs.whole(field);
+        if (*number == static_cast<double>(held))
             return NumberCommit::AsTyped;
-        shown = std::to_string(inputs.actual6);
+        shown = std::to_string(held);
         return NumberCommit::Changed;
     }
-    DecimalValue &variable = inputs.*rule.variable;
+    DecimalValue &variable = inputs.decimal(field);
     if (const std::optional<std::string_view> bound = holdDecimal(rule, *number, variable)) {
         shown = *bound;
         return NumberCommit::Changed;

@@ -21,7 +21,7 @@ std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 // What a commit did with the text, so that the form can say so beside the box.
 enum class CommitOutcome {
     Kept,        // a number inside the range, stored as typed
-    Rounded,     // a forearm angle inside the range that was not whole: rounded to degrees
+    Rounded,     // a whole field's number inside the range that was not whole: rounded
     HeldToUpper, // above the range: the upper bound is used
     HeldToLower, // below the range: the lower bound is used
     NotANumber,  // the field's last good text is used instead
@@ -40,7 +40,7 @@ CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inp
 // The same rules for a caller with no box to write back to, without copying any text: a text
 // that is a number goes into the set as the number it reads as, which is what the model would
 // read from the kept text. A text that is not a number leaves the set as it was. Only when the
-// value is not the typed one (held to a bound, the forearm angle rounded) is `shown` given the
+// value is not the typed one (held to a bound, a whole field's number rounded) is `shown` given the
 // text the box would show.
 enum class NumberCommit { NotANumber, AsTyped, Changed };
 NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,

@@ -2,32 +2,44 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "entry/fields.hpp"
+
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
 
 namespace kovcore {
 
-// A decimal field's variable: never committed (the model counts it as 0), the text the
-// user typed (it reads as a number inside the field's range), or a bound it was held to.
+// A decimal field's value: never committed (the model counts it as 0), the text the user
+// typed (it reads as a number inside the field's range), or a bound it was held to.
 using DecimalValue
     = std::variant<std::monostate, std::string, double>; // uncommitted | text | bound
 
-// actual1..actual5 below; the field table checks that it has as many decimal fields.
-inline constexpr std::size_t decimalFieldCount = 5;
-
-// The six values of one assessment, owned by the assessment form for its whole life.
+// The values of one assessment, kept per Field, owned by the assessment form for its whole
+// life. A decimal field's value is in `decimals`, a whole field's in `wholes`; the other
+// array's slot of the field is never used.
 struct InputValueSet
 {
-    DecimalValue actual1, actual2, actual3, actual4, actual5;
-    std::int16_t actual6 = 0; // forearm angle in whole degrees; 0 until first committed
+    std::array<DecimalValue, fieldCount> decimals;
+    std::array<std::int16_t, fieldCount> wholes{}; // 0 until first committed
 
-    // What the boxes of actual1..actual5 showed after their last commit, empty before it. A
+    // What a decimal field's box showed after its last commit, empty before it. A
     // calculation turns the texts above into numbers, after which "1.40" is "1.4"; a text
     // that is not a number brings back this one instead.
-    std::array<std::string, decimalFieldCount> lastGoodTexts;
+    std::array<std::string, fieldCount> lastGoodTexts;
+
+    DecimalValue &decimal(Field field) { return decimals[indexOf(field)]; }
+    const DecimalValue &decimal(Field field) const { return decimals[indexOf(field)]; }
+    std::int16_t &whole(Field field) { return wholes[indexOf(field)]; }
+    std::int16_t whole(Field field) const { return wholes[indexOf(field)]; }
 };
+
+// The number a decimal value stands for, as the model reads it: 0 when never committed,
+// the number its text reads as, or the bound it holds.
+double committedNumber(const DecimalValue &value);
+
+// The number a field's value stands for, as the model reads it: 0 when never committed.
+double committedValue(const InputValueSet &inputs, Field field);
 
 } // namespace kovcore

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "entry/number.hpp"
 
+#include "entry/text.hpp"
+
 #include <cfloat>
 #include <charconv>
 #include <cstddef>
@@ -14,11 +16,6 @@ namespace kovcore {
 
 namespace {
 
-// Line breaks count as blanks: a spreadsheet cell copied to the clipboard ends in one.
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -38,12 +35,9 @@ struct Scan
 // std::from_chars then does the correctly rounded conversion of the checked text.
 std::optional<Scan> scan(std::string_view text)
 {
+    text = trimmed(text);
     std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
+    const std::size_t end = text.size();
     if (begin < end && text[begin] == '+') {
         ++begin; // from_chars takes a minus but not a plus
         if (begin < end && text[begin] == '-')

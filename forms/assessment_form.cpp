@@ -3,6 +3,7 @@
 #include "forms/assessment_form.hpp"
 
 #include "entry/fields.hpp"
+#include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
@@ -36,6 +37,12 @@ namespace {
 QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The fixed path the field's prompt picture is read from.
+QString pictureFileOf(kovcore::Field field)
+{
+    return toQString(kovcore::ruleFor(field).pictureFile);
 }
 
 // Caret at the start, the whole text selected: typing replaces it, Shift+End keeps it.
@@ -122,48 +129,30 @@ void setResultNote(QLineEdit *result, const QString &note, const QString &descri
 
 } // namespace
 
-constexpr std::array<AssessmentForm::InputBox, kovcore::fieldCount> AssessmentForm::inputBoxes{{
-    {&AssessmentForm::peso_txtbox, kovcore::Field::BodyWeight, "peso_txtbox", R"(c:\KOV\KOV1.BMP)",
-     "en kilogramos", "¿Cuál es el peso de la persona?", nullptr},
-    {&AssessmentForm::estatura_txtbox, kovcore::Field::Stature, "estatura_txtbox",
-     R"(c:\KOV\kov2.bmp)", "en metros", "¿Cuál es la estatura de la persona?", nullptr},
-    {&AssessmentForm::pobjeto_txtbox, kovcore::Field::ObjectWeight, "pobjeto_txtbox",
-     R"(c:\KOV\KOV3.BMP)", "en kilogramos", "¿Cuál es el peso del objeto?", nullptr},
-    {&AssessmentForm::angtronco_txtbox, kovcore::Field::TrunkAngle, "angtronco_txtbox",
-     R"(c:\KOV\KOV4.BMP)", "en grados", "¿Cuál es el ángulo del tronco?",
-     "Se mide desde la vertical: 0° es de pie"},
-    {&AssessmentForm::angbrazo_txtbox, kovcore::Field::ArmAngle, "angbrazo_txtbox",
-     R"(c:\KOV\KOV5.BMP)", "en grados", "¿Cuál es el ángulo del brazo?",
-     "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
-    {&AssessmentForm::angantbrazo_txtbox, kovcore::Field::ForearmAngle, "angantbrazo_txtbox",
-     R"(c:\KOV\KOV6.BMP)", "en grados enteros", "¿Cuál es el ángulo del antebrazo?",
-     "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
-     "180° hacia arriba"},
-}};
-
 // "de 1.40 a 2.10", as the prompt picture writes it.
-QString AssessmentForm::rangeOf(const InputBox &row)
+QString AssessmentForm::rangeOf(kovcore::Field field)
 {
-    return QStringLiteral("de ") + toQString(kovcore::ruleFor(row.field).rangeText);
+    return QStringLiteral("de ") + toQString(kovcore::ruleFor(field).rangeText);
 }
 
-QString AssessmentForm::descriptionOf(const InputBox &row)
+QString AssessmentForm::descriptionOf(kovcore::Field field)
 {
-    QString description = QStringLiteral("%1, %2, %3")
-                              .arg(toQString(kovcore::ruleFor(row.field).accessibleName),
-                                   QString::fromUtf8(row.unit), rangeOf(row));
-    if (row.measuringRule)
-        description += QStringLiteral(". ") + QString::fromUtf8(row.measuringRule);
+    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
+    QString description
+        = QStringLiteral("%1, %2, %3")
+              .arg(toQString(rule.accessibleName), toQString(rule.unit), rangeOf(field));
+    if (!rule.measuringRule.empty())
+        description += QStringLiteral(". ") + toQString(rule.measuringRule);
     return description;
 }
 
-QString AssessmentForm::questionOf(const InputBox &row)
+QString AssessmentForm::questionOf(kovcore::Field field)
 {
-    QString question
-        = QStringLiteral("%1 Responda %2, %3.")
-              .arg(QString::fromUtf8(row.question), QString::fromUtf8(row.unit), rangeOf(row));
-    if (row.measuringRule)
-        question += u' ' + QString::fromUtf8(row.measuringRule) + u'.';
+    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
+    QString question = QStringLiteral("%1 Responda %2, %3.")
+                           .arg(toQString(rule.question), toQString(rule.unit), rangeOf(field));
+    if (!rule.measuringRule.empty())
+        question += u' ' + toQString(rule.measuringRule) + u'.';
     return question;
 }
 
@@ -171,7 +160,6 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
     using kovforms::requestedFont;
-    static_assert(kovcore::coversEveryField(inputBoxes), "one input box per field, in order");
 
     kovforms::installTextBoxAccessibility(); // before the first box is made
     setObjectName(QStringLiteral("kov"));
@@ -197,20 +185,19 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     // A cell pasted from a spreadsheet brings its line break; the boxes drop it.
     auto *dropLineBreaks = new kovforms::LineBreaksDropped(this);
     int top = 960; // one column, a box every 600 twips
-    for (const InputBox &row : inputBoxes) {
-        const kovcore::FieldRule &rule = kovcore::ruleFor(row.field);
-        QLineEdit *box
-            = makeBox(this, row.name, toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        QLineEdit *box = makeBox(this, std::string(rule.boxName).c_str(),
+                                 toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
         top += 600;
         box->setValidator(dropLineBreaks);
-        box->setAccessibleName(toQString(kovcore::ruleFor(row.field).accessibleName));
-        const QString description = descriptionOf(row);
+        box->setAccessibleName(toQString(rule.accessibleName));
+        const QString description = descriptionOf(rule.field);
         setNote(box, description, description);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
                 [box](const QPoint &position) { showContextMenu(box, position); });
         box->installEventFilter(this);
-        this->*row.box = box;
+        inputBoxes[kovcore::indexOf(rule.field)] = box;
     }
 
     Frame1 = new QGroupBox(this); // a frame without a caption
@@ -228,7 +215,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     // own; it is made only if Imagen is painted before that off the screen (see eventFilter).
     Imagen->installEventFilter(this);
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
-    Imagen->setAccessibleDescription(questionOf(inputBoxes.front())); // what the picture asks
+    Imagen->setAccessibleDescription(questionOf(kovcore::allFields.front())); // what it asks
 
     etiq1_lbl = makeLabel(this, "etiq1_lbl",
                           QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
@@ -274,10 +261,10 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 
     // The disabled conclusion box keeps its place but Tab passes over it.
     QWidget *previous = nullptr;
-    for (const InputBox &row : inputBoxes) {
+    for (QLineEdit *box : inputBoxes) {
         if (previous)
-            setTabOrder(previous, this->*row.box);
-        previous = this->*row.box;
+            setTabOrder(previous, box);
+        previous = box;
     }
     for (QWidget *next :
          {static_cast<QWidget *>(resuno_txtbox), static_cast<QWidget *>(concl_txtbox),
@@ -285,7 +272,9 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         setTabOrder(previous, next);
         previous = next;
     }
-    peso_txtbox->setFocus();
+    inputBoxes.front()->setFocus();
+
+    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
 
     // A restored window shows every control whole; the normal geometry grows to it.
     setMinimumSize(kovforms::sizeCoveringControls(this));
@@ -304,7 +293,7 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     // Only the six boxes and the result box are watched.
     auto *control = static_cast<QWidget *>(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    const InputBox *row = inputBoxOf(control);
+    const std::optional<kovcore::Field> field = inputFieldOf(control);
 
     if (event->type() == QEvent::FocusOut) {
         // Another window or a context menu takes the focus only for a while: the user has
@@ -313,20 +302,20 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (control == focusHolder) {
             focusHolder = nullptr;
-            if (row)
-                leaveInputBox(*row);
+            if (field)
+                leaveInputBox(*field);
         }
         return false;
     }
 
     if (control == focusHolder)
         return false; // back from another window or a menu
-    if (const InputBox *left = inputBoxOf(focusHolder))
+    if (const std::optional<kovcore::Field> left = inputFieldOf(focusHolder))
         leaveInputBox(*left); // its focus-out came while the window was inactive
     focusHolder = control;
 
-    if (row) {
-        enterInputBox(*row, reason);
+    if (field) {
+        enterInputBox(*field, reason);
         return false;
     }
     // Qt already counts the result box focused while it is filled here, and would tell a
@@ -349,13 +338,14 @@ void AssessmentForm::pictureAboutToBePainted()
         // makes it active: the box that holds the window's focus shows its prompt as soon as
         // it is, so that prompt shows now, from the cache its focus-in reads again. Only a
         // form that is not on the screen (a grab) shows the stand-in.
-        const InputBox *focused = isVisible() ? inputBoxOf(focusWidget()) : nullptr;
-        showPicture(focused ? prompts.stretched(QString::fromLatin1(focused->pictureFile),
-                                                Imagen->contentsRect().size(),
-                                                Imagen->devicePixelRatioF())
-                            : kovforms::stretchedPixmap(kovforms::builtInPicture(),
-                                                        Imagen->contentsRect().size(),
-                                                        Imagen->devicePixelRatioF()));
+        const std::optional<kovcore::Field> focused
+            = isVisible() ? inputFieldOf(focusWidget()) : std::nullopt;
+        showPicture(focused
+                        ? prompts.stretched(pictureFileOf(*focused), Imagen->contentsRect().size(),
+                                            Imagen->devicePixelRatioF())
+                        : kovforms::stretchedPixmap(kovforms::builtInPicture(),
+                                                    Imagen->contentsRect().size(),
+                                                    Imagen->devicePixelRatioF()));
     }
     if (!readingAhead && focusHolder) {
         // The form is on the screen with a box focused: the other prompts can be read before
@@ -376,37 +366,32 @@ void AssessmentForm::showPicture(const QPixmap &picture)
 
 void AssessmentForm::readPromptAhead(std::size_t index)
 {
-    if (index >= inputBoxes.size())
+    if (index >= kovcore::fieldCount)
         return;
-    prompts.stretched(QString::fromLatin1(inputBoxes[index].pictureFile),
-                      Imagen->contentsRect().size(), Imagen->devicePixelRatioF());
+    prompts.stretched(pictureFileOf(kovcore::allFields[index]), Imagen->contentsRect().size(),
+                      Imagen->devicePixelRatioF());
     // One prompt a turn of the event loop: a key pressed meanwhile waits for one at most.
     QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
 }
 
-const AssessmentForm::InputBox *AssessmentForm::inputBoxOf(const QObject *object) const
+std::optional<kovcore::Field> AssessmentForm::inputFieldOf(const QObject *object) const
 {
     if (!object)
-        return nullptr;
-    for (const InputBox &row : inputBoxes) {
-        if (this->*row.box == object)
-            return &row;
+        return std::nullopt;
+    for (const kovcore::Field field : kovcore::allFields) {
+        if (inputBoxes[kovcore::indexOf(field)] == object)
+            return field;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-std::size_t AssessmentForm::indexOf(const InputBox &row)
-{
-    return static_cast<std::size_t>(&row - inputBoxes.data());
-}
-
-void AssessmentForm::enterInputBox(const InputBox &row, Qt::FocusReason reason)
+void AssessmentForm::enterInputBox(kovcore::Field field, Qt::FocusReason reason)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
-    showPicture(prompts.stretched(QString::fromLatin1(row.pictureFile),
-                                  Imagen->contentsRect().size(), Imagen->devicePixelRatioF()));
-    Imagen->setAccessibleDescription(questionOf(row));
-    QLineEdit *box = this->*row.box;
+    showPicture(prompts.stretched(pictureFileOf(field), Imagen->contentsRect().size(),
+                                  Imagen->devicePixelRatioF()));
+    Imagen->setAccessibleDescription(questionOf(field));
+    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
     selectWholeText(box);
     if (reason == Qt::MouseFocusReason) {
         // The click that brought the focus goes on to place the caret, which drops the
@@ -418,16 +403,16 @@ void AssessmentForm::enterInputBox(const InputBox &row, Qt::FocusReason reason)
     }
 }
 
-void AssessmentForm::leaveInputBox(const InputBox &row)
+void AssessmentForm::leaveInputBox(kovcore::Field field)
 {
-    QLineEdit *box = this->*row.box;
+    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
     const kovcore::FieldEntry &entry
-        = kovcore::commitEntry(row.field, box->text().toStdString(), inputs, entries);
+        = kovcore::commitEntry(field, box->text().toStdString(), inputs, entries);
     if (entry.outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
     box->setText(QString::fromStdString(entry.shown));
 
-    const QString note = showBoxState(row);
+    const QString note = showBoxState(field);
     if (!note.isEmpty())
         kovforms::announce(box, note); // heard as the box is left, not only on returning to it
     showWhetherResultIsCurrent();
@@ -436,11 +421,12 @@ void AssessmentForm::leaveInputBox(const InputBox &row)
 // A box whose value is not what was typed is marked until it is next committed as typed: the
 // amber background, and a tooltip and description saying what was typed and what is used. So
 // is a box never committed once a calculation has counted it as 0. Returns the note.
-QString AssessmentForm::showBoxState(const InputBox &row)
+QString AssessmentForm::showBoxState(kovcore::Field field)
 {
-    QLineEdit *box = this->*row.box;
-    const kovcore::FieldEntry &entry = entries[kovcore::indexOf(row.field)];
-    BoxMark &mark = boxMarks[indexOf(row)];
+    const std::size_t index = kovcore::indexOf(field);
+    QLineEdit *box = inputBoxes[index];
+    const kovcore::FieldEntry &entry = entries[index];
+    BoxMark &mark = boxMarks[index];
     const QString note = QString::fromStdString(
         entry.committed      ? kovcore::commitNote(entry)
         : mark.countedAsZero ? kovcore::countedAsZeroNote(box->text().toStdString())
@@ -451,23 +437,25 @@ QString AssessmentForm::showBoxState(const InputBox &row)
     mark.shownNote = note;
     if (note.isEmpty()) {
         box->setPalette(QPalette()); // back to the window's own colours
-        setNote(box, descriptionOf(row), descriptionOf(row));
+        setNote(box, descriptionOf(field), descriptionOf(field));
         return note;
     }
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, warningBackground);
     palette.setColor(QPalette::Text, Qt::black);
     box->setPalette(palette);
-    setNote(box, note, note + QStringLiteral(". ") + descriptionOf(row));
+    setNote(box, note, note + QStringLiteral(". ") + descriptionOf(field));
     return note;
 }
 
 void AssessmentForm::showResult()
 {
-    for (const InputBox &row : inputBoxes) {
-        if (!entries[kovcore::indexOf(row.field)].committed) {
-            boxMarks[indexOf(row)].countedAsZero = true;
-            showBoxState(row);
+    // A box the model reads and that was never committed counts as 0, and says so.
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const std::size_t index = kovcore::indexOf(rule.field);
+        if (rule.usedByModel && !entries[index].committed) {
+            boxMarks[index].countedAsZero = true;
+            showBoxState(rule.field);
         }
     }
 
@@ -482,8 +470,8 @@ void AssessmentForm::showResult()
     verdictColour = QColor(verdict.red, verdict.green, verdict.blue);
 
     std::array<double, kovcore::fieldCount> used{};
-    for (const InputBox &row : inputBoxes)
-        used[indexOf(row)] = kovcore::committedValue(inputs, row.field);
+    for (const kovcore::Field field : kovcore::allFields)
+        used[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);
     usedByResult = used;
     resultShownCurrent.reset(); // a new report to show
     showWhetherResultIsCurrent();
@@ -495,8 +483,10 @@ void AssessmentForm::showWhetherResultIsCurrent()
 {
     bool current = true;
     if (usedByResult) {
-        for (const InputBox &row : inputBoxes) {
-            if (kovcore::committedValue(inputs, row.field) != (*usedByResult)[indexOf(row)])
+        for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+            if (rule.usedByModel
+                && kovcore::committedValue(inputs, rule.field)
+                       != (*usedByResult)[kovcore::indexOf(rule.field)])
                 current = false;
         }
     }

@@ -25,11 +25,15 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace kovforms {
+class CaseMenu;
+}
 
 // The assessment form. Closing it deletes it, so it is always created with new.
 class AssessmentForm : public QWidget
@@ -39,23 +43,18 @@ class AssessmentForm : public QWidget
 public:
     explicit AssessmentForm(QWidget *parent = nullptr);
 
+    // The case kept beside the boxes (forms/case_menu.hpp) reads and loads them through these.
+    kovforms::CaseMenu *caseMenu() const { return menu; }
+    void commitFocusedBox(); // as leaving it would
+    const kovcore::InputValueSet &committedInputs() const { return inputs; }
+    const kovcore::CaseEntries &caseEntries() const { return entries; }
+    // Each text into its box as if typed there and left: the commit rules, marks and notes.
+    void enterTexts(const std::array<std::string, kovcore::fieldCount> &texts);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One row per input box; the six boxes are made by one loop and served by one handler.
-    struct InputBox
-    {
-        QLineEdit *AssessmentForm::*box;
-        kovcore::Field field;
-        const char *name;        // objectName, the control name
-        const char *pictureFile; // fixed path of the box's prompt picture
-        const char *unit;
-        const char *question;      // the prompt picture's question
-        const char *measuringRule; // for an angle, how the picture says to measure it
-    };
-    static const std::array<InputBox, kovcore::fieldCount> inputBoxes;
-
     // How a box is marked: whether a calculation has counted it as 0 before it was ever
     // committed, and the note it shows now (empty for none, as the form opens).
     struct BoxMark
@@ -65,15 +64,14 @@ private:
     };
 
     // What the box is for, with its unit, range and measuring rule; and what its picture asks.
-    static QString rangeOf(const InputBox &row);
-    static QString descriptionOf(const InputBox &row);
-    static QString questionOf(const InputBox &row);
+    static QString rangeOf(kovcore::Field field);
+    static QString descriptionOf(kovcore::Field field);
+    static QString questionOf(kovcore::Field field);
 
-    const InputBox *inputBoxOf(const QObject *object) const;
-    static std::size_t indexOf(const InputBox &row);
-    void enterInputBox(const InputBox &row, Qt::FocusReason reason);
-    void leaveInputBox(const InputBox &row);
-    QString showBoxState(const InputBox &row);
+    std::optional<kovcore::Field> inputFieldOf(const QObject *object) const;
+    void enterInputBox(kovcore::Field field, Qt::FocusReason reason);
+    void leaveInputBox(kovcore::Field field);
+    QString showBoxState(kovcore::Field field);
     void showResult();
     void showWhetherResultIsCurrent();
     void pictureAboutToBePainted();
@@ -95,14 +93,11 @@ private:
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;
+    kovforms::CaseMenu *menu = nullptr;
 
     QLabel *titulo_lbl = nullptr;
-    QLineEdit *peso_txtbox = nullptr;
-    QLineEdit *estatura_txtbox = nullptr;
-    QLineEdit *pobjeto_txtbox = nullptr;
-    QLineEdit *angtronco_txtbox = nullptr;
-    QLineEdit *angbrazo_txtbox = nullptr;
-    QLineEdit *angantbrazo_txtbox = nullptr;
+    // One box per field, indexed by Field, named as the field registry says (peso_txtbox…).
+    std::array<QLineEdit *, kovcore::fieldCount> inputBoxes{};
     QGroupBox *Frame1 = nullptr;
     QLabel *Imagen = nullptr;
     QLabel *etiq1_lbl = nullptr;

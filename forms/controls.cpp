@@ -4,13 +4,13 @@
 
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
-#include "forms/screen_reader.hpp"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
@@ -72,6 +72,12 @@ void pressWithEnter(QPushButton *button)
     button->installEventFilter(new EnterPresses(button));
 }
 
+int clientTop(const QWidget *window)
+{
+    const auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+    return bar ? bar->sizeHint().height() : 0;
+}
+
 QSize sizeCoveringControls(const QWidget *window)
 {
     QRect covered;
@@ -115,12 +121,6 @@ QValidator::State LineBreaksDropped::validate(QString &input, int &position) con
     input.truncate(kept);
     position = caret;
     return Acceptable;
-}
-
-ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)
-{
-    installTextBoxAccessibility();
-    setEnabled(false);
 }
 
 } // namespace kovforms

@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: MIT
 //
 // Small behaviours both windows share: buttons that Enter presses and that show their focus
-// plainly, a minimum size that keeps every control in view, and a disabled text box that screen
-// readers still read.
+// plainly, a minimum size that keeps every control in view, and boxes that drop pasted line
+// breaks.
 #pragma once
 
 #include <QFont>
 #include <QIcon>
-#include <QLineEdit>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -41,6 +40,9 @@ QPushButton *makeButton(QWidget *window, const ButtonRow &row);
 // the window's default button: Enter anywhere else still does nothing.
 void pressWithEnter(QPushButton *button);
 
+// Where the window's client area begins below its menu bar: 0 without one.
+int clientTop(const QWidget *window);
+
 // The smallest size of the window that shows all its controls whole, with a margin as wide as
 // the picture's inset in its frame on the right and at the bottom.
 QSize sizeCoveringControls(const QWidget *window);
@@ -54,16 +56,6 @@ class LineBreaksDropped : public QValidator
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &position) const override;
-};
-
-// A text box that is disabled, so Tab passes over it and it takes no typing, but that screen
-// readers present as read-only text with its contents rather than as unavailable.
-class ReadOnlyTextBox : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    explicit ReadOnlyTextBox(QWidget *parent = nullptr);
 };
 
 } // namespace kovforms

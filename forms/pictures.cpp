@@ -204,17 +204,36 @@ QImage builtInBitmap(const QString &resource, Depth depth = Depth::AsStored)
     return readBitmapBytes(bytes, depth);
 }
 
-// The first readable picture among the files a prompt is looked for in: the one at its fixed
-// path and, on Windows, the copy beside the program; null when neither is.
+// The files a prompt is looked for in, in order: the one at its fixed path and, when the
+// program looks beside itself, its own copy.
+QStringList promptFiles(const QString &fixedPath, const QString &executableDir, bool besideProgram)
+{
+    QStringList files{localPicturePath(fixedPath, executableDir)};
+    if (besideProgram)
+        files.append(besideProgramPicturePath(fixedPath, executableDir));
+    return files;
+}
+
+// The first readable picture among the files, and which one it was (-1 for none).
+QImage readFirstPicture(const QStringList &files, Depth depth, qsizetype &readFrom)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QImage picture = readPicture(files.at(i), depth);
+        if (!picture.isNull()) {
+            readFrom = i;
+            return picture;
+        }
+    }
+    readFrom = -1;
+    return {};
+}
+
+// The first readable picture among the files a prompt is looked for in; null when none is.
 QImage readPromptFile(const QString &fixedPath, const QString &executableDir, Depth depth)
 {
-    QImage picture = readPicture(localPicturePath(fixedPath, executableDir), depth);
-#ifdef Q_OS_WIN
-    // C:\KOV\ belongs to the user, who may have removed or replaced a file there.
-    if (picture.isNull())
-        picture = readPicture(besideProgramPicturePath(fixedPath, executableDir), depth);
-#endif
-    return picture;
+    qsizetype readFrom = -1;
+    return readFirstPicture(promptFiles(fixedPath, executableDir, promptsBesideProgram), depth,
+                            readFrom);
 }
 
 // The program's own copy of the sample prompt for a fixed path; null for a path it has none for.
@@ -233,15 +252,8 @@ QImage loadPrompt(const QString &fixedPath, const QString &executableDir, Depth 
     return picture.isNull() ? builtInPrompt(fixedPath, depth) : picture;
 }
 
-// The prompt as loadPromptPicture() gives it, but in 32 bits when it is a bitmap of the
-// prompts' kind: ready for stretchedPixmap(), without an 8-bit copy on the way.
-QImage loadPromptInFullColour(const QString &fixedPath, const QString &executableDir)
-{
-    return loadPrompt(fixedPath, executableDir, Depth::FullColour);
-}
-
 // The picture in 32 bits. An opaque 8-bit picture, as the prompts are, is looked up in its
-// colour table row by row, in half the time QImage::convertToFormat takes for the same pixels.
+// colour table row by row, quicker than QImage::convertToFormat (bench/README.md).
 QImage inFullColour(const QImage &picture)
 {
     if (picture.format() != QImage::Format_Indexed8 || picture.hasAlphaChannel()) {
@@ -357,7 +369,10 @@ QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRati
     return pixmap;
 }
 
-PromptPictureCache::PromptPictureCache(const QString &programDir) : executableDir(programDir) {}
+PromptPictureCache::PromptPictureCache(const QString &programDir, bool alsoBesideProgram)
+    : executableDir(programDir), besideProgram(alsoBesideProgram)
+{
+}
 
 PromptPictureCache::FileStamp PromptPictureCache::stampOf(const QString &path)
 {
@@ -384,16 +399,28 @@ QPixmap PromptPictureCache::stretched(const QString &fixedPath, const QSize &siz
     const QString dir
         = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
     Entry &entry = entries[fixedPath];
-    if (entry.path.isEmpty())
-        entry.path = localPicturePath(fixedPath, dir);
-    const FileStamp stamp = stampOf(entry.path);
+    if (entry.files.isEmpty())
+        entry.files = promptFiles(fixedPath, dir, besideProgram);
+    // The files looked at when the picture was read: each one up to the one it came from, all
+    // of them when it is the built-in copy. A change to any of them can change the picture;
+    // a later one cannot.
+    const qsizetype looked = entry.readFrom < 0 ? entry.files.size() : entry.readFrom + 1;
+    QList<FileStamp> stamps;
+    for (qsizetype i = 0; i < looked; ++i)
+        stamps.append(stampOf(entry.files.at(i)));
 
     if (entry.picture.isNull() || entry.picture.size() != devicePixels
-        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.stamp != stamp) {
-        entry.stamp = stamp;
+        || entry.picture.devicePixelRatio() != devicePixelRatio || entry.stamps != stamps) {
+        // Stamped before reading, so a file changed while it is read is read again next time.
+        for (qsizetype i = looked; i < entry.files.size(); ++i)
+            stamps.append(stampOf(entry.files.at(i)));
         entry.picture = QPixmap(); // let go of the old one before the new is made
-        entry.picture
-            = stretchedPixmap(loadPromptInFullColour(fixedPath, dir), size, devicePixelRatio);
+        QImage picture = readFirstPicture(entry.files, Depth::FullColour, entry.readFrom);
+        if (picture.isNull())
+            picture = builtInPrompt(fixedPath, Depth::FullColour);
+        stamps.resize(entry.readFrom < 0 ? entry.files.size() : entry.readFrom + 1);
+        entry.stamps = stamps;
+        entry.picture = stretchedPixmap(std::move(picture), size, devicePixelRatio);
     }
     return entry.picture;
 }

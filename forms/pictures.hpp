@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class QImage;
 
@@ -22,6 +25,14 @@ QString localPicturePath(const QString &fixedPath); // beside QCoreApplication's
 // it stands in when the file at the fixed path is missing or unreadable; the built-in picture
 // comes after it.
 QString besideProgramPicturePath(const QString &fixedPath, const QString &executableDir);
+
+// Whether this build looks for that copy: on Windows, where C:\KOV\ belongs to the user, who
+// may have removed or replaced a file there.
+#ifdef Q_OS_WIN
+inline constexpr bool promptsBesideProgram = true;
+#else
+inline constexpr bool promptsBesideProgram = false;
+#endif
 
 // The prompt picture for a fixed path; when its file is missing, empty, truncated, not a
 // picture or unreadable, (on Windows the copy beside the program, then) the program's
@@ -47,14 +58,18 @@ QPixmap logoPixmap(qreal devicePixelRatio = 1);
 QPixmap stretchedPixmap(QImage picture, const QSize &size, qreal devicePixelRatio = 1);
 
 // The prompt pictures ready to show in a picture box of a given size, stretched to it. A
-// prompt is decoded and stretched once, then kept: it is read again only when its file
-// changes (appears, goes, or changes in size or modification time) or another size is asked
-// for. Keeps Tab from box to box from decoding a bitmap each time.
+// prompt is decoded and stretched once, then kept: it is read again only when another size
+// is asked for or one of the files it was looked for in changes (appears, goes, or changes in
+// size or modification time): the one it was read from, or any before it in the order they
+// are tried. Keeps Tab from box to box from decoding a bitmap each time.
 class PromptPictureCache
 {
 public:
     PromptPictureCache() = default; // the data folder beside QCoreApplication's executable
-    explicit PromptPictureCache(const QString &executableDir);
+    // `besideProgram`: whether the copy in the program's own folder is tried after the fixed
+    // path, as this build does.
+    explicit PromptPictureCache(const QString &executableDir,
+                                bool besideProgram = promptsBesideProgram);
 
     // `size` in device-independent pixels; the result covers it exactly at the ratio given.
     QPixmap stretched(const QString &fixedPath, const QSize &size, qreal devicePixelRatio = 1);
@@ -73,11 +88,13 @@ private:
 
     struct Entry
     {
-        QString path; // where the fixed path lives on this system
-        FileStamp stamp;
+        QStringList files;       // where the prompt is looked for on this system, in order
+        qsizetype readFrom = -1; // which of them the picture came from; -1: the built-in copy
+        QList<FileStamp> stamps; // of files[0..readFrom], or of all when built in
         QPixmap picture;
     };
     QString executableDir; // empty: ask QCoreApplication when needed
+    bool besideProgram = promptsBesideProgram;
     QHash<QString, Entry> entries;
 };
 

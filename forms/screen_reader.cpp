@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/screen_reader.hpp"
 
-#include "forms/controls.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -317,6 +316,12 @@ void announce(QWidget *beside, const QString &text)
     notice->raise();
     notice->show();
     notice->findChild<QTimer *>()->start();
+}
+
+ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)
+{
+    installTextBoxAccessibility();
+    setEnabled(false);
 }
 
 } // namespace kovforms

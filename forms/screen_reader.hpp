@@ -6,12 +6,23 @@
 // spoken notes for what a commit did.
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 
 class QObject;
 class QWidget;
 
 namespace kovforms {
+
+// A text box that is disabled, so Tab passes over it and it takes no typing, but that screen
+// readers present as read-only text with its contents rather than as unavailable.
+class ReadOnlyTextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ReadOnlyTextBox(QWidget *parent = nullptr);
+};
 
 // Every line edit of the program tells its text as one run of attributes, so that a screen
 // reader reads it to its last character (the toolkit's own runs are empty, and Orca cuts the

@@ -3,19 +3,20 @@
 //
 // Arbitrary bytes as box texts, through the commit rules, the model and the result text.
 //
-// Input: texts separated by '|'. The first six are what the user types into the six boxes
-// (a box without one keeps what it shows). A seventh, if present, is the order of events,
-// one byte per step:
-//   b % 8 in 0..5  leave that box, having typed its own text first when (b / 8) is even;
-//   b % 8 == 6     the result box gains the focus: run the model and the result text;
-//   b % 8 == 7     type text (b / 48) % 6 into box (b / 8) % 6, then leave it.
-// Without a seventh text the boxes are visited once in the focus cycle. Every text also goes
-// through a differential check of readNumber against a regular expression of the grammar.
+// Input: texts separated by '|'. The first fieldCount (n) are what the user types into the
+// boxes (a box without one keeps what it shows). The next, if present, is the order of
+// events, one byte b per step, with a = n + 2 actions:
+//   b % a < n     leave box b % a, having typed its own text first when (b / a) is even;
+//   b % a == n    the result box gains the focus: run the model and the result text;
+//   b % a == n+1  type text (b / (a * n)) % n into box (b / a) % n, then leave it.
+// Without it the boxes are visited once in the focus cycle. Every text also goes through a
+// differential check of readNumber against a regular expression of the grammar.
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "entry/number.hpp"
 #include "model/compression.hpp"
+#include "model/criterion.hpp"
 #include "model/result.hpp"
 
 #include <algorithm>
@@ -44,6 +45,12 @@ using kovcore::InputValueSet;
 
 using kovcore::fieldCount;
 constexpr std::size_t maxSteps = 64;
+
+// The steps' actions: leave one of the boxes, calculate, type another box's text and leave.
+constexpr unsigned calculateAction = fieldCount;
+constexpr unsigned typeElsewhereAction = fieldCount + 1;
+constexpr unsigned actionCount = fieldCount + 2;
+static_assert(actionCount <= 256, "every action can be given in one byte");
 
 std::string printable(std::string_view text)
 {
@@ -172,22 +179,23 @@ void checkBoxes(const std::array<std::string, fieldCount> &boxes,
         if (!left[i]) {
             require(box == rule.initialText, "a box never left does not show its initial text",
                     box);
-            if (rule.variable)
-                require(std::holds_alternative<std::monostate>(inputs.*rule.variable)
-                            || inputs.*rule.variable == DecimalValue(0.0),
+            if (!rule.whole)
+                require(std::holds_alternative<std::monostate>(inputs.decimal(rule.field))
+                            || inputs.decimal(rule.field) == DecimalValue(0.0),
                         "a variable never committed is neither uncommitted nor 0", box);
             else
-                require(inputs.actual6 == 0, "a forearm angle never committed is not 0", box);
+                require(inputs.whole(rule.field) == 0, "a whole number never committed is not 0",
+                        box);
             continue;
         }
-        if (!rule.variable) {
-            require(inputs.actual6 >= 10 && inputs.actual6 <= 180, "forearm angle outside 10..180",
+        if (rule.whole) {
+            require(inside(rule, inputs.whole(rule.field)), "a whole number outside its bounds",
                     box);
-            require(box == std::to_string(inputs.actual6), "forearm box does not show its integer",
-                    box);
+            require(box == std::to_string(inputs.whole(rule.field)),
+                    "a whole field's box does not show its integer", box);
             continue;
         }
-        const DecimalValue &value = inputs.*rule.variable;
+        const DecimalValue &value = inputs.decimal(rule.field);
         require(!std::holds_alternative<std::monostate>(value),
                 "a box left but its variable uncommitted", box);
         if (const auto *text = std::get_if<std::string>(&value)) {
@@ -224,7 +232,7 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
         outcome = kovcore::CommitOutcome::HeldToUpper;
     else if (*number < rule.lower)
         outcome = kovcore::CommitOutcome::HeldToLower;
-    else if (!rule.variable && *number != std::nearbyint(*number))
+    else if (rule.whole && *number != std::nearbyint(*number))
         outcome = kovcore::CommitOutcome::Rounded;
     require(result.outcome == outcome, "the commit did not tell what it did", typed);
 
@@ -234,25 +242,29 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
         require(written == lastShown, "not a number, and the last good text did not come back",
                 typed);
 
-    if (!rule.variable) {
-        // The box showed an integer of 10..180: the last good value.
+    for (const FieldRule &other : kovcore::fieldRules)
+        if (other.field != field)
+            require(before.decimal(other.field) == inputs.decimal(other.field)
+                        && before.whole(other.field) == inputs.whole(other.field),
+                    "a commit changed another field's value", typed);
+
+    if (rule.whole) {
+        // The box showed an integer inside the bounds: the last good value.
         auto expected = static_cast<std::int16_t>(*kovcore::readNumber(lastShown));
         if (number) {
-            const double held = *number > 180 ? 180 : *number < 10 ? 10 : *number;
+            const double held = *number > rule.upper   ? rule.upper
+                                : *number < rule.lower ? rule.lower
+                                                       : *number;
             expected = static_cast<std::int16_t>(std::nearbyint(held)); // halves to even
         }
-        require(inputs.actual6 == expected, "forearm angle not rounded and held as the rules say",
-                typed);
-        require(written == std::to_string(expected), "forearm box not written back as its integer",
-                typed);
-        require(before.actual1 == inputs.actual1 && before.actual2 == inputs.actual2
-                    && before.actual3 == inputs.actual3 && before.actual4 == inputs.actual4
-                    && before.actual5 == inputs.actual5,
-                "a forearm commit changed another variable", typed);
+        require(inputs.whole(field) == expected,
+                "a whole number not rounded and held as the rules say", typed);
+        require(written == std::to_string(expected),
+                "a whole field's box not written back as its integer", typed);
         return written;
     }
 
-    const DecimalValue &after = inputs.*rule.variable;
+    const DecimalValue &after = inputs.decimal(rule.field);
     if (!number) {
         require(after == DecimalValue(written), "the restored text was not committed as typed",
                 typed);
@@ -270,11 +282,6 @@ std::string checkedCommit(Field field, const std::string &typed, InputValueSet &
     const std::optional<double> shown = kovcore::readNumber(written);
     require(shown.has_value() && inside(rule, *shown),
             "the written-back text does not read inside the bounds", written);
-    for (const FieldRule &other : kovcore::fieldRules)
-        if (other.variable && other.field != field)
-            require(before.*other.variable == inputs.*other.variable,
-                    "a commit changed another variable", typed);
-    require(before.actual6 == inputs.actual6, "a commit changed the forearm angle", typed);
     return written;
 }
 
@@ -287,20 +294,22 @@ bool resultPattern(const std::string &text)
 // The result box gains the focus.
 void checkedCalculation(InputValueSet &inputs)
 {
-    std::array<double, kovcore::decimalFieldCount> expected{};
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        expected[i] = modelValue(inputs.*kovcore::fieldRules[i].variable);
-    const std::int16_t forearm = inputs.actual6;
+    const InputValueSet before = inputs;
 
     const double r = kovcore::compressionForce(inputs);
     require(std::isfinite(r) && r >= 0, "the force is not a finite number >= 0", std::to_string(r));
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const DecimalValue &value = inputs.*kovcore::fieldRules[i].variable;
+    for (const FieldRule &rule : kovcore::fieldRules) {
+        if (rule.whole) {
+            require(inputs.whole(rule.field) == before.whole(rule.field),
+                    "the model changed a whole number");
+            continue;
+        }
+        const double expected = modelValue(before.decimal(rule.field));
+        const DecimalValue &value = inputs.decimal(rule.field);
         require(std::holds_alternative<double>(value)
-                    && sameDouble(std::get<double>(value), expected[i]),
-                "the model did not leave the number it read", std::to_string(expected[i]));
+                    && sameDouble(std::get<double>(value), expected),
+                "the model did not leave the number it read", std::to_string(expected));
     }
-    require(inputs.actual6 == forearm, "the model changed the forearm angle");
     require(sameDouble(kovcore::compressionForce(inputs), r), "a second run gives another force",
             std::to_string(r));
 
@@ -315,14 +324,15 @@ void checkedCalculation(InputValueSet &inputs)
                 "a result text that does not read stands for more than zero", text);
 
     const kovcore::Verdict verdict = kovcore::verdictFor(r);
-    if (r < 250)
+    const kovcore::Criterion &criterion = kovcore::verdictCriterion;
+    if (criterion.inUnit(r) < criterion.limit)
         require(verdict.text == "El levantamiento es seguro" && verdict.red == 0
                     && verdict.green == 0 && verdict.blue == 128,
-                "a force below 250 is not safe in dark blue", text);
+                "a force below the limit is not safe in dark blue", text);
     else
         require(verdict.text == "El levantamiento es peligroso" && verdict.red == 128
                     && verdict.green == 0 && verdict.blue == 0,
-                "a force of 250 or more is not dangerous in dark red", text);
+                "a force at the limit or above is not dangerous in dark red", text);
 }
 
 std::vector<std::string> split(const std::uint8_t *data, std::size_t size)
@@ -359,7 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (parts.size() > fieldCount)
         steps = parts[fieldCount].substr(0, maxSteps);
     else
-        steps = {0, 1, 2, 3, 4, 5, 6}; // the focus cycle, then the result box
+        for (unsigned step = 0; step <= calculateAction; ++step)
+            steps += static_cast<char>(step); // the focus cycle, then the result box
 
     InputValueSet inputs;
     std::array<std::string, fieldCount> boxes;     // what each box shows now
@@ -382,16 +393,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     for (const char c : steps) {
         const auto b = static_cast<unsigned char>(c);
-        const unsigned action = b % 8;
+        const unsigned action = b % actionCount;
         if (action < fieldCount) {
-            if ((b / 8) % 2 == 0 && typed[action])
+            if ((b / actionCount) % 2 == 0 && typed[action])
                 boxes[action] = *typed[action];
             leave(action);
-        } else if (action == 6) {
+        } else if (action == calculateAction) {
             calculate();
-        } else {
-            const std::size_t box = (b / 8) % fieldCount;
-            const std::size_t from = (b / 48) % fieldCount;
+        } else if (action == typeElsewhereAction) {
+            const std::size_t box = (b / actionCount) % fieldCount;
+            const std::size_t from = (b / (actionCount * fieldCount)) % fieldCount;
             if (typed[from])
                 boxes[box] = *typed[from];
             leave(box);

@@ -6,10 +6,10 @@
 // the rest is the sheet. Checks that nothing crashes and that as many rows come out as went
 // in, counted here by a plain reading of the same grammar, each with the header's cells, and
 // reads the result columns back by the names in the output's header.
-#include "cli/columns.hpp"
-#include "cli/csv.hpp"
-#include "cli/memory_io.hpp"
-#include "cli/sheet.hpp"
+#include "sheets/columns.hpp"
+#include "sheets/csv.hpp"
+#include "sheets/memory_io.hpp"
+#include "sheets/sheet.hpp"
 #include "entry/number.hpp"
 #include "model/result.hpp"
 
@@ -99,17 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t chunk = 1 + data[0] / 4;
     const std::string sheet(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    kovcli::MemorySource source(sheet, chunk);
-    kovcli::StringSink sink;
-    kovcli::SheetOutput output(sink);
-    kovcli::SheetSettings settings;
+    kovsheets::MemorySource source(sheet, chunk);
+    kovsheets::StringSink sink;
+    kovsheets::SheetOutput output(sink);
+    kovsheets::SheetSettings settings;
     settings.separator = separator;
     std::uint64_t messages = 0;
     settings.report = [&messages](const std::string &) { ++messages; };
-    const kovcli::SheetSummary summary = kovcli::runSheet(source, "fuzz.csv", output, settings);
+    const kovsheets::SheetSummary summary = kovsheets::runSheet(source, "fuzz.csv", output, settings);
     require(output.flush(), "the output could not be written");
 
-    if (summary.status == kovcli::SheetSummary::Status::Unusable) {
+    if (summary.status == kovsheets::SheetSummary::Status::Unusable) {
         require(sink.bytes.empty(), "an unusable sheet wrote something");
         require(messages == 1, "an unusable sheet without exactly one message");
         return 0;
@@ -121,25 +121,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint64_t more = summary.rowsWithoutResult > shown ? 1 : 0;
     require(messages == shown + more, "not one message per row without a result, up to the limit");
 
-    kovcli::MemorySource written(sink.bytes);
-    kovcli::CsvReader reader(written);
+    kovsheets::MemorySource written(sink.bytes);
+    kovsheets::CsvReader reader(written);
     reader.skipByteOrderMark();
     reader.setSeparator(summary.separator);
-    kovcli::Record record;
+    kovsheets::Record record;
     require(reader.next(record), "no header written");
     const std::size_t width = record.cells.size();
     // Where each result column is, by its name.
-    std::array<std::size_t, kovcli::outputColumnCount> at{};
-    for (std::size_t column = 0; column < kovcli::outputColumnCount; ++column) {
+    std::array<std::size_t, kovsheets::outputColumnCount> at{};
+    for (std::size_t column = 0; column < kovsheets::outputColumnCount; ++column) {
         std::size_t found = width;
         for (std::size_t cell = 0; cell < width; ++cell)
-            if (record.cells[cell] == kovcli::outputColumns[column].name)
+            if (record.cells[cell] == kovsheets::outputColumns[column].name)
                 found = cell;
         require(found < width, "a result column missing from the header");
         at[column] = found;
     }
     const auto cellOf = [&record, &at](std::string_view name) {
-        return record.cells[at[*kovcli::outputColumnIndex(name)]];
+        return record.cells[at[*kovsheets::outputColumnIndex(name)]];
     };
     std::uint64_t rowsOut = 0;
     std::uint64_t withResult = 0;

@@ -27,7 +27,7 @@ struct CaseDetails
 };
 
 inline constexpr std::array<std::string_view, 3> assessmentKinds{"inicial", "periódica",
-                                                                  "revisión"};
+                                                                 "revisión"};
 
 // One row per detail: its column in a sheet and its label on a page. The sheet columns are
 // what kovcalc carries through untouched.

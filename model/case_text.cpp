@@ -117,9 +117,8 @@ std::string numberText(double value)
 
 } // namespace
 
-std::string quoted(std::string_view typed)
+std::string quoted(std::string_view typed, std::size_t longest)
 {
-    constexpr std::size_t longest = 24; // UTF-16 code units, as a text box counts them
     const std::string_view text = withoutBlanks(typed);
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end
@@ -189,11 +188,13 @@ std::string resultReportText(const Assessment &assessment, const CaseEntries &en
     std::vector<std::string> unvisited;
     for (const Field field : allFields) {
         const FieldEntry &entry = entries[indexOf(field)];
-        if (!entry.committed)
-            unvisited.push_back(listedName(field));
-        else if (entry.heldToBound())
+        if (!entry.committed) {
+            if (ruleFor(field).usedByModel) // only what the force reads counts as 0
+                unvisited.push_back(listedName(field));
+        } else if (entry.heldToBound()) {
             held.push_back(listedName(field) + " (se escribió " + quoted(entry.typed) + ", se usa "
                            + entry.shown + ")");
+        }
     }
     if (!held.empty())
         report += " Valores llevados a un límite: " + spokenList(held) + ".";

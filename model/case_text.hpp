@@ -5,6 +5,7 @@
 #include "entry/case_entries.hpp"
 #include "model/assessment.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ namespace kovcore {
 // page that shows them: the form's boxes and result, kovcalc, the web page and the report.
 
 // A typed text as a note quotes it: without the blanks around it (spaces, tabs, line breaks
-// and the Unicode spaces), and cut short with "…" when longer than 24 UTF-16 code units.
-std::string quoted(std::string_view typed);
+// and the Unicode spaces), and cut short with "…" when longer than `longest` UTF-16 code
+// units (a text box's 24 by default; kovcalc's messages allow more).
+std::string quoted(std::string_view typed, std::size_t longest = 24);
 
 // What a box shows next to a value it did not keep: what was typed and what is used
 // ("Se escribió 60; el máximo es 50, se usa 50"). Empty for a value kept as typed and for a

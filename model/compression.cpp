@@ -61,8 +61,7 @@ PostureTerms postureTerms(double W, double S, double T, double B, double A)
 {
     const double sinT = sinDegrees(T);
     const LeverArms lever = leverArmsFrom(S, sinT, sinDegrees(B), sinDegrees(A));
-    return {((0.363 * W) * lever.trunk + (0.062 * W) * lever.upperArm)
-                + (0.05 * W) * lever.forearm,
+    return {((0.363 * W) * lever.trunk + (0.062 * W) * lever.upperArm) + (0.05 * W) * lever.forearm,
             lever.hand, sinT, cosDegrees(T), 0.475 * W};
 }
 
@@ -124,13 +123,11 @@ bool safeWithObject(const PostureTerms &posture, double P)
 
 double compressionForce(InputValueSet &inputs)
 {
-    // Body weight, stature, object weight, trunk and arm angle, in that order, each replaced
-    // by the number it stands for; the forearm angle is already a whole number.
+    // Every decimal field replaced by the number it stands for; a whole field already is one.
     std::array<double, fieldCount> value{};
-    for (const Field field : allFields) {
-        DecimalValue *variable = decimalVariable(inputs, field);
-        value[indexOf(field)] = variable ? normalise(*variable) : inputs.actual6;
-    }
+    for (const Field field : allFields)
+        value[indexOf(field)]
+            = ruleFor(field).whole ? inputs.whole(field) : normalise(inputs.decimal(field));
     const auto of = [&value](Field field) { return value[indexOf(field)]; };
     return forceWithObject(postureTerms(of(Field::BodyWeight), of(Field::Stature),
                                         of(Field::TrunkAngle), of(Field::ArmAngle),

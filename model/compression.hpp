@@ -7,8 +7,8 @@
 namespace kovcore {
 
 // The static two-dimensional load model: the compression force on the L5/S1 disc, in
-// kilograms-force. Replaces actual1..actual5 by the numbers they stand for, so a second run
+// kilograms-force. Replaces the decimal fields' values by the numbers they stand for, so a second run
 // without a new commit gives the same force.
-double compressionForce(InputValueSet &inputs); // normalises actual1..5 to numbers
+double compressionForce(InputValueSet &inputs); // normalises the decimals to numbers
 
 } // namespace kovcore

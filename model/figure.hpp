@@ -24,17 +24,17 @@ struct FigurePoint
 struct PostureFigure
 {
     double stature;
-    double trunkAngle;   // degrees, as used
+    double trunkAngle; // degrees, as used
     double armAngle;
     double forearmAngle;
 
     FigurePoint l5s1;
-    FigurePoint trunkWeight;    // where the trunk's weight acts
+    FigurePoint trunkWeight; // where the trunk's weight acts
     FigurePoint shoulder;
     FigurePoint upperArmWeight; // where the upper arm's weight acts
     FigurePoint elbow;
-    FigurePoint forearmWeight;  // where the forearm's weight acts
-    FigurePoint hands;          // the object hangs here
+    FigurePoint forearmWeight; // where the forearm's weight acts
+    FigurePoint hands;         // the object hangs here
     FigurePoint neck;
     FigurePoint headCentre;
     double headRadius;

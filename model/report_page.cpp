@@ -137,9 +137,11 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     ReportPage page;
     page.title = "Evaluación de la compresión del disco L5/S1";
     page.date = d.date;
-    page.detailsLeft = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post},
-                        {"Tarea", d.task}};
-    page.detailsRight = {{"Tipo", d.kind}, {"Fecha", d.date}, {"Evaluador", d.evaluator},
+    page.detailsLeft
+        = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post}, {"Tarea", d.task}};
+    page.detailsRight = {{"Tipo", d.kind},
+                         {"Fecha", d.date},
+                         {"Evaluador", d.evaluator},
                          {"Trabajadores expuestos", d.workers}};
 
     page.figure = postureFigure(current.inputs);
@@ -185,9 +187,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     if (versions.size() > 1) {
         constexpr std::size_t listed = 8;
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings = {"Versión", "Fecha", "Peso", "Estatura", "Objeto", "Tronco",
-                                "Brazo", "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.",
-                                "Cambio"};
+        page.versionHeadings
+            = {"Versión", "Fecha",     "Peso",   "Estatura",   "Objeto",      "Tronco",
+               "Brazo",   "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.", "Cambio"};
         const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
         double before = 0;
         for (std::size_t i = 0; i < versions.size(); ++i) {
@@ -276,8 +278,8 @@ SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary>
     SummaryPage page;
     page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
     page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
-    page.headings = {"Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf",
-                     "Objeto máx. seguro"};
+    page.headings = {
+        "Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf", "Objeto máx. seguro"};
     for (const TaskSummary &t : tasks) {
         const double margin = verdictCriterion.margin(t.force);
         page.rows.push_back({t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",

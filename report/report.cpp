@@ -25,7 +25,7 @@ QString text(const std::string &utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-constexpr double paperWidth = 210;  // mm, A4 portrait
+constexpr double paperWidth = 210; // mm, A4 portrait
 constexpr double paperHeight = 297;
 constexpr double margin = 15;
 constexpr double contentWidth = paperWidth - 2 * margin;
@@ -42,7 +42,8 @@ class Sheet
 public:
     Sheet(QPainter &painter, const QRectF &paper)
         : p(painter), origin(paper.topLeft()), unit(paper.width() / paperWidth)
-    {}
+    {
+    }
 
     QPainter &p;
 
@@ -157,15 +158,16 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
     const double S = f.stature > 0 ? f.stature : 1.0;
     // Fitted to the person's own extent, with room for the labels around it.
     double minX = f.heel.x, maxX = f.toes.x, minY = f.floor, maxY = f.headCentre.y + f.headRadius;
-    for (const kovcore::FigurePoint q : {f.shoulder, f.elbow, f.hands, f.neck,
-                                          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
-                                          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
+    for (const kovcore::FigurePoint q :
+         {f.shoulder, f.elbow, f.hands, f.neck,
+          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
+          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
         minY = std::min(minY, q.y);
         maxY = std::max(maxY, q.y);
     }
-    minX -= 0.2 * S; // the trunk's label and the force arrow behind the disc
+    minX -= 0.2 * S;  // the trunk's label and the force arrow behind the disc
     maxX += 0.22 * S; // the object's and the forearm's labels
     maxY += 0.04 * S;
     const double scale = std::min(width / (maxX - minX), height / (maxY - minY));
@@ -216,7 +218,8 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 
     // The object hangs from the hands.
     const double side = 0.09 * S;
-    const QRectF object(at({f.hands.x - side / 2, f.hands.y}), at({f.hands.x + side / 2, f.hands.y - side}));
+    const QRectF object(at({f.hands.x - side / 2, f.hands.y}),
+                        at({f.hands.x + side / 2, f.hands.y - side}));
     p.setPen(QPen(ink, s.device(0.3)));
     p.setBrush(QColor(0xC8, 0xB0, 0x80));
     p.drawRect(object.normalized());
@@ -259,16 +262,17 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
 
     // Labels, as text, beside their joints.
     const QFont label = s.font(7.5);
-    const auto labelAt = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t,
-                             int align) {
-        const double x = originX + q.x * scale + dx;
-        const double y = originY - q.y * scale + dy;
-        const double w = 30;
-        const double lx = align == Qt::AlignRight ? x - w : x;
-        p.setPen(ink);
-        s.write(lx, y, w, text(t), label, align);
-    };
-    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2, (f.shoulder.y + f.elbow.y) / 2};
+    const auto labelAt
+        = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t, int align) {
+              const double x = originX + q.x * scale + dx;
+              const double y = originY - q.y * scale + dy;
+              const double w = 30;
+              const double lx = align == Qt::AlignRight ? x - w : x;
+              p.setPen(ink);
+              s.write(lx, y, w, text(t), label, align);
+          };
+    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2,
+                                           (f.shoulder.y + f.elbow.y) / 2};
     labelAt(f.l5s1, -2.5, -0.8, "L5/S1", Qt::AlignRight);
     labelAt(f.l5s1, -3.0, -8.0, page.trunkLabel, Qt::AlignRight);
     labelAt(upperMiddle, 2.0, -1.5, page.armLabel, Qt::AlignLeft);
@@ -343,7 +347,8 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     ry += 5;
 
     painter.setPen(ink);
-    s.write(right, ry, rightWidth, QStringLiteral("Fuerza de compresión en L5/S1"), s.font(9, true));
+    s.write(right, ry, rightWidth, QStringLiteral("Fuerza de compresión en L5/S1"),
+            s.font(9, true));
     ry += 5;
     ry += s.write(right, ry, rightWidth, text(page.force), s.font(24, true));
     ry += s.write(right, ry, rightWidth, text(page.newtons), s.font(14, true)) + 1.5;
@@ -377,7 +382,9 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
                    page.versionHeadings, page.versions, 7);
         if (!page.versionsNote.empty()) {
             painter.setPen(ink);
-            y += 1 + s.write(margin, y + 1, contentWidth, text(page.versionsNote), s.font(7.5, false, true));
+            y += 1
+                 + s.write(margin, y + 1, contentWidth, text(page.versionsNote),
+                           s.font(7.5, false, true));
         }
         y += 4;
     }
@@ -391,7 +398,8 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
         s.write(margin, y, contentWidth, text(title), s.font(9.5, true));
         y += 4.8;
         y += s.write(margin, y, contentWidth, text(body), s.font(points), Qt::AlignLeft,
-                     signatureTop - 2 - y) + 3;
+                     signatureTop - 2 - y)
+             + 3;
     };
     paragraph(page.methodTitle, page.method, 8);
     paragraph(page.observations.label, page.observations.text, 8.5);
@@ -449,16 +457,50 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     painter.restore();
 }
 
+namespace {
+
+// Hands every write on to the file and counts what the file took. Qt's file device can take a
+// short write (a full disk, a file size limit) for a whole one and report no error; the PDF
+// writer does not look either. So each write is checked here, and the file's size at the end.
+class CheckedWrites : public QIODevice
+{
+public:
+    explicit CheckedWrites(QSaveFile &target) : file(target) { open(QIODevice::WriteOnly); }
+
+    bool failed = false;
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failed)
+            return -1;
+        if (file.write(data, size) != size) {
+            failed = true;
+            return -1;
+        }
+        written += size;
+        return size;
+    }
+
+private:
+    QSaveFile &file;
+};
+
+} // namespace
+
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
+    CheckedWrites checked(file);
     {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        QPdfWriter writer(&checked);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(1200);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("kov ") + programVersion());
@@ -475,8 +517,10 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+    if (checked.failed || file.error() != QFileDevice::NoError || file.size() != checked.written) {
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
         file.cancelWriting();
         return reason;
     }

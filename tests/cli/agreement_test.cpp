@@ -44,11 +44,28 @@ int exitStatusOf(int systemResult)
 #endif
 }
 
-constexpr std::array<Field, 6> fields{Field::BodyWeight,   Field::TrunkAngle, Field::Stature,
-                                      Field::ObjectWeight, Field::ArmAngle,   Field::ForearmAngle};
-// The columns in a shuffled order, with a task id first and a note between them.
-constexpr std::array<const char *, 6> names{"peso",    "angtronco", "estatura",
-                                            "pobjeto", "angbrazo",  "angantbrazo"};
+using kovcore::fieldCount;
+
+// The input columns in another order than the form's: every other field, then the rest.
+constexpr std::array<Field, fieldCount> fields = [] {
+    std::array<Field, fieldCount> order{};
+    std::size_t next = 0;
+    for (std::size_t start : {0, 1})
+        for (std::size_t i = start; i < fieldCount; i += 2)
+            order[next++] = kovcore::allFields[i];
+    return order;
+}();
+// The sheet: a task id first, the first two input columns, a note, the other input columns;
+// kovcalc's own columns after them.
+constexpr std::size_t noteColumn = 3;
+constexpr std::size_t firstResultColumn = fieldCount + 2;
+constexpr std::size_t resultColumnCount = 5;
+
+// Where the sheet has the ith input column of `fields`.
+constexpr std::size_t columnOf(std::size_t i)
+{
+    return i < noteColumn - 1 ? i + 1 : i + 2;
+}
 
 // A value as someone might have typed it: mostly inside the range, some outside, with a
 // decimal comma or a period, now and then blanks, an exponent or no number at all.
@@ -76,7 +93,7 @@ std::string typedValue(std::mt19937 &random, Field field)
         typed = " " + typed + " ";
     if (k >= 93 && k < 95)
         typed += "e0";
-    if (field == Field::ForearmAngle && k >= 95)
+    if (rule.whole && k >= 95)
         typed = std::to_string(static_cast<int>(value)) + ".5"; // halves go to even
     return typed;
 }
@@ -90,16 +107,26 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
 {
     std::mt19937 random(42);
     const int rows = 4000;
-    std::vector<std::array<std::string, 6>> typed(rows);
+    std::vector<std::array<std::string, fieldCount>> typed(rows);
+    std::array<std::string, firstResultColumn> header;
+    header[0] = "id";
+    header[noteColumn] = "nota";
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        header[columnOf(i)] = kovcore::ruleFor(fields[i]).columnName;
     std::ostringstream sheet;
-    sheet << "id,peso,angtronco,nota,estatura,pobjeto,angbrazo,angantbrazo\n";
+    for (std::size_t c = 0; c < header.size(); ++c)
+        sheet << (c > 0 ? "," : "") << header[c];
+    sheet << '\n';
     for (int row = 0; row < rows; ++row) {
-        for (std::size_t i = 0; i < fields.size(); ++i)
+        std::array<std::string, firstResultColumn> cells;
+        cells[0] = "R" + std::to_string(row);
+        cells[noteColumn] = "nota " + std::to_string(row);
+        for (std::size_t i = 0; i < fieldCount; ++i) {
             typed[row][i] = typedValue(random, fields[i]);
-        sheet << "R" << row << ',' << quotedCell(typed[row][0]) << ',' << quotedCell(typed[row][1])
-              << ",nota " << row;
-        for (std::size_t i = 2; i < fields.size(); ++i)
-            sheet << ',' << quotedCell(typed[row][i]);
+            cells[columnOf(i)] = quotedCell(typed[row][i]);
+        }
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            sheet << (c > 0 ? "," : "") << cells[c];
         sheet << '\n';
     }
 
@@ -121,9 +148,10 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
     int held = 0;
     for (int row = 0; row < rows; ++row) {
         const std::vector<std::string> &cells = records[row + 1].cells;
-        ASSERT_EQ(cells.size(), 13u) << row;
+        ASSERT_EQ(cells.size(), firstResultColumn + resultColumnCount) << row;
         EXPECT_EQ(cells[0], "R" + std::to_string(row));
-        EXPECT_EQ(cells[3], "nota " + std::to_string(row));
+        EXPECT_EQ(cells[noteColumn], "nota " + std::to_string(row));
+        const std::string *result = cells.data() + firstResultColumn;
 
         bool allNumbers = true;
         bool anyHeld = false;
@@ -133,27 +161,27 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
             allNumbers = allNumbers && kovcore::readNumber(text).has_value();
             const std::string shown = kovcore::commit(fields[i], text, inputs);
             const double read = kovcore::readNumber(text).value_or(0);
-            anyHeld
-                = anyHeld
-                  || (fields[i] == Field::ForearmAngle ? read != inputs.actual6 : shown != text);
+            anyHeld = anyHeld
+                      || (kovcore::ruleFor(fields[i]).whole ? read != inputs.whole(fields[i])
+                                                            : shown != text);
         }
         if (!allNumbers) {
-            for (int c = 8; c <= 11; ++c)
-                EXPECT_EQ(cells[c], "") << row;
-            EXPECT_TRUE(cells[12].find("no es un número") != std::string::npos
-                        || cells[12].find("celda vacía") != std::string::npos)
-                << row << ": " << cells[12];
+            for (std::size_t c = 0; c + 1 < resultColumnCount; ++c)
+                EXPECT_EQ(result[c], "") << row;
+            EXPECT_TRUE(result[4].find("no es un número") != std::string::npos
+                        || result[4].find("celda vacía") != std::string::npos)
+                << row << ": " << result[4];
             continue;
         }
         ++computed;
         kovcore::InputValueSet forSafety = inputs;
         const double r = kovcore::compressionForce(inputs);
-        EXPECT_EQ(cells[8], kovcore::resultText(r)) << row;
-        EXPECT_EQ(cells[9], std::to_string(kovcore::forceNewtons(r))) << row;
-        EXPECT_EQ(cells[10], kovcore::verdictFor(r).text) << row;
+        EXPECT_EQ(result[0], kovcore::resultText(r)) << row;
+        EXPECT_EQ(result[1], std::to_string(kovcore::forceNewtons(r))) << row;
+        EXPECT_EQ(result[2], kovcore::verdictFor(r).text) << row;
         const std::optional<int> heaviest = kovcore::heaviestSafeObjectHundredths(forSafety);
-        EXPECT_EQ(cells[11], heaviest ? kovcore::hundredthsText(*heaviest) : "") << row;
-        EXPECT_EQ(cells[12].empty(), !anyHeld) << row << ": " << cells[12];
+        EXPECT_EQ(result[3], heaviest ? kovcore::hundredthsText(*heaviest) : "") << row;
+        EXPECT_EQ(result[4].empty(), !anyHeld) << row << ": " << result[4];
         held += anyHeld ? 1 : 0;
     }
     EXPECT_EQ(exitStatusOf(status), computed == rows ? 0 : 1);

@@ -3,10 +3,10 @@
 //
 // kovcalc's columns: how a header cell is matched, and that the manual and --help list the
 // columns the table has.
-#include "cli/columns.hpp"
+#include "sheets/columns.hpp"
 
-#include "cli/memory_io.hpp"
-#include "cli/sheet.hpp"
+#include "sheets/memory_io.hpp"
+#include "sheets/sheet.hpp"
 #include "memory.hpp"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ class HeaderKeys : public testing::TestWithParam<KeyCase>
 
 TEST_P(HeaderKeys, drop_case_accents_units_and_separators)
 {
-    EXPECT_EQ(kovcli::headerKey(GetParam().header), GetParam().key);
+    EXPECT_EQ(kovsheets::headerKey(GetParam().header), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderKeys, testing::ValuesIn(keyCases),
@@ -77,41 +77,41 @@ TEST(HeaderNames, name_the_field_people_mean_and_nothing_for_other_columns)
         {"", std::nullopt},
     };
     for (const auto &[header, field] : cases)
-        EXPECT_EQ(kovcli::inputFieldNamed(header), field) << header;
+        EXPECT_EQ(kovsheets::inputFieldNamed(header), field) << header;
 }
 
 TEST(HeaderNames, every_accepted_name_is_one_fields_only)
 {
     std::vector<std::string> seen;
-    for (const kovcli::InputColumn &column : kovcli::inputColumns) {
-        EXPECT_EQ(kovcli::headerKey(column.name), column.name) << "a name is its own key";
+    for (const kovsheets::InputColumn &column : kovsheets::inputColumns) {
+        EXPECT_EQ(kovsheets::headerKey(column.name), column.name) << "a name is its own key";
         seen.emplace_back(column.name);
         for (const std::string_view other : column.otherKeys)
             if (!other.empty()) {
-                EXPECT_EQ(kovcli::headerKey(other), other) << "a key as the rule gives it";
+                EXPECT_EQ(kovsheets::headerKey(other), other) << "a key as the rule gives it";
                 seen.emplace_back(other);
             }
     }
     for (std::size_t i = 0; i < seen.size(); ++i)
         for (std::size_t k = i + 1; k < seen.size(); ++k)
             EXPECT_NE(seen[i], seen[k]);
-    for (const kovcli::OutputColumn &column : kovcli::outputColumns)
-        EXPECT_EQ(kovcli::inputFieldNamed(column.name), std::nullopt) << column.name;
+    for (const kovsheets::OutputColumn &column : kovsheets::outputColumns)
+        EXPECT_EQ(kovsheets::inputFieldNamed(column.name), std::nullopt) << column.name;
 }
 
 TEST(OutputColumns, the_header_written_is_the_sheets_and_then_the_tables)
 {
     kovtest::StringSink sink;
-    kovcli::SheetOutput output(sink);
-    kovcli::MemorySource source("id;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n");
-    kovcli::runSheet(source, "hoja.csv", output, {});
+    kovsheets::SheetOutput output(sink);
+    kovsheets::MemorySource source("id;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n");
+    kovsheets::runSheet(source, "hoja.csv", output, {});
     output.flush();
     const auto records = kovtest::readAll(sink.bytes, ';');
     ASSERT_EQ(records.size(), 1u);
     const std::vector<std::string> &header = records[0].cells;
-    ASSERT_EQ(header.size(), 1 + kovcli::inputColumnCount + kovcli::outputColumnCount);
-    for (std::size_t i = 0; i < kovcli::outputColumnCount; ++i)
-        EXPECT_EQ(header[1 + kovcli::inputColumnCount + i], kovcli::outputColumns[i].name);
+    ASSERT_EQ(header.size(), 1 + kovsheets::inputColumnCount + kovsheets::outputColumnCount);
+    for (std::size_t i = 0; i < kovsheets::outputColumnCount; ++i)
+        EXPECT_EQ(header[1 + kovsheets::inputColumnCount + i], kovsheets::outputColumns[i].name);
 }
 
 std::string readFile(const std::string &path)
@@ -149,7 +149,7 @@ TEST(Manual, lists_the_output_columns_of_the_table_in_its_order)
         if (line.size() > 2 && line.front() == '*' && line.back() == '*')
             listed.push_back(line.substr(1, line.size() - 2));
     std::vector<std::string> table;
-    for (const kovcli::OutputColumn &column : kovcli::outputColumns)
+    for (const kovsheets::OutputColumn &column : kovsheets::outputColumns)
         table.emplace_back(column.name);
     EXPECT_EQ(listed, table);
 }
@@ -158,7 +158,7 @@ TEST(Manual, lists_the_names_each_input_column_accepts)
 {
     const std::string manual = readFile(KOVCALC_MANUAL_SOURCE);
     const std::vector<std::string> lines = section(manual, "CABECERAS");
-    for (const kovcli::InputColumn &column : kovcli::inputColumns) {
+    for (const kovsheets::InputColumn &column : kovsheets::inputColumns) {
         std::string expected = "*" + std::string(column.name) + "*:";
         const char *between = " ";
         for (const std::string_view other : column.otherKeys)
@@ -177,12 +177,12 @@ TEST(Help, describes_every_input_and_output_column_of_the_tables)
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string help = readFile(path);
     std::remove(path.c_str());
-    for (const kovcli::InputColumn &column : kovcli::inputColumns)
+    for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
         EXPECT_NE(
             help.find("--" + std::string(column.name) + " " + std::string(column.valueName) + " "),
             std::string::npos)
             << column.name;
-    for (const kovcli::OutputColumn &column : kovcli::outputColumns)
+    for (const kovsheets::OutputColumn &column : kovsheets::outputColumns)
         EXPECT_NE(help.find(std::string(column.name) + ": " + std::string(column.what)),
                   std::string::npos)
             << column.name;

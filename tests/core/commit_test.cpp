@@ -24,7 +24,7 @@ using kovcore::InputValueSet;
 
 const DecimalValue &variableOf(const InputValueSet &inputs, Field field)
 {
-    return inputs.*kovcore::ruleFor(field).variable;
+    return inputs.decimal(field);
 }
 
 struct DecimalCommit
@@ -81,11 +81,12 @@ TEST_P(DecimalCommitTable, holds_the_text_to_the_range_and_writes_it_back)
     EXPECT_EQ(commit(c.field, c.typed, inputs), c.shown);
     EXPECT_EQ(variableOf(inputs, c.field), c.stored);
     // The other variables stay as they were.
-    for (const auto &rule : kovcore::fieldRules)
-        if (rule.field != c.field && rule.variable) {
-            EXPECT_TRUE(std::holds_alternative<std::monostate>(inputs.*rule.variable));
-        }
-    EXPECT_EQ(inputs.actual6, 0);
+    for (const auto &rule : kovcore::fieldRules) {
+        if (rule.field == c.field)
+            continue;
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(inputs.decimal(rule.field)));
+        EXPECT_EQ(inputs.whole(rule.field), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalCommitTable, testing::ValuesIn(decimalCommits),
@@ -128,7 +129,7 @@ TEST_P(ForearmCommitTable, rounds_half_to_even_and_writes_the_integer_back)
     const ForearmCommit &c = GetParam();
     InputValueSet inputs;
     EXPECT_EQ(commit(Field::ForearmAngle, c.typed, inputs), std::to_string(c.stored));
-    EXPECT_EQ(inputs.actual6, c.stored);
+    EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForearmCommitTable, testing::ValuesIn(forearmCommits),
@@ -139,12 +140,12 @@ TEST(CommitInitialTexts, leaving_a_box_unchanged_commits_its_initial_text)
     InputValueSet inputs;
     for (const auto &rule : kovcore::fieldRules)
         EXPECT_EQ(commit(rule.field, rule.initialText, inputs), rule.initialText);
-    EXPECT_EQ(inputs.actual1, DecimalValue(std::string("40")));
-    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.40")));
-    EXPECT_EQ(inputs.actual3, DecimalValue(std::string("1")));
-    EXPECT_EQ(inputs.actual4, DecimalValue(std::string("1")));
-    EXPECT_EQ(inputs.actual5, DecimalValue(std::string("1")));
-    EXPECT_EQ(inputs.actual6, 10);
+    EXPECT_EQ(inputs.decimal(kovcore::Field::BodyWeight), DecimalValue(std::string("40")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(std::string("1.40")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::ObjectWeight), DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::TrunkAngle), DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::ArmAngle), DecimalValue(std::string("1")));
+    EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), 10);
 }
 
 TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
@@ -154,24 +155,24 @@ TEST(CommitNotANumber, restores_the_last_good_text_of_each_state)
     // Text-valued: the very text typed before, blanks and all.
     commit(Field::Stature, " 1.75", inputs);
     EXPECT_EQ(commit(Field::Stature, "x", inputs), " 1.75");
-    EXPECT_EQ(inputs.actual2, DecimalValue(std::string(" 1.75")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(std::string(" 1.75")));
 
     // Held to a bound: the bound's text, committed as if typed (a text equal to a bound stays
     // text).
     commit(Field::Stature, "3", inputs);
     EXPECT_EQ(commit(Field::Stature, "1..7", inputs), "2.1");
-    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("2.1")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(std::string("2.1")));
 
     // A number put into the set by other means than a commit, so that the box's last text no
     // longer reads as it: its shortest form, which reads back the same.
-    inputs.actual2 = 1.76;
+    inputs.decimal(kovcore::Field::Stature) = 1.76;
     EXPECT_EQ(commit(Field::Stature, "", inputs), "1.76");
-    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.76")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(std::string("1.76")));
 
     // Forearm: the integer it holds.
     commit(Field::ForearmAngle, "95", inputs);
     EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "95");
-    EXPECT_EQ(inputs.actual6, 95);
+    EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), 95);
 }
 
 TEST(CommitNotANumber, a_box_never_left_keeps_its_initial_text_after_a_calculation)
@@ -182,7 +183,7 @@ TEST(CommitNotANumber, a_box_never_left_keeps_its_initial_text_after_a_calculati
     commit(Field::BodyWeight, "40", inputs);
     kovcore::compressionForce(inputs);
     EXPECT_EQ(commit(Field::Stature, "x", inputs), "1.40");
-    EXPECT_EQ(inputs.actual2, DecimalValue(std::string("1.40")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(std::string("1.40")));
     EXPECT_EQ(commit(Field::ArmAngle, "", inputs), "1");
     EXPECT_EQ(commit(Field::ForearmAngle, "?", inputs), "10");
 }
@@ -238,7 +239,7 @@ TEST_P(RestoreAfterCalculations, a_non_number_brings_back_the_text_the_box_showe
     InputValueSet before = inputs;
     EXPECT_EQ(commit(c.field, "x", inputs), c.restored);
     // Committed as if typed, and meaning what the box meant.
-    if (rule.variable) {
+    if (!rule.whole) {
         EXPECT_EQ(variableOf(inputs, c.field), DecimalValue(c.restored));
     }
     if (c.typed) {
@@ -261,9 +262,9 @@ TEST(CommitOverwrites, a_new_commit_replaces_the_state_of_the_last)
 {
     InputValueSet inputs;
     commit(Field::BodyWeight, "200", inputs);
-    EXPECT_EQ(inputs.actual1, DecimalValue(150.0));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::BodyWeight), DecimalValue(150.0));
     commit(Field::BodyWeight, "80", inputs);
-    EXPECT_EQ(inputs.actual1, DecimalValue(std::string("80")));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::BodyWeight), DecimalValue(std::string("80")));
 }
 
 TEST(CommitHugeText, a_very_long_digit_string_is_held_to_the_bound)
@@ -299,7 +300,8 @@ TEST(CommitTellsWhatItRead, the_number_of_the_typed_text_or_nothing_and_the_same
         EXPECT_EQ(result.shown, commit(t.field, t.text, plain)) << t.text;
         for (const Field field : kovcore::allFields)
             EXPECT_EQ(kovcore::committedValue(told, field), kovcore::committedValue(plain, field));
-        EXPECT_EQ(told.actual6, plain.actual6);
+        EXPECT_EQ(told.whole(kovcore::Field::ForearmAngle),
+                  plain.whole(kovcore::Field::ForearmAngle));
     }
 }
 
@@ -318,30 +320,29 @@ void expectSameAsCommit(Field field, const std::string &typed)
     if (!number) {
         EXPECT_EQ(kind, kovcore::NumberCommit::NotANumber) << typed;
         EXPECT_EQ(shown, "untouched");
-        for (const auto &rule : kovcore::fieldRules)
-            if (rule.variable) {
-                EXPECT_TRUE(std::holds_alternative<std::monostate>(quick.*rule.variable));
-            }
-        EXPECT_EQ(quick.actual6, 0);
+        for (const auto &rule : kovcore::fieldRules) {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(quick.decimal(rule.field)));
+            EXPECT_EQ(quick.whole(rule.field), 0);
+        }
         return;
     }
     const kovcore::FieldRule &rule = kovcore::ruleFor(field);
-    const bool changed = rule.variable ? std::holds_alternative<double>(committed.*rule.variable)
-                                       : *number != static_cast<double>(committed.actual6);
+    const bool changed = rule.whole ? *number != static_cast<double>(committed.whole(field))
+                                    : std::holds_alternative<double>(committed.decimal(field));
     EXPECT_EQ(kind, changed ? kovcore::NumberCommit::Changed : kovcore::NumberCommit::AsTyped)
         << typed;
     EXPECT_EQ(shown, changed ? written : "untouched") << typed;
     for (const auto &other : kovcore::fieldRules) {
-        if (!other.variable)
+        EXPECT_EQ(quick.whole(other.field), committed.whole(other.field)) << typed;
+        if (other.whole)
             continue;
-        EXPECT_EQ(kovcore::committedNumber(quick.*other.variable),
-                  kovcore::committedNumber(committed.*other.variable))
+        EXPECT_EQ(kovcore::committedNumber(quick.decimal(other.field)),
+                  kovcore::committedNumber(committed.decimal(other.field)))
             << typed;
         if (other.field == field) { // a number, never the text
-            EXPECT_TRUE(std::holds_alternative<double>(quick.*other.variable)) << typed;
+            EXPECT_TRUE(std::holds_alternative<double>(quick.decimal(other.field))) << typed;
         }
     }
-    EXPECT_EQ(quick.actual6, committed.actual6) << typed;
 }
 
 TEST(CommitNumber, stores_what_commit_and_the_model_would_and_tells_a_changed_value)

@@ -83,12 +83,12 @@ TEST(CompressionModelInputs, normalises_the_values_to_numbers_and_repeats_itself
 {
     InputValueSet inputs = typed("70", " 1.75", "10", "30", "30", "90");
     const double first = compressionForce(inputs);
-    EXPECT_EQ(inputs.actual1, DecimalValue(70.0));
-    EXPECT_EQ(inputs.actual2, DecimalValue(1.75));
-    EXPECT_EQ(inputs.actual3, DecimalValue(10.0));
-    EXPECT_EQ(inputs.actual4, DecimalValue(30.0));
-    EXPECT_EQ(inputs.actual5, DecimalValue(30.0));
-    EXPECT_EQ(inputs.actual6, 90);
+    EXPECT_EQ(inputs.decimal(kovcore::Field::BodyWeight), DecimalValue(70.0));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::Stature), DecimalValue(1.75));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::ObjectWeight), DecimalValue(10.0));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::TrunkAngle), DecimalValue(30.0));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::ArmAngle), DecimalValue(30.0));
+    EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), 90);
     EXPECT_EQ(compressionForce(inputs), first);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 #include "model/figure.hpp"
+
 #include "model/posture.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ struct Posture
 };
 
 class FigureTest : public ::testing::TestWithParam<Posture>
-{};
+{
+};
 
 double distance(FigurePoint a, FigurePoint b)
 {

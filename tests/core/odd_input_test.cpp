@@ -187,17 +187,17 @@ TEST_P(OddInput, commits_by_the_rules_in_every_field_from_every_state)
             }
 
             const std::string written = commit(rule.field, typed, inputs);
-            if (rule.variable) {
+            if (!rule.whole) {
                 EXPECT_EQ(written.size(), shown.size());
                 EXPECT_TRUE(written == shown);
-                EXPECT_TRUE(inputs.*rule.variable == stored);
+                EXPECT_TRUE(inputs.decimal(rule.field) == stored);
             } else {
                 // The forearm box always shows its integer.
                 const std::optional<double> value = kovcore::readNumber(shown);
                 ASSERT_TRUE(value.has_value());
                 const auto angle = static_cast<std::int16_t>(std::lround(*value));
                 EXPECT_EQ(written, std::to_string(angle));
-                EXPECT_EQ(inputs.actual6, angle);
+                EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), angle);
             }
             // What the box shows reads as a number inside the range.
             const std::optional<double> reread = kovcore::readNumber(written);

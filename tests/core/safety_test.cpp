@@ -125,9 +125,12 @@ TEST(HeaviestSafeObjectEdges, leaves_the_committed_values_as_they_are)
     kovcore::commit(Field::ObjectWeight, "10", inputs);
     const InputValueSet before = inputs;
     heaviestSafeObjectHundredths(inputs);
-    EXPECT_EQ(inputs.actual1, before.actual1);
-    EXPECT_EQ(inputs.actual3, before.actual3);
-    EXPECT_EQ(inputs.actual6, before.actual6);
+    EXPECT_EQ(inputs.decimal(kovcore::Field::BodyWeight),
+              before.decimal(kovcore::Field::BodyWeight));
+    EXPECT_EQ(inputs.decimal(kovcore::Field::ObjectWeight),
+              before.decimal(kovcore::Field::ObjectWeight));
+    EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle),
+              before.whole(kovcore::Field::ForearmAngle));
 }
 
 TEST(HeaviestSafeObjectEdges, never_left_trunk_takes_the_vertical_route_and_still_answers)
@@ -172,9 +175,11 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
     for (const Posture &p : postures) {
         const InputValueSet inputs = committed(p);
         const kovcore::PostureTerms posture = kovcore::postureTerms(
-            kovcore::committedNumber(inputs.actual1), kovcore::committedNumber(inputs.actual2),
-            kovcore::committedNumber(inputs.actual4), kovcore::committedNumber(inputs.actual5),
-            inputs.actual6);
+            kovcore::committedNumber(inputs.decimal(kovcore::Field::BodyWeight)),
+            kovcore::committedNumber(inputs.decimal(kovcore::Field::Stature)),
+            kovcore::committedNumber(inputs.decimal(kovcore::Field::TrunkAngle)),
+            kovcore::committedNumber(inputs.decimal(kovcore::Field::ArmAngle)),
+            inputs.whole(kovcore::Field::ForearmAngle));
         const std::optional<int> expected = heaviestSafeObjectHundredths(inputs);
         for (const int start : {100, 101, 777, 2500, 4999, 5000})
             EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), expected)
@@ -187,7 +192,8 @@ TEST(HeaviestSafeObjectEdges, is_found_from_any_start_however_far_off)
                 }
     }
     const InputValueSet unsafe = committed({"upper_bounds", "150", "2.1", "45", "180", "180"});
-    const kovcore::PostureTerms posture = kovcore::postureTerms(150, 2.1, 45, 180, unsafe.actual6);
+    const kovcore::PostureTerms posture
+        = kovcore::postureTerms(150, 2.1, 45, 180, unsafe.whole(kovcore::Field::ForearmAngle));
     for (const int start : {100, 2500, 5000})
         EXPECT_EQ(kovcore::heaviestSafeFrom(posture, start), std::nullopt) << start;
 }
@@ -308,10 +314,8 @@ TEST(Assessment, gives_the_model_force_bit_for_bit_and_the_same_heaviest_safe_ob
             EXPECT_EQ(assessment.newtons, kovcore::forceNewtons(r));
             EXPECT_EQ(assessment.heaviestSafeHundredths, heaviestSafeObjectHundredths(copy));
             for (const Field field : kovcore::allFields) { // read, not normalised
-                if (const kovcore::DecimalValue *variable
-                    = kovcore::decimalVariable(inputs, field)) {
-                    EXPECT_EQ(*variable, *kovcore::decimalVariable(before, field));
-                }
+                EXPECT_EQ(inputs.decimal(field), before.decimal(field));
+                EXPECT_EQ(inputs.whole(field), before.whole(field));
             }
         }
     }

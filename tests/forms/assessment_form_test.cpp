@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/assessment_form.hpp"
 
+#include "entry/fields.hpp"
+#include "forms/controls.hpp"
 #include "forms/pictures.hpp"
 #include "layout_checks.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -33,10 +35,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The six boxes in the order of the focus cycle, with their prompt pictures.
-constexpr std::array<const char *, 6> boxNames{"peso_txtbox",     "estatura_txtbox",
-                                               "pobjeto_txtbox",  "angtronco_txtbox",
-                                               "angbrazo_txtbox", "angantbrazo_txtbox"};
+// The input boxes in the order of the focus cycle, by the names the field registry gives them.
+constexpr std::array<const char *, kovcore::fieldCount> boxNames = [] {
+    std::array<const char *, kovcore::fieldCount> names{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i)
+        names[i] = kovcore::fieldRules[i].boxName.data(); // a literal, so null-terminated
+    return names;
+}();
 
 // Set in a copy of this test that runs from a data folder of its own; see main().
 bool inInstalledCopy = false;
@@ -73,13 +78,21 @@ void runInInstalledCopy()
     QCOMPARE(program.exitCode(), 0); // its own checks passed
 }
 
-// The typical run's values, one inside each box's range.
+// The typical run's values, one inside each box's range; a box not listed keeps its initial
+// text.
 QString typicalValue(const QString &name)
 {
-    const std::array<const char *, 6> values{"70", "1.75", "10", "30", "30", "90"};
-    for (std::size_t i = 0; i < boxNames.size(); ++i) {
-        if (name == QLatin1String(boxNames[i]))
-            return QString::fromLatin1(values[i]);
+    using kovcore::Field;
+    constexpr std::pair<Field, const char *> values[]
+        = {{Field::BodyWeight, "70"}, {Field::Stature, "1.75"}, {Field::ObjectWeight, "10"},
+           {Field::TrunkAngle, "30"}, {Field::ArmAngle, "30"},  {Field::ForearmAngle, "90"}};
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        if (name != QLatin1String(rule.boxName.data()))
+            continue;
+        for (const auto &[field, value] : values)
+            if (field == rule.field)
+                return QString::fromLatin1(value);
+        return QString::fromLatin1(rule.initialText.data(), rule.initialText.size());
     }
     return {};
 }
@@ -291,7 +304,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
     AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
-    QCOMPARE(fresh.size(), QSize(705, 449));
+    QCOMPARE(fresh.size(), QSize(705, 449 + kovforms::clientTop(&fresh)));
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
@@ -396,7 +409,14 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
-    const QList<QWidget *> controls = form->findChildren<QWidget *>();
+    // The layout's controls; the menu bar has a test of its own.
+    QList<QWidget *> controls = form->findChildren<QWidget *>();
+    const QWidget *bar = form->findChild<QWidget *>(u"menu_bar"_s);
+    controls.removeIf([bar](const QObject *w) {
+        while (w && w != bar)
+            w = w->parent();
+        return w != nullptr;
+    });
     QCOMPARE(controls.size(), 14);
     for (QWidget *widget : controls) {
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
@@ -504,12 +524,11 @@ void AssessmentFormTest::the_picture_follows_the_focus_data()
     QTest::addColumn<QString>("pictureFile");
     QTest::addColumn<bool>("byClick");
 
-    const std::array<const char *, 6> files{R"(c:\KOV\KOV1.BMP)", R"(c:\KOV\kov2.bmp)",
-                                            R"(c:\KOV\KOV3.BMP)", R"(c:\KOV\KOV4.BMP)",
-                                            R"(c:\KOV\KOV5.BMP)", R"(c:\KOV\KOV6.BMP)"};
-    for (std::size_t i = 0; i < boxNames.size(); ++i) {
-        QTest::addRow("%s by Tab", boxNames[i]) << boxNames[i] << files[i] << false;
-        QTest::addRow("%s by click", boxNames[i]) << boxNames[i] << files[i] << true;
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const char *name = rule.boxName.data();
+        const QString file = QString::fromLatin1(rule.pictureFile.data(), rule.pictureFile.size());
+        QTest::addRow("%s by Tab", name) << QString::fromLatin1(name) << file << false;
+        QTest::addRow("%s by click", name) << QString::fromLatin1(name) << file << true;
     }
 }
 
@@ -1175,7 +1194,7 @@ void AssessmentFormTest::the_minimum_size_covers_every_control()
     const QRect controls = controlsBounds(form);
     // The frame, and the finish button's lower edge, reach furthest.
     QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
-    QCOMPARE(minimum, QSize(705, 449)); // a margin of 8 beyond them
+    QCOMPARE(minimum, QSize(705, 449 + kovforms::clientTop(form))); // a margin of 8 beyond them
     QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
 
     // Restored to anything smaller, the window keeps them all in view.

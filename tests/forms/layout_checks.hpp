@@ -5,6 +5,8 @@
 // What the tests of both windows share: the control with the focus, and the columns and
 // checks of the layout tables (where a control stands, what it says, which font it asks for).
 
+#include "forms/controls.hpp"
+
 #include <QApplication>
 #include <QFont>
 #include <QRect>
@@ -25,12 +27,20 @@ inline void placementColumns()
     QTest::addColumn<QRect>("geometry");
 }
 
+// Where a control stands in its window's client area, below the menu bar if there is one.
+inline QRect clientGeometry(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    const int top = parent && parent->isWindow() ? kovforms::clientTop(parent) : 0;
+    return widget->geometry().translated(0, -top);
+}
+
 inline void checkPlacement(const QWidget *widget)
 {
     QFETCH(QString, text);
     QFETCH(QRect, geometry);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(clientGeometry(widget), geometry);
     if (!text.isNull())
         QCOMPARE(widget->property("text").toString(), text);
 }
@@ -55,11 +65,12 @@ inline void checkFont(const QWidget *widget)
     QCOMPARE(widget->font().bold(), bold);
 }
 
-// Where the window's controls reach, all of them together.
+// Where the window's controls reach in its client area, all of them together.
 inline QRect controlsBounds(const QWidget *window)
 {
     QRect controls;
     for (const QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        controls |= child->geometry();
+        if (child->objectName() != QLatin1String("menu_bar"))
+            controls |= clientGeometry(child);
     return controls;
 }

@@ -7,6 +7,7 @@
 // The start screen's logo is read without loading any image plugin.
 
 #include "app/startup.hpp"
+#include "entry/fields.hpp"
 #include "forms/assessment_form.hpp"
 #include "forms/pictures.hpp"
 #include "forms/start_screen.hpp"
@@ -63,10 +64,13 @@ extern "C" int open64(const char *path, int flags, ...)
 
 namespace {
 
-const char *const fixedPaths[] = {
-    R"(c:\KOV\KOV1.BMP)", R"(c:\KOV\kov2.bmp)", R"(c:\KOV\KOV3.BMP)",
-    R"(c:\KOV\KOV4.BMP)", R"(c:\KOV\KOV5.BMP)", R"(c:\KOV\KOV6.BMP)",
-};
+// Every field's prompt picture, as the field registry names it.
+const std::array<const char *, kovcore::fieldCount> fixedPaths = [] {
+    std::array<const char *, kovcore::fieldCount> paths{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i)
+        paths[i] = kovcore::fieldRules[i].pictureFile.data(); // a literal, so null-terminated
+    return paths;
+}();
 
 // The files of the data folder this process has opened (from the `since`th file opened on),
 // as clean absolute paths, sorted.

@@ -106,10 +106,14 @@ void StartScreenTest::init()
 void StartScreenTest::cleanup()
 {
     delete start.data();
+    // Deleting a form deletes its menus, which are top-level windows of their own too.
+    QList<QPointer<AssessmentForm>> forms;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<AssessmentForm *>(window))
-            delete window;
+        if (auto *form = qobject_cast<AssessmentForm *>(window))
+            forms << form;
     }
+    for (const QPointer<AssessmentForm> &form : forms)
+        delete form.data();
 }
 
 void StartScreenTest::the_window_has_its_title_size_and_icon()

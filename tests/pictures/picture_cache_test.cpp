@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 
+#include "entry/fields.hpp"
 #include "fixtures.hpp"
 #include "forms/pictures.hpp"
 
@@ -128,6 +129,7 @@ private slots:
     void a_prompt_is_stretched_to_the_box_and_kept();
     void a_changed_file_is_read_again();
     void a_file_that_goes_or_comes_is_noticed();
+    void a_change_to_the_copy_beside_the_program_is_noticed_when_it_was_read();
     void another_size_or_pixel_ratio_is_stretched_anew();
     void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white_data();
     void a_sixteen_colour_picture_stretched_stays_pure_white_where_it_is_white();
@@ -196,6 +198,39 @@ void PictureCacheTest::a_file_that_goes_or_comes_is_noticed()
              builtIn.convertToFormat(QImage::Format_RGB32));
 }
 
+// Where the program also looks beside itself (Windows), the picture may come from its own copy;
+// that file is watched then, and the fixed path still is, since a file appearing there wins.
+void PictureCacheTest::a_change_to_the_copy_beside_the_program_is_noticed_when_it_was_read()
+{
+    const Install install;
+    const QString fixedFile = install.prompt(nameOf(fixedPath));
+    QVERIFY(QDir(install.executableDir()).mkpath(QStringLiteral("KOV")));
+    const QString besideFile
+        = kovforms::besideProgramPicturePath(fixedPath, install.executableDir());
+    kovforms::PromptPictureCache cache(install.executableDir(), true);
+
+    QVERIFY(writeAll(besideFile, filled(QColor(0, 200, 0))));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(0, 200, 0));
+
+    // Same size of file, new contents and modification time.
+    QVERIFY(rewrite(besideFile, filled(QColor(200, 0, 0)), 5));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(200, 0, 0));
+
+    // A picture at the fixed path comes first; while it is read, the copy does not matter.
+    QVERIFY(writeAll(fixedFile, filled(QColor(0, 0, 200))));
+    const QPixmap fromFixed = cache.stretched(fixedPath, boxSize);
+    QCOMPARE(centreOf(fromFixed), QColor(0, 0, 200));
+    QVERIFY(rewrite(besideFile, filled(QColor(0, 200, 0)), 10));
+    QCOMPARE(cache.stretched(fixedPath, boxSize).cacheKey(), fromFixed.cacheKey());
+
+    // Both gone: the built-in copy; the copy coming back is noticed.
+    QVERIFY(QFile::remove(fixedFile));
+    QVERIFY(QFile::remove(besideFile));
+    QVERIFY(centreOf(cache.stretched(fixedPath, boxSize)) != QColor(0, 200, 0));
+    QVERIFY(writeAll(besideFile, filled(QColor(0, 200, 0))));
+    QCOMPARE(centreOf(cache.stretched(fixedPath, boxSize)), QColor(0, 200, 0));
+}
+
 void PictureCacheTest::another_size_or_pixel_ratio_is_stretched_anew()
 {
     const Install install;
@@ -250,10 +285,9 @@ void PictureCacheTest::a_picture_is_stretched_as_its_32_bit_copy_would_be_data()
 
     for (const qreal ratio : {1.0, 1.25, 2.0}) {
         QTest::addRow("the built-in prompt, at %gx", ratio) << kovforms::builtInPicture() << ratio;
-        for (const char *name :
-             {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
-            QTest::addRow("%s, at %gx", name, ratio)
-                << builtInCopy(QStringLiteral("c:\\KOV\\") + QLatin1String(name)) << ratio;
+        for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+            QTest::addRow("%s, at %gx", rule.pictureFile.data(), ratio)
+                << builtInCopy(QString::fromLatin1(rule.pictureFile)) << ratio;
         }
         QTest::addRow("the half-white picture, at %gx", ratio) << halfWhitePicture(true) << ratio;
         // The logo as an opaque true-colour picture; its own transparent ground has no
@@ -285,9 +319,9 @@ void PictureCacheTest::the_sample_prompts_stretch_as_their_32_bit_copies_at_any_
     QTest::addColumn<qreal>("ratio");
 
     // The files the program reads, as it reads them.
-    for (const char *name :
-         {"KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"}) {
-        const QString fixed = QStringLiteral("c:\\KOV\\") + QLatin1String(name);
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const char *name = rule.pictureFile.data(); // a literal, so null-terminated
+        const QString fixed = QString::fromLatin1(rule.pictureFile);
         QVERIFY2(QFileInfo::exists(kovforms::localPicturePath(fixed)), name);
         const QImage picture = kovforms::loadPromptPicture(fixed);
         QTest::addRow("%s in the box", name) << picture << boxSize << 1.0;

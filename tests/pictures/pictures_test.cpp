@@ -3,6 +3,7 @@
 
 #include "forms/pictures.hpp"
 
+#include "entry/fields.hpp"
 #include "fixtures.hpp"
 
 #include <QBuffer>
@@ -27,10 +28,13 @@ namespace {
 const QString assetsDir = QStringLiteral(KOV_ASSETS_DIR);
 const QString dataDir = QStringLiteral(KOV_DATA_DIR);
 
-const char *const fixedPaths[] = {
-    "c:\\KOV\\KOV1.BMP", "c:\\KOV\\kov2.bmp", "c:\\KOV\\KOV3.BMP",
-    "c:\\KOV\\KOV4.BMP", "c:\\KOV\\KOV5.BMP", "c:\\KOV\\KOV6.BMP",
-};
+// Every field's prompt picture, as the field registry names it.
+const std::array<const char *, kovcore::fieldCount> fixedPaths = [] {
+    std::array<const char *, kovcore::fieldCount> paths{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i)
+        paths[i] = kovcore::fieldRules[i].pictureFile.data(); // a literal, so null-terminated
+    return paths;
+}();
 
 // A picture no built-in prompt could be mistaken for.
 QImage distinctivePicture()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -53,11 +54,10 @@ QString pdfWords(const QString &pdf)
 
 std::optional<QString> writeCase(const QString &path, const kovcore::ReportPage &page)
 {
-    return kovreport::writePdf(path, QStringLiteral("Informe"), 1,
-                               [&](QPainter &p, const QRectF &paper, int) {
-                                   kovreport::paintCasePage(p, paper, page,
-                                                            QStringLiteral("kov 1.0.0 — página 1 de 1"));
-                               });
+    return kovreport::writePdf(
+        path, QStringLiteral("Informe"), 1, [&](QPainter &p, const QRectF &paper, int) {
+            kovreport::paintCasePage(p, paper, page, QStringLiteral("kov 1.0.0 — página 1 de 1"));
+        });
 }
 
 QByteArray fileBytes(const QString &path)
@@ -87,18 +87,29 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
     QTest::newRow("worked example, dangerous")
         << QStringList{"70", "1.75", "10", "30", "30", "90"}
         << QStringList{"Evaluación de la compresión del disco L5/S1",
-                       "Conservas del Cantábrico, S. A.", "Begoña Ibáñez", "281.33 kgf",
-                       "2759 N", "El levantamiento es peligroso", "Supera los 250 kgf en 31.33 kgf",
-                       "Límite de acción (NIOSH 1981)", "3400 N",
-                       "Límite máximo permisible (NIOSH 1981)", "6400 N",
+                       "Conservas del Cantábrico, S. A.",
+                       "Begoña Ibáñez",
+                       "281.33 kgf",
+                       "2759 N",
+                       "El levantamiento es peligroso",
+                       "Supera los 250 kgf en 31.33 kgf",
+                       "Límite de acción (NIOSH 1981)",
+                       "3400 N",
+                       "Límite máximo permisible (NIOSH 1981)",
+                       "6400 N",
                        "DHHS (NIOSH) Publication No. 81-122",
-                       "es más estricto que el límite de acción de NIOSH", "evaluación específica",
-                       "complementaria", "Mesa elevadora", "kov 1.0.0 — página 1 de 1",
-                       "L5/S1", "Tronco 30°", "Antebrazo 90°"};
-    QTest::newRow("lower bounds, safe") << QStringList{"40", "1.40", "1", "1", "1", "10"}
-                                        << QStringList{"23.4", "El levantamiento es seguro",
-                                                       "Margen hasta 250 kgf: 226.5",
-                                                       "Objeto más pesado seguro en esta postura"};
+                       "es más estricto que el límite de acción de NIOSH",
+                       "evaluación específica",
+                       "complementaria",
+                       "Mesa elevadora",
+                       "kov 1.0.0 — página 1 de 1",
+                       "L5/S1",
+                       "Tronco 30°",
+                       "Antebrazo 90°"};
+    QTest::newRow("lower bounds, safe")
+        << QStringList{"40", "1.40", "1", "1", "1", "10"}
+        << QStringList{"23.4", "El levantamiento es seguro", "Margen hasta 250 kgf: 226.5",
+                       "Objeto más pesado seguro en esta postura"};
     QTest::newRow("held, rounded and restored said so")
         << QStringList{"70", "2.5", "10", "60", "abc", "45.6"}
         << QStringList{"Se escribió 2.5; el máximo es 2.1, se usa 2.1",
@@ -164,9 +175,9 @@ void ReportTest::page_looks_like_the_reference()
     QVERIFY(!writeCase(pdf, kovcore::reportPage(sampleCase())));
     const QString stem = dir.filePath(QStringLiteral("page"));
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                              QStringLiteral("60"), QStringLiteral("-singlefile"),
-                                              pdf, stem});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                  QStringLiteral("-singlefile"), pdf, stem});
     QVERIFY(render.waitForFinished(30000));
     QCOMPARE(render.exitCode(), 0);
     const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -244,20 +255,28 @@ void ReportTest::export_onto_a_full_disk_loses_nothing()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(old);
     }
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const std::optional<QString> failed = writeCase(pdf, kovcore::reportPage(sampleCase()));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const kovcore::ReportPage page = kovcore::reportPage(sampleCase());
+    // Full at the first write, in the middle, and a little before the end of the PDF.
+    QVERIFY(!writeCase(dir.filePath(QStringLiteral("whole.pdf")), page));
+    const qint64 whole = QFileInfo(dir.filePath(QStringLiteral("whole.pdf"))).size();
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("whole.pdf"))));
+    for (const qint64 room : {qint64(100), qint64(4096), whole / 2, whole - 200}) {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = static_cast<rlim_t>(room);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const std::optional<QString> failed = writeCase(pdf, page);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    QVERIFY(failed);
-    QVERIFY(!failed->isEmpty());
-    QCOMPARE(fileBytes(pdf), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"informe.pdf"});
+        QVERIFY2(failed, qPrintable(QString::number(room)));
+        QVERIFY(!failed->isEmpty());
+        QCOMPARE(fileBytes(pdf), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"informe.pdf"});
+    }
 }
 
 } // namespace

@@ -20,8 +20,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char *argv[])
 {
@@ -46,13 +46,13 @@ int main(int argc, char *argv[])
     };
     // The sample prompts under the names of the fixed paths the form reads; the first is also
     // the picture built into the program.
-    constexpr std::array<const char *, kovcore::fieldCount> promptFiles{
-        "KOV1.BMP", "kov2.bmp", "KOV3.BMP", "KOV4.BMP", "KOV5.BMP", "KOV6.BMP"};
     QList<Output> outputs;
-    for (const kovcore::Field field : kovcore::allFields) {
-        outputs.append(
-            {QStringLiteral("KOV/") + QLatin1String(promptFiles[kovcore::indexOf(field)]),
-             picgen::fourBitBmp(picgen::prompt(field))});
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const std::string_view path = rule.pictureFile;
+        const std::string_view name = path.substr(path.find_last_of('\\') + 1);
+        outputs.append({QStringLiteral("KOV/")
+                            + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                        picgen::fourBitBmp(picgen::prompt(rule.field))});
     }
     outputs.append({QStringLiteral("builtin/peso.bmp"), outputs.first().bytes});
     outputs.append({QStringLiteral("builtin/logo.bmp"), picgen::thirtyTwoBitBmp(picgen::logo(1))});

@@ -362,13 +362,12 @@ void forearmAngleScene(QPainter &p, double top)
     labelAt(p, degrees(180), f, DarkBlue, QPointF(elbow.x() + 80, top + 52));
 }
 
-// What each prompt asks and shows: the question, its unit, a note where the measurement needs
-// one, whether the person stands on the floor, and the scene drawn under the header. The range
-// is the field's own, as the boxes and kovcalc state it.
+// What each prompt shows besides the field's question and range: its unit as the picture
+// writes it, a note where the measurement needs one, whether the person stands on the floor,
+// and the scene drawn under the header.
 struct PromptRow
 {
     kovcore::Field field;
-    const char *question;
     const char *unit;
     const char *note; // nullptr: none
     bool floor;
@@ -376,18 +375,13 @@ struct PromptRow
 };
 
 constexpr std::array<PromptRow, kovcore::fieldCount> promptRows{{
-    {kovcore::Field::BodyWeight, "\u00bfCu\u00e1l es el peso de la persona?", "(en kilogramos)",
-     nullptr, true, bodyWeightScene},
-    {kovcore::Field::Stature, "\u00bfCu\u00e1l es la estatura de la persona?", "(en metros)",
-     nullptr, true, statureScene},
-    {kovcore::Field::ObjectWeight, "\u00bfCu\u00e1l es el peso del objeto?", "(en kilogramos)",
-     nullptr, true, objectWeightScene},
-    {kovcore::Field::TrunkAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del tronco?",
-     "(en grados, desde la vertical)", nullptr, true, trunkAngleScene},
-    {kovcore::Field::ArmAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del brazo?",
-     "(en grados, desde la vertical)", nullptr, false, armAngleScene},
-    {kovcore::Field::ForearmAngle, "\u00bfCu\u00e1l es el \u00e1ngulo del antebrazo?",
-     "(en grados, desde la vertical)", "no desde el brazo", false, forearmAngleScene},
+    {kovcore::Field::BodyWeight, "(en kilogramos)", nullptr, true, bodyWeightScene},
+    {kovcore::Field::Stature, "(en metros)", nullptr, true, statureScene},
+    {kovcore::Field::ObjectWeight, "(en kilogramos)", nullptr, true, objectWeightScene},
+    {kovcore::Field::TrunkAngle, "(en grados, desde la vertical)", nullptr, true, trunkAngleScene},
+    {kovcore::Field::ArmAngle, "(en grados, desde la vertical)", nullptr, false, armAngleScene},
+    {kovcore::Field::ForearmAngle, "(en grados, desde la vertical)", "no desde el brazo", false,
+     forearmAngleScene},
 }};
 static_assert(kovcore::coversEveryField(promptRows), "one prompt per field, in order");
 
@@ -401,7 +395,7 @@ QString fromUtf8(std::string_view text)
 QImage prompt(kovcore::Field field)
 {
     const PromptRow &row = promptRows[kovcore::indexOf(field)];
-    PromptPage page({QString::fromUtf8(row.question), QString::fromUtf8(row.unit),
+    PromptPage page({fromUtf8(kovcore::ruleFor(field).question), QString::fromUtf8(row.unit),
                      QStringLiteral("de ") + fromUtf8(kovcore::ruleFor(field).rangeText),
                      row.note ? QString::fromUtf8(row.note) : QString()},
                     row.floor);

@@ -1,0 +1,225 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "sheets/cases.hpp"
+
+#include "entry/number.hpp"
+#include "entry/text.hpp"
+#include "sheets/header.hpp"
+#include "sheets/memory_io.hpp"
+#include "sheets/sheet.hpp"
+
+#include <array>
+
+namespace kovsheets {
+
+namespace {
+
+// Remembers the last byte read, to tell whether the sheet ends with a line end.
+class LastByteSource : public ByteSource
+{
+public:
+    explicit LastByteSource(ByteSource &source) : source_(source) {}
+    std::ptrdiff_t read(char *buffer, std::size_t size) override
+    {
+        const std::ptrdiff_t got = source_.read(buffer, size);
+        if (got > 0)
+            last_ = buffer[got - 1];
+        return got;
+    }
+    char last() const { return last_; }
+
+private:
+    ByteSource &source_;
+    char last_ = '\n';
+};
+
+bool sameColumn(std::string_view a, std::string_view b)
+{
+    const std::string key = headerKey(a);
+    return key.empty() ? a == b : key == headerKey(b);
+}
+
+// The text of `cells` for the header cell `column`: by the value it names, else by its key.
+const std::string *cellFor(const CaseCells &cells, std::string_view column,
+                           std::vector<bool> &used)
+{
+    const std::optional<kovcore::Field> field = inputFieldNamed(column);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const bool match = field ? inputFieldNamed(cells[i].first) == field
+                                 : sameColumn(cells[i].first, column);
+        if (match) {
+            used[i] = true;
+            return &cells[i].second;
+        }
+    }
+    return nullptr;
+}
+
+// A typed value with the sheet's decimal mark, as the sheet's own numbers have it.
+std::string withMark(std::string_view text, char mark)
+{
+    std::string out(text);
+    if (kovcore::readNumber(text))
+        for (char &c : out)
+            if (c == '.' || c == ',')
+                c = mark;
+    return out;
+}
+
+RowOutcome outcomeOf(const CaseCells &cells, char decimalMark)
+{
+    RowTexts texts{};
+    for (std::size_t i = 0; i < inputColumnCount; ++i)
+        for (const auto &[column, text] : cells)
+            if (inputFieldNamed(column) == inputColumns[i].field) {
+                texts[i] = text;
+                break;
+            }
+    RowOutcome outcome;
+    evaluateRow(texts, decimalMark, outcome);
+    return outcome;
+}
+
+// One row in `form`, the header's columns in order.
+void writeCaseRow(CsvWriter &writer, const std::vector<std::string> &header, const CaseCells &cells,
+                  const SheetForm &form, std::vector<std::string> *unplaced)
+{
+    const RowOutcome outcome = outcomeOf(cells, form.decimalMark);
+    std::vector<bool> used(cells.size(), false);
+    const ResultTexts results(outcome);
+    std::string scratch;
+    for (const std::string &column : header) {
+        if (const std::optional<std::size_t> result = outputColumnNamed(column)) {
+            writeResultCell(writer, *result, results[*result], form.encoding, scratch);
+            continue;
+        }
+        const std::string *text = cellFor(cells, column, used);
+        if (!text) {
+            writer.cell({});
+            continue;
+        }
+        const std::string value = inputFieldNamed(column) ? withMark(*text, form.valueMark) : *text;
+        writer.cell(inEncoding(value, form.encoding, scratch));
+    }
+    writer.endRecord();
+    if (unplaced)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!used[i])
+                unplaced->push_back(cells[i].first);
+}
+
+} // namespace
+
+std::string_view CaseRow::cell(std::string_view column) const
+{
+    const std::optional<kovcore::Field> field = inputFieldNamed(column);
+    for (const auto &[name, text] : cells)
+        if (field ? inputFieldNamed(name) == field : sameColumn(name, column))
+            return text;
+    return {};
+}
+
+std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name,
+                                       std::string &problem)
+{
+    CaseSheet sheet;
+    if (!forEachCaseRow(source, name, problem, sheet,
+                        [&sheet](CaseRow &row) { sheet.rows.push_back(std::move(row)); }))
+        return std::nullopt;
+    return sheet;
+}
+
+bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &problem,
+                    CaseSheet &sheet, const std::function<void(CaseRow &)> &each)
+{
+    LastByteSource counted(source);
+    CsvReader reader(counted);
+    const std::string start(reader.peekBytes(sheetSniffBytes));
+    if (looksLikeUtf16(start)) {
+        problem = std::string(name) + ": el archivo parece UTF-16";
+        return false;
+    }
+    sheet.form = detectForm(reader, start, SheetSettings{});
+    Record record;
+    if (!reader.next(record)) {
+        problem = std::string(name) + ": el archivo está vacío";
+        return false;
+    }
+    sheet.form.crlf = record.crlf;
+    for (const std::string_view cell : record.cells)
+        sheet.header.push_back(cellAsUtf8(cell, sheet.form.encoding));
+    const HeaderMapping mapping = mapHeader(sheet.header, false);
+    if (!mapping.problem.empty()) {
+        problem = std::string(name) + ":" + std::to_string(record.row) + ": " + mapping.problem;
+        return false;
+    }
+    const ColumnMap &map = mapping.map;
+    RowEvaluator evaluator;
+    while (reader.next(record)) {
+        bool blank = true;
+        for (const std::string_view cell : record.cells)
+            blank = blank && kovcore::isBlankText(cell);
+        if (blank)
+            continue;
+        CaseRow row;
+        row.row = record.row;
+        std::array<std::string, inputColumnCount> values;
+        for (std::size_t i = 0; i < map.carried.size(); ++i) {
+            const std::size_t cell = map.carried[i];
+            std::string text = cell < record.cells.size()
+                                   ? cellAsUtf8(record.cells[cell], sheet.form.encoding)
+                                   : std::string();
+            if (map.valueOfCarried[i] != noColumn)
+                values[map.valueOfCarried[i]] = text;
+            row.cells.emplace_back(sheet.header[cell], std::move(text));
+        }
+        RowTexts texts{};
+        for (std::size_t i = 0; i < inputColumnCount; ++i)
+            texts[i] = values[i];
+        evaluator.evaluate(texts, '.', row.outcome);
+        each(row);
+    }
+    if (reader.readError()) {
+        problem = std::string(name) + ": error de lectura";
+        return false;
+    }
+    sheet.endsWithLineEnd = counted.last() == '\n';
+    return true;
+}
+
+std::string rowToAppend(const CaseSheet &sheet, const CaseCells &cells,
+                        std::vector<std::string> *unplaced)
+{
+    StringSink sink;
+    CsvWriter writer(sink, sheet.form.separator, sheet.form.crlf);
+    writer.setFormat(sheet.form.separator, sheet.form.crlf, sheet.form.decimalMark);
+    if (!sheet.endsWithLineEnd)
+        writer.raw(sheet.form.crlf ? "\r\n" : "\n");
+    writeCaseRow(writer, sheet.header, cells, sheet.form, unplaced);
+    writer.flush();
+    return sink.bytes;
+}
+
+std::string newCaseSheet(const CaseCells &cells, const SheetForm &form)
+{
+    std::vector<std::string> header;
+    for (const auto &[column, text] : cells)
+        if (!outputColumnNamed(column))
+            header.push_back(column);
+    for (const OutputColumn &column : outputColumns)
+        header.emplace_back(column.name);
+    StringSink sink;
+    CsvWriter writer(sink, form.separator, form.crlf);
+    writer.setFormat(form.separator, form.crlf, form.decimalMark);
+    if (form.byteOrderMark && form.encoding == Encoding::Utf8)
+        writer.raw("\xEF\xBB\xBF");
+    std::string scratch;
+    for (const std::string &column : header)
+        writer.cell(inEncoding(column, form.encoding, scratch));
+    writer.endRecord();
+    writeCaseRow(writer, header, cells, form, nullptr);
+    writer.flush();
+    return sink.bytes;
+}
+
+} // namespace kovsheets

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "entry/fields.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovsheets {
+
+// The input fields as kovcalc names them, from the field registry: the sheet's column, the
+// one-case option (--peso), the JSON key, and the other names a header may give it.
+struct InputColumn
+{
+    kovcore::Field field;
+    std::string_view name;
+    std::string_view what;      // for --help and the manual: what it is and its unit
+    std::string_view valueName; // the option's value in --help: "KG"
+    // Other headers that name the column, in the form headerKey() gives them.
+    std::array<std::string_view, 4> otherKeys;
+};
+
+inline constexpr std::array<InputColumn, kovcore::fieldCount> inputColumns = [] {
+    std::array<InputColumn, kovcore::fieldCount> columns{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
+        const kovcore::FieldRule &rule = kovcore::fieldRules[i];
+        columns[i] = {rule.field, rule.columnName, rule.columnWhat, rule.valueName, rule.otherKeys};
+    }
+    return columns;
+}();
+
+inline constexpr std::size_t inputColumnCount = inputColumns.size();
+
+// What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
+std::string describe(const InputColumn &column);
+
+// What a result cell holds, which says how a writer writes it.
+enum class ResultKind : std::uint8_t {
+    Number,      // a number with a period for its decimal point; empty for none
+    WholeNumber, // digits; empty for none
+    Words,       // kovcalc's own words, in ASCII; empty for none
+    Text,        // any text, in UTF-8; it may quote a cell of the sheet
+};
+
+// The columns kovcalc adds, in their order: one row each drives the header, the cells, the
+// JSON keys, --help and the manual's list.
+struct OutputColumn
+{
+    std::string_view name;
+    std::string_view what; // for --help and the manual
+    ResultKind kind;
+};
+
+inline constexpr std::array outputColumns{
+    OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario",
+                 ResultKind::Number},
+    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", ResultKind::WholeNumber},
+    OutputColumn{"conclusion", "«El levantamiento es seguro» o «El levantamiento es peligroso»",
+                 ResultKind::Words},
+    OutputColumn{"peso_max_seguro_kg",
+                 "el peso máximo seguro del objeto, con dos decimales; vacía si ni 1 kg es seguro",
+                 ResultKind::Number},
+    OutputColumn{"avisos",
+                 "los valores llevados a su límite o redondeados, o por qué la fila no tiene "
+                 "resultado",
+                 ResultKind::Text},
+};
+inline constexpr std::size_t outputColumnCount = outputColumns.size();
+
+// Where a column of that name is in outputColumns.
+std::optional<std::size_t> outputColumnIndex(std::string_view name);
+
+// A header cell as the columns are matched, the way people write headers: letters without
+// case or accents, what is in brackets dropped (units), words joined without the blanks, '_',
+// '-' or '.' between them, the words "de", "del", "la" and "el" dropped, and a last word that
+// is a unit ("kg", "m", "grados") dropped. "Peso (kg)", "peso_kg" and "PESO" give "peso";
+// "Ángulo del tronco" gives "angulotronco". `text` is UTF-8.
+std::string headerKey(std::string_view text);
+
+// Which of the six a header cell names, if any.
+std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
+// Which result column a header cell names, if any (kovcalc's own output read again).
+std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
+
+// The names of the six in their order, joined by `separator`: "peso, estatura, …, angantbrazo"
+// for a message, "peso,estatura,…" as --columnas takes them.
+std::string inputColumnList(std::string_view separator = ", ");
+
+} // namespace kovsheets

@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "sheets/encoding.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace kovsheets {
+
+namespace {
+
+// Windows-1252's bytes 0x80..0x9F; the rest of the high half is Latin-1, the same code points.
+constexpr std::array<char16_t, 32> highControls{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(char32_t c, std::string &out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The length of the UTF-8 sequence at `bytes`, 0 when it is not one, and its code point.
+std::size_t decodeUtf8(std::string_view bytes, char32_t &c)
+{
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (first < 0x80) {
+        c = first;
+        return 1;
+    }
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+        c = first & 0x1F;
+        least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        c = first & 0x0F;
+        least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        c = first & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The start of a UTF-8 sequence that a read cut before its end.
+bool isCutShort(std::string_view tail)
+{
+    const auto first = static_cast<unsigned char>(tail[0]);
+    const std::size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    if (first < 0xC2 || first > 0xF4 || tail.size() >= needed)
+        return false;
+    for (std::size_t i = 1; i < tail.size(); ++i)
+        if ((static_cast<unsigned char>(tail[i]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool hasHighBytes(std::string_view bytes)
+{
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return true;
+    return false;
+}
+
+bool isUtf8(std::string_view bytes, bool complete)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = decodeUtf8(bytes.substr(i), c);
+        if (length == 0)
+            return !complete && isCutShort(bytes.substr(i));
+        i += length;
+    }
+    return true;
+}
+
+void appendWindows1252AsUtf8(std::string_view text, std::string &out)
+{
+    for (const char b : text) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte < 0x80)
+            out += b;
+        else if (byte < 0xA0)
+            appendUtf8(highControls[byte - 0x80], out);
+        else
+            appendUtf8(byte, out);
+    }
+}
+
+void appendUtf8AsWindows1252(std::string_view text, std::string &out)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = decodeUtf8(text.substr(i), c);
+        if (length == 0) {
+            out += text[i++];
+            continue;
+        }
+        i += length;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < highControls.size() && !found; ++k)
+            if (highControls[k] == c) {
+                out += static_cast<char>(0x80 + k);
+                found = true;
+            }
+        if (found)
+            continue;
+        switch (c) {
+        case U'→':
+            out += "->";
+            break;
+        case U'←':
+            out += "<-";
+            break;
+        case U'≤':
+            out += "<=";
+            break;
+        case U'≥':
+            out += ">=";
+            break;
+        default:
+            out += '?';
+            break;
+        }
+    }
+}
+
+std::string cellAsUtf8(std::string_view cell, Encoding encoding)
+{
+    if (!hasHighBytes(cell) || (encoding == Encoding::Utf8 && isUtf8(cell)))
+        return std::string(cell);
+    std::string text;
+    appendWindows1252AsUtf8(cell, text);
+    return text;
+}
+
+bool looksLikeUtf16(std::string_view start)
+{
+    if (start.substr(0, 2) == "\xFF\xFE" || start.substr(0, 2) == "\xFE\xFF")
+        return true;
+    // ASCII text in UTF-16 has a zero in every other byte.
+    const std::size_t pairs = std::min<std::size_t>(start.size() / 2, 64);
+    if (pairs < 2)
+        return false;
+    std::size_t evenZeros = 0;
+    std::size_t oddZeros = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        evenZeros += start[2 * i] == '\0' ? 1 : 0;
+        oddZeros += start[2 * i + 1] == '\0' ? 1 : 0;
+    }
+    return (evenZeros * 4 >= pairs * 3 && oddZeros == 0)
+           || (oddZeros * 4 >= pairs * 3 && evenZeros == 0);
+}
+
+bool looksBinary(std::string_view start)
+{
+    for (const char b : start.substr(0, 4096)) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
+            return true;
+    }
+    return false;
+}
+
+} // namespace kovsheets

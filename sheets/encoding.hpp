@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kovsheets {
+
+// What Spanish spreadsheets save as CSV: UTF-8 (LibreOffice, gnumeric, Python) or Windows-1252
+// (Excel's "CSV"). Text inside kovcalc is UTF-8; a Windows-1252 sheet is read into it and
+// written back out of it.
+enum class Encoding { Utf8, Windows1252 };
+
+// True when every byte sequence is UTF-8; a character cut short by `end` of a partial read
+// counts as valid when `complete` is false.
+bool isUtf8(std::string_view bytes, bool complete = true);
+
+// True when `bytes` has a byte of 0x80 or above.
+bool hasHighBytes(std::string_view bytes);
+
+// Appends `text`, read as Windows-1252, in UTF-8. The five bytes Windows-1252 leaves undefined
+// become the C1 controls of the same number, so the way back gives the same bytes.
+void appendWindows1252AsUtf8(std::string_view text, std::string &out);
+
+// Appends UTF-8 `text` in Windows-1252; a character it lacks becomes a look-alike ("→" is
+// "->") or "?". Bytes that are not UTF-8 are taken as Windows-1252 already.
+void appendUtf8AsWindows1252(std::string_view text, std::string &out);
+
+// A cell of a sheet in `encoding` as UTF-8. A cell of a UTF-8 sheet that is not UTF-8 after
+// all is read as Windows-1252, as a stray cell pasted from elsewhere would be.
+std::string cellAsUtf8(std::string_view cell, Encoding encoding);
+
+// The start of a file in UTF-16: a byte-order mark of either order, or ASCII with a zero byte
+// beside each character.
+bool looksLikeUtf16(std::string_view start);
+
+// Zero bytes or other controls no sheet has: not text at all.
+bool looksBinary(std::string_view start);
+
+} // namespace kovsheets

@@ -1,0 +1,134 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "sheets/csv.hpp"
+#include "sheets/encoding.hpp"
+#include "sheets/header.hpp"
+#include "sheets/row.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovsheets {
+
+enum class OutputFormat {
+    Csv,  // the sheet with the result columns
+    Json, // one object a row, a line each, numbers as numbers
+};
+
+// How a sheet is written: what the first sheet of an output had, and so what the output has.
+struct SheetForm
+{
+    char separator = ',';
+    bool crlf = false;
+    bool byteOrderMark = false;
+    char decimalMark = '.'; // of the results
+    char valueMark = '.';   // of the sheet's own values: a comma in a semicolon sheet
+    Encoding encoding = Encoding::Utf8;
+};
+
+// One cell of the output: a column carried from the sheet (the n-th that is not a result
+// column), or a result column.
+struct OutputSlot
+{
+    bool carried;
+    std::size_t index; // among the carried columns, or into outputColumns
+};
+
+// Several sheets into one output that is one sheet: the first sheet's form is the output's,
+// and a later sheet must have the same columns.
+class SheetOutput
+{
+public:
+    explicit SheetOutput(ByteSink &sink, OutputFormat format = OutputFormat::Csv)
+        : writer_(sink, ',', false), format_(format)
+    {
+    }
+    CsvWriter &writer() { return writer_; }
+    bool flush() { return writer_.flush(); }
+    OutputFormat format() const { return format_; }
+
+    // The first sheet sets the output's form and its cells and writes its header (`texts`,
+    // UTF-8; none when `headerless`); a later one must have the same columns. False, with
+    // the reason, when it has not.
+    bool join(std::string_view name, const ColumnMap &map, const std::vector<std::string> &texts,
+              const SheetForm &form, bool headerless, std::string &problem);
+
+    bool started() const { return started_; }
+    const SheetForm &form() const { return form_; }
+    const std::vector<OutputSlot> &slots() const { return slots_; }
+    std::string_view jsonKey(std::size_t slot) const { return jsonKeys_[slot]; }
+
+private:
+    CsvWriter writer_;
+    OutputFormat format_;
+    bool started_ = false;
+    SheetForm form_;
+    std::vector<std::string> keys_;     // what each carried column is, to compare sheets
+    std::vector<std::string> jsonKeys_; // for each slot
+    std::vector<OutputSlot> slots_;
+    std::string firstName_;
+    std::string firstHeader_; // as a message shows it
+};
+
+// A text of kovcalc's own (UTF-8) in `encoding`; `scratch` holds it when it must change.
+std::string_view inEncoding(std::string_view text, Encoding encoding, std::string &scratch);
+
+// One result cell, outputColumns[column]: numbers with the writer's decimal mark, the notes
+// in `encoding`. Always inline, so that a loop over the columns knows each one's kind.
+[[gnu::always_inline]] inline void writeResultCell(CsvWriter &writer, std::size_t column,
+                                                  std::string_view text, Encoding encoding,
+                                                  std::string &scratch)
+{
+    switch (outputColumns[column].kind) {
+    case ResultKind::Number:
+        writer.numberCell(text);
+        break;
+    case ResultKind::WholeNumber:
+    case ResultKind::Words:
+        writer.resultCell(text);
+        break;
+    case ResultKind::Text:
+        writer.cell(inEncoding(text, encoding, scratch));
+        break;
+    }
+}
+
+// Writes one sheet's rows into an output it has joined: its carried cells in the output's
+// places, recoded and with the output's decimal mark where they differ, then the results.
+class RowWriter
+{
+public:
+    RowWriter(SheetOutput &output, const ColumnMap &map, const SheetForm &sheet);
+
+    // A row whose cells are all empty: empty cells, or nothing in JSON.
+    void blank();
+    void write(const Record &record, const RowOutcome &outcome);
+
+private:
+    void writeCsv(const Record &record, const RowOutcome &outcome);
+    void writeJson(const Record &record, const RowOutcome &outcome);
+    std::string_view carriedCell(const Record &record, std::size_t index);
+    bool recoded(std::string_view cell, std::string &out) const;
+
+    SheetOutput &output_;
+    CsvWriter &writer_;
+    const ColumnMap &map_;
+    Encoding encoding_;    // the sheet's
+    Encoding outEncoding_; // the output's: UTF-8 for JSON
+    bool json_;
+    // The row's bytes can be copied as they are when the output is the row and the results
+    // after it.
+    bool appendOnly_;
+    bool sameEncoding_;
+    bool rewriteDecimals_; // the sheet's own values have another decimal mark than the output's
+    char valueMark_;
+    std::string cellScratch_;
+    std::string recodeScratch_;
+    std::string jsonLine_;
+};
+
+} // namespace kovsheets

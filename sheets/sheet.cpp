@@ -1,0 +1,283 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "sheets/sheet.hpp"
+
+#include "entry/text.hpp"
+#include "model/criterion.hpp"
+#include "sheets/header.hpp"
+#include "sheets/memory_io.hpp"
+#include "sheets/row.hpp"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kovsheets {
+
+namespace {
+
+constexpr std::uint64_t rowsBetweenProgress = 4096;
+
+bool allBlank(const std::string_view *begin, const std::string_view *end)
+{
+    for (; begin != end; ++begin)
+        if (!kovcore::isBlankText(*begin))
+            return false;
+    return true;
+}
+
+void addReason(std::string &reasons, std::string_view reason)
+{
+    if (!reasons.empty())
+        reasons += "; ";
+    reasons += reason;
+}
+
+// One sheet's run: how it is written, its header mapped to the columns, then its rows one at
+// a time, each assembled from its cells, worked out and handed to the writer.
+class SheetRun
+{
+public:
+    SheetRun(ByteSource &source, std::string_view name, SheetOutput &output,
+             const SheetSettings &settings)
+        : reader_(source), name_(name), output_(output), settings_(settings)
+    {
+    }
+
+    SheetSummary run()
+    {
+        // A copy: reading on moves the bytes in the reader's buffer.
+        const std::string start(reader_.peekBytes(sheetSniffBytes));
+        if (looksLikeUtf16(start))
+            return unusable(std::string(name_)
+                            + ": el archivo parece UTF-16; guárdelo como CSV en UTF-8 (o «CSV "
+                              "delimitado por comas» de Excel) y vuelva a probar");
+        sheet_ = detectForm(reader_, start, settings_);
+        summary_.encoding = sheet_.encoding;
+        summary_.separator = sheet_.separator;
+        const bool headerless = settings_.columnsWithoutHeader.has_value();
+
+        Record header;
+        std::vector<std::string> headerTexts; // UTF-8
+        if (headerless) {
+            headerTexts = *settings_.columnsWithoutHeader;
+            Record first;
+            sheet_.crlf = reader_.peek(sheet_.separator, first) && first.crlf;
+        } else {
+            if (!reader_.next(header)) {
+                if (reader_.readError())
+                    return unusable(std::string(name_) + ": no se puede leer");
+                return unusable(std::string(name_)
+                                + ": el archivo está vacío; falta la cabecera con las columnas "
+                                + inputColumnList());
+            }
+            sheet_.crlf = header.crlf;
+            for (const std::string_view cell : header.cells)
+                headerTexts.push_back(asUtf8(cell));
+        }
+
+        HeaderMapping mapping = mapHeader(headerTexts, headerless);
+        if (!mapping.problem.empty()) {
+            const std::string why = mapping.lacksColumns && !headerless ? diagnosis(header, start)
+                                                                        : std::string();
+            if (!why.empty())
+                return unusable(std::string(name_) + ": " + why);
+            return unusable((headerless ? std::string(name_)
+                                        : std::string(name_) + ":" + std::to_string(header.row))
+                            + ": " + mapping.problem);
+        }
+        map_ = std::move(mapping.map);
+        std::string problem;
+        if (!output_.join(name_, map_, headerTexts, sheet_, headerless, problem))
+            return unusable(problem);
+        writer_ = std::make_unique<RowWriter>(output_, map_, sheet_);
+
+        Record record;
+        while (reader_.next(record)) {
+            row(record);
+            if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
+                settings_.progress(reader_.bytesConsumed(), summary_.rows);
+        }
+        if (messagesHeld_ > 0)
+            report(std::string(name_) + ": " + std::to_string(messagesHeld_)
+                   + (messagesHeld_ == 1 ? " fila más sin resultado" : " filas más sin resultado")
+                   + "; los motivos están en la columna avisos");
+        if (reader_.readError()) {
+            report(std::string(name_) + ": error de lectura; el resto del archivo no se leyó");
+            summary_.status = SheetSummary::Status::Unusable;
+        }
+        return summary_;
+    }
+
+private:
+    SheetSummary unusable(const std::string &message)
+    {
+        report(message);
+        summary_.status = SheetSummary::Status::Unusable;
+        return summary_;
+    }
+
+    void report(const std::string &message) const
+    {
+        if (settings_.report)
+            settings_.report(message);
+    }
+
+    std::string position(const Record &record) const
+    {
+        std::string at = std::string(name_) + ":" + std::to_string(record.row);
+        if (record.line != record.row)
+            at += " (línea " + std::to_string(record.line) + ")";
+        return at;
+    }
+
+    std::string asUtf8(std::string_view cell) const { return cellAsUtf8(cell, sheet_.encoding); }
+
+    // Why a header that lacks columns does: the bytes are not what a sheet is, or the
+    // separator given is not the sheet's.
+    std::string diagnosis(const Record &header, std::string_view start) const
+    {
+        if (looksBinary(start))
+            return "el archivo no parece una hoja de texto (tiene bytes de control o binarios)";
+        if (header.loneCarriageReturn)
+            return "las líneas del archivo terminan en CR solo (como en los Mac antiguos); "
+                   "guárdelo con finales de línea LF o CRLF";
+        if (settings_.separator) {
+            for (const char other : candidateSeparators) {
+                if (other == *settings_.separator)
+                    continue;
+                MemorySource source{std::string(start)};
+                CsvReader again(source);
+                again.skipByteOrderMark();
+                Record split;
+                if (again.peek(other, split) && namedColumns(split) == inputColumnCount)
+                    return "la cabecera no tiene "
+                           + std::string(separatorName(*settings_.separator)) + " — ¿se separa con "
+                           + std::string(separatorName(other)) + "?";
+            }
+        }
+        return {};
+    }
+
+    // The six texts of a row, in UTF-8, into texts_; why the row cannot be worked out into
+    // `reasons`.
+    void assemble(const Record &record, std::string &reasons)
+    {
+        const std::vector<std::string_view> &cells = record.cells;
+        if (record.tooLong) {
+            addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
+                               "caben");
+            return;
+        }
+        std::string missing;
+        std::size_t missingCount = 0;
+        for (std::size_t i = 0; i < inputColumnCount; ++i) {
+            const std::size_t cell = map_.cellOf[i];
+            if (cell < cells.size()) {
+                if (record.highBytes && hasHighBytes(cells[cell])) {
+                    valueTexts_[i] = asUtf8(cells[cell]);
+                    texts_[i] = valueTexts_[i];
+                } else {
+                    texts_[i] = cells[cell];
+                }
+                continue;
+            }
+            texts_[i] = {};
+            if (!missing.empty())
+                missing += ", ";
+            missing += inputColumns[i].name;
+            ++missingCount;
+        }
+        if (missingCount > 0)
+            addReason(reasons,
+                      (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+        if (cells.size() > map_.width
+            && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
+            addReason(reasons, "la fila tiene " + std::to_string(cells.size())
+                                   + " celdas y la cabecera " + std::to_string(map_.width)
+                                   + "; las de más no se copian");
+        if (record.openQuote)
+            addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+    }
+
+    void row(const Record &record)
+    {
+        ++summary_.rows;
+        const std::vector<std::string_view> &cells = record.cells;
+        if (!record.tooLong && !record.openQuote
+            && allBlank(cells.data(), cells.data() + cells.size())) {
+            ++summary_.blankRows;
+            writer_->blank();
+            return;
+        }
+
+        std::string reasons;
+        assemble(record, reasons);
+        if (reasons.empty()) {
+            evaluator_.evaluate(texts_, output_.form().decimalMark, outcome_);
+            if (!outcome_.computed)
+                reasons = outcome_.notes;
+        }
+        if (reasons.empty()) {
+            if (!kovcore::verdictCriterion.isSafe(outcome_.force))
+                ++summary_.dangerous;
+        } else {
+            outcome_.refuse(reasons);
+            ++summary_.rowsWithoutResult;
+            summary_.status = SheetSummary::Status::SomeNotComputed;
+            if (settings_.rowMessages) {
+                if (messagesShown_ < settings_.rowMessageLimit) {
+                    ++messagesShown_;
+                    report(position(record) + ": " + reasons);
+                } else {
+                    ++messagesHeld_;
+                }
+            }
+        }
+        writer_->write(record, outcome_);
+    }
+
+    CsvReader reader_;
+    std::string_view name_;
+    SheetOutput &output_;
+    const SheetSettings &settings_;
+    SheetSummary summary_;
+    SheetForm sheet_; // how this sheet is written
+    ColumnMap map_;
+    std::unique_ptr<RowWriter> writer_;
+    std::size_t messagesShown_ = 0;
+    std::uint64_t messagesHeld_ = 0;
+    RowTexts texts_{};
+    std::array<std::string, inputColumnCount> valueTexts_;
+    RowEvaluator evaluator_;
+    RowOutcome outcome_;
+};
+
+} // namespace
+
+SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
+{
+    SheetForm form;
+    form.byteOrderMark = reader.skipByteOrderMark();
+    form.encoding = settings.encoding.value_or(
+        settings.columnsWithoutHeader || isUtf8(start, start.size() == sheetSniffBytes ? false : true)
+            ? Encoding::Utf8
+            : Encoding::Windows1252);
+    form.separator = settings.separator.value_or(
+        settings.columnsWithoutHeader
+            ? detectFromRow(reader, settings.columnsWithoutHeader->size())
+            : detectFromHeader(reader));
+    reader.setSeparator(form.separator);
+    form.valueMark = form.separator == ';' ? ',' : '.';
+    form.decimalMark = settings.decimalMark.value_or(form.valueMark);
+    return form;
+}
+
+SheetSummary runSheet(ByteSource &source, std::string_view name, SheetOutput &output,
+                      const SheetSettings &settings)
+{
+    return SheetRun(source, name, output, settings).run();
+}
+
+} // namespace kovsheets

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "sheets/csv.hpp"
+#include "sheets/encoding.hpp"
+#include "sheets/output.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovsheets {
+
+struct SheetSettings
+{
+    std::optional<char> separator;   // found in the header when not given
+    std::optional<char> decimalMark; // of the results: a comma for a semicolon sheet when not given
+    std::optional<Encoding> encoding; // found in the bytes when not given
+    // Header-less chunks of a sheet: the names of the cells' columns, in order. Nothing: the
+    // first row is the header.
+    std::optional<std::vector<std::string>> columnsWithoutHeader;
+    // Row messages for standard error: at most this many a sheet, then one line with the
+    // count of the rest; none at all when not `rowMessages`.
+    bool rowMessages = true;
+    std::size_t rowMessageLimit = 20;
+    // Called every few thousand rows with the bytes read so far and the rows done.
+    std::function<void(std::uint64_t bytes, std::uint64_t rows)> progress;
+    // One line for standard error, without its line end: "ARCHIVO:FILA: reason".
+    std::function<void(const std::string &message)> report;
+};
+
+struct SheetSummary
+{
+    enum class Status { AllComputed, SomeNotComputed, Unusable };
+    Status status = Status::AllComputed;
+    std::uint64_t rows = 0; // every row after the header, blank ones too
+    std::uint64_t blankRows = 0;
+    std::uint64_t rowsWithoutResult = 0;
+    std::uint64_t dangerous = 0; // computed rows whose lift is dangerous
+    char separator = ',';        // the one read
+    Encoding encoding = Encoding::Utf8;
+};
+
+// Enough of a sheet's first bytes to judge its encoding and whether it is text at all.
+inline constexpr std::size_t sheetSniffBytes = 64 * 1024;
+
+// How a sheet is written, as far as its first bytes (`start`, from reader.peekBytes()) and
+// `settings` tell: the byte-order mark skipped, the encoding, the separator (set in the reader)
+// and the decimal marks. The line end is its first record's.
+SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings);
+
+// Reads one sheet from `source` and writes it with its results to `output`. `name` is the file
+// name the messages start with.
+SheetSummary runSheet(ByteSource &source, std::string_view name, SheetOutput &output,
+                      const SheetSettings &settings);
+
+} // namespace kovsheets

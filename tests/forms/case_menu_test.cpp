@@ -1,0 +1,376 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "forms/case_menu.hpp"
+
+#include "forms/assessment_form.hpp"
+#include "forms/controls.hpp"
+#include "forms/layout.hpp"
+#include "layout_checks.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+kovcore::CaseDetails details(const char *task = "Descarga de cajas")
+{
+    kovcore::CaseDetails d;
+    d.company = "Conservas del Cantábrico";
+    d.post = "Almacén";
+    d.task = task;
+    d.kind = "inicial";
+    d.date = "24/12/2026";
+    d.evaluator = "Begoña Ibáñez";
+    d.workers = "6";
+    d.measures = "Mesa elevadora";
+    return d;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class CaseMenuTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menu_entries_have_mnemonics_and_the_usual_shortcuts_data();
+    void menu_entries_have_mnemonics_and_the_usual_shortcuts();
+    void layout_keeps_its_twips_below_the_menu_bar();
+    void new_case_opens_with_the_opening_texts_and_nothing_committed();
+    void opened_row_goes_through_the_commit_rules_as_if_typed();
+    void exported_pdf_and_copied_report_say_the_case();
+    void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
+    void row_is_appended_in_the_sheets_own_form_data();
+    void row_is_appended_in_the_sheets_own_form();
+    void saved_versions_stand_side_by_side_on_the_report();
+    void failed_save_loses_nothing_of_the_sheet();
+
+private:
+    AssessmentForm *showForm(AssessmentForm *fresh);
+    void type(const std::array<std::string, 6> &texts);
+    QPointer<AssessmentForm> form;
+    QTemporaryDir dir;
+};
+
+AssessmentForm *CaseMenuTest::showForm(AssessmentForm *fresh)
+{
+    form = fresh;
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return nullptr;
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form))
+        return nullptr;
+    return form;
+}
+
+void CaseMenuTest::init()
+{
+    QVERIFY(showForm(new AssessmentForm));
+    QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
+}
+
+void CaseMenuTest::cleanup()
+{
+    QList<QPointer<AssessmentForm>> forms;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<AssessmentForm *>(window))
+            forms << f;
+    for (const QPointer<AssessmentForm> &f : forms)
+        delete f.data();
+}
+
+// Typed into each box and Tab: what a user does.
+void CaseMenuTest::type(const std::array<std::string, 6> &texts)
+{
+    for (const std::string &text : texts) {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), QString::fromStdString(text));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    }
+}
+
+void CaseMenuTest::menu_entries_have_mnemonics_and_the_usual_shortcuts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("nuevo") << u"nuevo_action"_s << u"&Nuevo caso"_s << QKeySequence(u"Ctrl+N"_s);
+    QTest::newRow("abrir") << u"abrir_action"_s << u"&Abrir caso…"_s << QKeySequence(u"Ctrl+O"_s);
+    QTest::newRow("guardar") << u"guardar_action"_s << u"&Guardar en hoja…"_s
+                             << QKeySequence(u"Ctrl+S"_s);
+    QTest::newRow("datos") << u"datos_action"_s << u"&Datos de la evaluación…"_s << QKeySequence();
+    QTest::newRow("exportar") << u"exportar_action"_s << u"&Exportar informe PDF…"_s
+                              << QKeySequence();
+    QTest::newRow("imprimir") << u"imprimir_action"_s << u"&Imprimir…"_s
+                              << QKeySequence(u"Ctrl+P"_s);
+    QTest::newRow("terminar") << u"terminar_action"_s << u"&Terminar"_s << QKeySequence();
+    QTest::newRow("copiar") << u"copiar_action"_s << u"&Copiar informe"_s << QKeySequence();
+    QTest::newRow("metodo") << u"metodo_action"_s << u"&Método y criterios…"_s
+                            << QKeySequence(u"F1"_s);
+    QTest::newRow("acerca") << u"acerca_action"_s << u"&Acerca de kov"_s << QKeySequence();
+}
+
+void CaseMenuTest::menu_entries_have_mnemonics_and_the_usual_shortcuts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, keys);
+    auto *bar = form->findChild<QMenuBar *>(u"menu_bar"_s);
+    QVERIFY(bar);
+    QStringList menus;
+    for (QAction *menu : bar->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{u"&Archivo"_s, u"&Edición"_s, u"A&yuda"_s}));
+    auto *action = form->findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    if (!keys.isEmpty())
+        QCOMPARE(action->shortcut(), keys);
+}
+
+void CaseMenuTest::layout_keeps_its_twips_below_the_menu_bar()
+{
+    auto *bar = form->findChild<QMenuBar *>(u"menu_bar"_s);
+    QVERIFY(bar);
+    const int top = kovforms::clientTop(form);
+    QVERIFY(top > 0);
+    QCOMPARE(bar->geometry().top(), 0);
+    QCOMPARE(bar->width(), form->width());
+    const QWidget *weight = form->findChild<QWidget *>(u"peso_txtbox"_s);
+    QCOMPARE(weight->geometry(), kovforms::fromTwips(3360, 960, 1455, 390).translated(0, top));
+    const QWidget *finish = form->findChild<QWidget *>(u"terminar_cmdbtn"_s);
+    QCOMPARE(finish->geometry(), kovforms::fromTwips(7680, 6120, 1692, 492).translated(0, top));
+    // Ctrl+N in a box does what the menu says, not what a text box might do with it.
+    QTest::keyClicks(focused(), u"75"_s);
+    QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), u"75"_s);
+}
+
+void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    QTRY_COMPARE(focused()->objectName(), u"resuno_txtbox"_s);
+    QPointer<AssessmentForm> old = form;
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(old.isNull());
+    AssessmentForm *fresh = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<AssessmentForm *>(window))
+            fresh = f;
+    QVERIFY(fresh);
+    QVERIFY(showForm(fresh));
+    QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
+    const char *names[] = {"peso_txtbox",      "estatura_txtbox", "pobjeto_txtbox",
+                           "angtronco_txtbox", "angbrazo_txtbox", "angantbrazo_txtbox"};
+    const char *opening[] = {"40", "1.40", "1", "1", "1", "10"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(names[i]))->text(),
+                 QLatin1String(opening[i]));
+    for (const kovcore::FieldEntry &entry : fresh->caseEntries())
+        QVERIFY(!entry.committed);
+    QVERIFY(fresh->caseMenu()->details().task.empty());
+}
+
+void CaseMenuTest::opened_row_goes_through_the_commit_rules_as_if_typed()
+{
+    kovforms::CaseMenu::SheetRow row;
+    row.details = details();
+    row.texts = {"70", "2.5", "10", "60", "abc", "45.6"};
+    AssessmentForm *opened = form->caseMenu()->openRow(dir.filePath(u"casos.csv"_s), row);
+    QVERIFY(showForm(opened));
+    const auto text = [&](const char *name) {
+        return opened->findChild<QLineEdit *>(QLatin1String(name))->text();
+    };
+    QCOMPARE(text("peso_txtbox"), u"70"_s);
+    QCOMPARE(text("estatura_txtbox"), u"2.1"_s);
+    QCOMPARE(text("angtronco_txtbox"), u"45"_s);
+    QCOMPARE(text("angbrazo_txtbox"), u"1"_s); // not a number: the last good text
+    QCOMPARE(text("angantbrazo_txtbox"), u"46"_s);
+    // Marked as if typed: the note says what was typed and what is used.
+    QVERIFY2(opened->findChild<QLineEdit *>(u"angtronco_txtbox"_s)->toolTip().contains(u"60"_s),
+             qPrintable(opened->findChild<QLineEdit *>(u"angtronco_txtbox"_s)->toolTip()));
+    QCOMPARE(opened->caseMenu()->details(), details());
+    // The result waits for the Tab into the result box, as always.
+    QVERIFY(text("resuno_txtbox").isEmpty());
+    opened->findChild<QLineEdit *>(u"resuno_txtbox"_s)->setFocus();
+    QTRY_VERIFY(!text("resuno_txtbox").isEmpty());
+}
+
+void CaseMenuTest::exported_pdf_and_copied_report_say_the_case()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    const QString pdf = dir.filePath(u"informe.pdf"_s);
+    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
+    for (const QString &expected :
+         {u"281.33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s, u"Begoña Ibáñez"_s,
+          u"3400 N"_s, u"6400 N"_s})
+        QVERIFY2(words.contains(expected), qPrintable(expected + u" not in "_s + words));
+
+    form->findChild<QAction *>(u"copiar_action"_s)->trigger();
+    const QString copied = QGuiApplication::clipboard()->text();
+    for (const QString &expected :
+         {u"281.33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
+          u"Empresa: Conservas del Cantábrico"_s, u"Peso del objeto (kg): escrito 10, usado 10"_s})
+        QVERIFY2(copied.contains(expected), qPrintable(expected + u" not in "_s + copied));
+}
+
+void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    const QString sheet = dir.filePath(u"nueva.csv"_s);
+    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+    const QByteArray bytes = fileBytes(sheet);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, marked for spreadsheets
+    QVERIFY(bytes.contains(';'));
+    QVERIFY(bytes.contains("1,75"));
+    QVERIFY(bytes.contains("Conservas del Cantábrico"));
+    QVERIFY(bytes.contains("\r\n"));
+    // kovcalc gives the form's answer on the saved row.
+    const QString out = run(QStringLiteral(KOVCALC), {sheet});
+    QVERIFY2(out.contains(u"281,33"_s), qPrintable(out));
+    QVERIFY2(out.contains(u"Descarga de cajas"_s), qPrintable(out));
+}
+
+void CaseMenuTest::row_is_appended_in_the_sheets_own_form_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("rowStart");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("comma, LF") << QByteArray("tarea,peso,estatura,pobjeto,angtronco,angbrazo,"
+                                             "angantbrazo\nA,80,1.80,5,20,10,20\n")
+                               << QByteArray("Descarga de cajas,70,1.75,") << QByteArray("\n");
+    QTest::newRow("semicolon, CRLF")
+        << QByteArray("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+                      "A;80;1,80;5;20;10;20\r\n")
+        << QByteArray("Descarga de cajas;70;1,75;") << QByteArray("\r\n");
+}
+
+void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, rowStart);
+    QFETCH(QByteArray, lineEnd);
+    const QString path = dir.filePath(u"hoja.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY2(bytes.startsWith(sheet), bytes.constData()); // nothing of the sheet changed
+    const QByteArray added = bytes.mid(sheet.size());
+    QVERIFY2(added.startsWith(rowStart), added.constData());
+    QVERIFY(added.endsWith(lineEnd));
+    QCOMPARE(added.count('\n'), 1);
+}
+
+void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()
+{
+    const QString sheet = dir.filePath(u"versiones.csv"_s);
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+
+    // The next day: opened again, the object made lighter, saved as a new version.
+    std::vector<kovforms::CaseMenu::SheetRow> rows;
+    QVERIFY(!form->caseMenu()->readSheet(sheet, rows));
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].force, u"281.33"_s);
+    QCOMPARE(rows[0].task, u"Descarga de cajas"_s);
+    AssessmentForm *opened = form->caseMenu()->openRow(sheet, rows[0]);
+    QVERIFY(showForm(opened));
+    auto *object = opened->findChild<QLineEdit *>(u"pobjeto_txtbox"_s);
+    object->setFocus();
+    QTRY_COMPARE(focused(), object);
+    QTest::keyClick(object, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(object, u"5"_s);
+    QTest::keyClick(object, Qt::Key_Tab);
+    QVERIFY(!opened->caseMenu()->saveToSheet(sheet));
+    QVERIFY(!opened->caseMenu()->readSheet(sheet, rows));
+    QCOMPARE(rows.size(), std::size_t(2));
+
+    const kovcore::ReportPage page = opened->caseMenu()->currentPage();
+    QCOMPARE(page.versions.size(), std::size_t(2));
+    QCOMPARE(page.versions[0][4], std::string("10"));
+    QCOMPARE(page.versions[1][4], std::string("5"));
+    QVERIFY(page.versions[1].back().find(" N (-") != std::string::npos);
+}
+
+// A save that cannot be made whole (no room left on the disk, or the folder cannot take the
+// new file) leaves the sheet as it was, and no temporary file beside it.
+void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
+{
+    const QString path = dir.filePath(u"llena.csv"_s);
+    QByteArray sheet("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n");
+    for (int i = 0; i < 200; ++i)
+        sheet += "T" + QByteArray::number(i) + ";80;1,80;5;20;10;20\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 2048; // less than the sheet: the disk is full
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const std::optional<QString> failed = form->caseMenu()->saveToSheet(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY(failed);
+    QVERIFY(!failed->isEmpty());
+    QCOMPARE(fileBytes(path), sheet);
+    QCOMPARE(QDir(dir.path()).entryList({u"llena*"_s}, QDir::Files | QDir::Hidden),
+             QStringList{u"llena.csv"_s});
+
+    // Into a folder that is a file's name, which no user can write into.
+    const std::optional<QString> refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);
+    QVERIFY(refused);
+    QCOMPARE(fileBytes(path), sheet);
+}
+
+} // namespace
+
+QTEST_MAIN(CaseMenuTest)
+#include "case_menu_test.moc"

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out, err;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Each page's text, as pdftotext reads it in the order it was drawn.
+QStringList pages(const QString &pdf)
+{
+    const Run r
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QStringList list = r.out.split(QChar(u'\f'));
+    if (!list.isEmpty() && list.last().trimmed().isEmpty())
+        list.removeLast();
+    for (QString &page : list)
+        page = page.simplified();
+    return list;
+}
+
+const QByteArray sheet
+    = "tarea;empresa;fecha;evaluador;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+      "Descarga;Conservas;24/12/2026;Begoña;70;1,75;10;30;30;90\r\n"
+      "Paletizado;Conservas;24/12/2026;Begoña;80;1,80;20;40;60;90\r\n"
+      "Mala;Conservas;;;diez;1,75;10;30;30;90\r\n"
+      "Descarga;Conservas;27/12/2026;Begoña;70;1,75;5;30;30;90\r\n"
+      "Etiquetado;Conservas;24/12/2026;Begoña;60;1,60;2;10;20;45\r\n";
+
+class InformeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions();
+    void an_output_that_cannot_be_written_leaves_nothing();
+};
+
+void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("casos.csv"));
+    const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
+    QVERIFY(write(csv, sheet));
+    const Run r = run(QStringLiteral(KOVCALC), {QStringLiteral("--informe"), pdf, csv});
+    QCOMPARE(r.status, 1); // a row without a result, as on a sheet run
+    QVERIFY2(!r.err.contains(QStringLiteral("QStandardPaths")), qPrintable(r.err));
+
+    const QStringList text = pages(pdf);
+    QCOMPARE(text.size(), 4); // the list, then three tasks
+    // The list: heaviest force first, versions counted, the bad row with its reason.
+    const QString &list = text[0];
+    const qsizetype heavy = list.indexOf(QStringLiteral("Paletizado 1 568.22 kgf peligroso"));
+    const qsizetype middle
+        = list.indexOf(QStringLiteral("Descarga 2 206.65 kgf seguro +43.35 kgf 7.90 kg"));
+    const qsizetype light = list.indexOf(QStringLiteral("Etiquetado 1"));
+    QVERIFY2(heavy >= 0 && middle > heavy && light > middle, qPrintable(list));
+    QVERIFY2(list.contains(QStringLiteral("casos.csv:4: peso: «diez» no es un número")),
+             qPrintable(list));
+    QVERIFY(list.contains(QStringLiteral("página 1 de 4")));
+
+    // Each task's page in the list's order; Descarga's with both versions and the change.
+    QVERIFY(text[1].contains(QStringLiteral("Tarea: Paletizado")));
+    const QString &versions = text[2];
+    QVERIFY2(versions.contains(QStringLiteral("Tarea: Descarga")), qPrintable(versions));
+    QVERIFY(versions.contains(QStringLiteral("Versiones de la tarea")));
+    QVERIFY(
+        versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281.33 kgf peligroso")));
+    QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206.65 kgf seguro")));
+    QVERIFY2(versions.contains(QRegularExpression(QStringLiteral("-732 N \\(-26[.,]5 %\\)"))),
+             qPrintable(versions));
+    QVERIFY(versions.contains(QStringLiteral("página 3 de 4")));
+    QVERIFY(!text[3].contains(QStringLiteral("Versiones de la tarea")));
+}
+
+void InformeTest::an_output_that_cannot_be_written_leaves_nothing()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("casos.csv"));
+    QVERIFY(write(csv, sheet));
+    const QString pdf = dir.filePath(QStringLiteral("casos.csv/informe.pdf")); // a file's name
+    const Run r = run(QStringLiteral(KOVCALC), {QStringLiteral("--informe"), pdf, csv});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("no se ha escrito nada")), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"casos.csv"});
+
+    const Run missing = run(QStringLiteral(KOVCALC),
+                            {QStringLiteral("--informe"), dir.filePath(QStringLiteral("x.pdf")),
+                             dir.filePath(QStringLiteral("no.csv"))});
+    QCOMPARE(missing.status, 2);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+} // namespace
+
+QTEST_GUILESS_MAIN(InformeTest)
+#include "informe_test.moc"

@@ -1,0 +1,428 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "sheets/sheet.hpp"
+
+#include "sheets/row.hpp"
+#include "memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kovsheets::SheetSummary;
+using kovtest::cellNamed;
+
+std::string cell(const std::vector<kovtest::ReadRecord> &records, std::size_t row,
+                 std::string_view name)
+{
+    return cellNamed(records, row, name);
+}
+
+struct SheetRunResult
+{
+    std::string output;
+    std::vector<std::string> messages;
+    SheetSummary summary;
+    std::vector<std::uint64_t> progress;
+};
+
+SheetRunResult runOn(const std::string &input, std::optional<char> separator = std::nullopt)
+{
+    SheetRunResult run;
+    kovtest::MemorySource source(input, 4093);
+    kovtest::StringSink sink;
+    kovsheets::SheetOutput output(sink);
+    kovsheets::SheetSettings settings;
+    settings.separator = separator;
+    settings.report = [&run](const std::string &message) { run.messages.push_back(message); };
+    settings.progress = [&run](std::uint64_t, std::uint64_t rows) { run.progress.push_back(rows); };
+    run.summary = kovsheets::runSheet(source, "hoja.csv", output, settings);
+    output.flush();
+    run.output = sink.bytes;
+    return run;
+}
+
+const std::string header = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+
+TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
+{
+    const std::string input = header + "a;70;1,75;10;30;30;90\n" + "b;x;1,75;10;30;30;90\n"
+                              + std::string(kovsheets::maxRecordBytes + 10, 'z') + "\n" + "c;70;1,75\n"
+                              + "d;80;1,80;5;20;45;100\n";
+    const SheetRunResult run = runOn(input);
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 6u); // the header and five rows
+    for (const auto &record : records)
+        EXPECT_EQ(record.cells.size(), 1 + kovsheets::inputColumnCount + kovsheets::outputColumnCount);
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "");
+    EXPECT_EQ(cell(records, 2, "avisos"), "peso: «x» no es un número");
+    EXPECT_EQ(records[3].cells[0], "");
+    EXPECT_EQ(cell(records, 3, "avisos"),
+              "la fila pasa de 1 MiB y no se calcula; se copian las celdas que caben");
+    EXPECT_EQ(records[4].cells[0], "c");
+    EXPECT_EQ(cell(records, 4, "avisos"),
+              "faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo");
+    EXPECT_NE(cell(records, 5, "fuerza_kgf"), "");
+
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::SomeNotComputed);
+    EXPECT_EQ(run.summary.rows, 5u);
+    EXPECT_EQ(run.summary.rowsWithoutResult, 3u);
+    EXPECT_EQ(run.messages,
+              (std::vector<std::string>{
+                  "hoja.csv:3: peso: «x» no es un número",
+                  "hoja.csv:4: la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
+                  "caben",
+                  "hoja.csv:5: faltan las celdas pobjeto, angtronco, angbrazo, angantbrazo"}));
+}
+
+TEST(Sheet, carries_the_other_columns_in_place_and_finds_the_six_in_any_order)
+{
+    const SheetRunResult run
+        = runOn("Nota; ANGANTBRAZO ;peso;id;Estatura;pobjeto;angtronco;angbrazo\n"
+                "\"con ; y \"\"comillas\"\"\";90;70;7;1,75;10;30;30\n");
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].cells[0], "con ; y \"comillas\"");
+    EXPECT_EQ(records[1].cells[3], "7");
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(cell(records, 1, "fuerza_n"), "2759");
+    EXPECT_EQ(cell(records, 1, "conclusion"), "El levantamiento es peligroso");
+    EXPECT_EQ(cell(records, 1, "peso_max_seguro_kg"), "7,90");
+    EXPECT_EQ(cell(records, 1, "avisos"), "");
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::AllComputed);
+}
+
+TEST(Sheet, a_header_lacking_columns_computes_nothing_and_names_them)
+{
+    const SheetRunResult run = runOn("tarea;peso;estatura;pobjeto\nT;70;1,75;10\n");
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.messages, (std::vector<std::string>{
+                                "hoja.csv:1: a la cabecera le faltan las columnas angtronco, "
+                                "angbrazo, angantbrazo"}));
+}
+
+TEST(Sheet, an_empty_input_is_unusable)
+{
+    for (const std::string input : {"", "\xEF\xBB\xBF", "\n\n", "\r\n"}) {
+        const SheetRunResult run = runOn(input);
+        EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable) << input.size();
+        EXPECT_EQ(run.output, "");
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find("vacío"), std::string::npos);
+    }
+}
+
+TEST(Sheet, a_given_separator_is_used_whatever_the_header_looks_like)
+{
+    const SheetRunResult detected = runOn("peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\n"
+                                          "70,1.75,10,30,30,90\n");
+    EXPECT_EQ(detected.summary.status, SheetSummary::Status::AllComputed);
+    const SheetRunResult forced = runOn("peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\n"
+                                        "70,1.75,10,30,30,90\n",
+                                        ';');
+    EXPECT_EQ(forced.summary.status, SheetSummary::Status::Unusable);
+}
+
+TEST(Sheet, reports_progress_every_few_thousand_rows)
+{
+    std::string input = header;
+    for (int i = 0; i < 10000; ++i)
+        input += "t;70;1,75;10;30;30;90\n";
+    const SheetRunResult run = runOn(input);
+    EXPECT_EQ(run.progress, (std::vector<std::uint64_t>{4096, 8192}));
+    EXPECT_EQ(run.summary.rows, 10000u);
+}
+
+// Several sheets through one output, as one run of kovcalc writes them.
+std::string runAll(const std::vector<std::string> &inputs, std::vector<std::string> &messages,
+                   const kovsheets::SheetSettings &base = {},
+                   kovsheets::OutputFormat format = kovsheets::OutputFormat::Csv)
+{
+    kovtest::StringSink sink;
+    kovsheets::SheetOutput output(sink, format);
+    kovsheets::SheetSettings settings = base;
+    settings.report = [&messages](const std::string &message) { messages.push_back(message); };
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        kovtest::MemorySource source(inputs[i], 997);
+        kovsheets::runSheet(source, "hoja" + std::to_string(i + 1) + ".csv", output, settings);
+    }
+    output.flush();
+    return sink.bytes;
+}
+
+TEST(Sheet, a_line_over_one_mebibyte_keeps_the_cells_that_fit)
+{
+    const std::string input = header + "a;70;1,75;10;30;30;90;"
+                              + std::string(kovsheets::maxRecordBytes, 'n') + "\n"
+                              + "b;70;1,75;10;30;30;90\n";
+    const SheetRunResult run = runOn(input);
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].cells[0], "a");
+    EXPECT_EQ(records[1].cells[6], "90");
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), ""); // no result
+    EXPECT_EQ(cell(records, 1, "avisos"),
+              "la fila pasa de 1 MiB y no se calcula; se copian las celdas que caben");
+    EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(run.summary.rowsWithoutResult, 1u);
+}
+
+TEST(Sheet, names_a_row_as_a_spreadsheet_does_and_the_line_where_they_differ)
+{
+    const SheetRunResult run = runOn("nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
+                                     "\n"
+                                     "\"tres\nlíneas\nde nota\";x;1,75;10;30;30;90\n"
+                                     "b;y;1,75;10;30;30;90\n");
+    EXPECT_EQ(run.messages,
+              (std::vector<std::string>{"hoja.csv:3: peso: «x» no es un número",
+                                        "hoja.csv:4 (línea 6): peso: «y» no es un número"}));
+}
+
+TEST(Sheet, blank_rows_are_written_empty_without_a_message_or_a_failure)
+{
+    const SheetRunResult run = runOn(header + "a;70;1,75;10;30;30;90\n;;;;;;\n ;\t;;;;;\n");
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::AllComputed);
+    EXPECT_EQ(run.summary.blankRows, 2u);
+    EXPECT_TRUE(run.messages.empty());
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 4u);
+    const std::vector<std::string> empty(records[0].cells.size(), "");
+    EXPECT_EQ(records[2].cells, empty);
+    EXPECT_EQ(records[3].cells, empty);
+}
+
+TEST(Sheet, its_own_output_gets_the_result_columns_replaced_in_place)
+{
+    const SheetRunResult first = runOn(header + "a;70;1,75;10;30;30;90\n");
+    const SheetRunResult second = runOn(first.output);
+    EXPECT_EQ(second.output, first.output);
+    // Result columns anywhere, some missing: those there stay there, the others follow.
+    const SheetRunResult moved
+        = runOn("avisos;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo;"
+                "fuerza_kgf\nviejo;70;1,75;200;30;30;90;1\n");
+    const auto records = kovtest::readAll(moved.output, ';');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].cells,
+              (std::vector<std::string>{"avisos", "peso", "estatura", "pobjeto", "angtronco",
+                                        "angbrazo", "angantbrazo", "fuerza_kgf", "fuerza_n",
+                                        "conclusion", "peso_max_seguro_kg"}));
+    EXPECT_EQ(cell(records, 1, "avisos"), "pobjeto: 200 → 50");
+    EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "879,42");
+}
+
+TEST(Sheet, messages_stop_after_the_limit_with_one_line_for_the_rest)
+{
+    std::string input = header;
+    for (int i = 0; i < 25; ++i)
+        input += "t;x;1,75;10;30;30;90\n";
+    std::vector<std::string> messages;
+    kovsheets::SheetSettings settings;
+    settings.rowMessageLimit = 3;
+    runAll({input}, messages, settings);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "hoja1.csv:2: peso: «x» no es un número",
+                            "hoja1.csv:3: peso: «x» no es un número",
+                            "hoja1.csv:4: peso: «x» no es un número",
+                            "hoja1.csv: 22 filas más sin resultado; los motivos están en la "
+                            "columna avisos"}));
+    messages.clear();
+    settings.rowMessages = false;
+    const std::string output = runAll({input}, messages, settings);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(cell(kovtest::readAll(output, ';'), 25, "avisos"), "peso: «x» no es un número");
+}
+
+TEST(Sheets, several_make_one_sheet_in_the_first_ones_form)
+{
+    std::vector<std::string> messages;
+    const std::string output
+        = runAll({"\xEF\xBB\xBFtarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+                  "a;70;1,75;10;30;30;90\r\n",
+                  "tarea,Peso (kg),estatura,pobjeto,angtronco,angbrazo,angantbrazo\n"
+                  "\"b, c\",70,1.75,60,30,30,90\n"},
+                 messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(output,
+              "\xEF\xBB\xBFtarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo;fuerza_kgf;"
+              "fuerza_n;conclusion;peso_max_seguro_kg;avisos\r\n"
+              "a;70;1,75;10;30;30;90;281,33;2759;El levantamiento es peligroso;7,90;\r\n"
+              "b, c;70;1,75;60;30;30;90;879,42;8624;El levantamiento es peligroso;7,90;pobjeto: 60 "
+              "→ 50\r\n");
+}
+
+TEST(Sheets, a_later_one_with_other_columns_writes_nothing_and_names_both_headers)
+{
+    std::vector<std::string> messages;
+    const std::string first = "tarea,peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\n"
+                              "a,70,1.75,10,30,30,90\n";
+    const std::string output = runAll(
+        {first, "peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\n70,1.75,10,30,30,90\n"},
+        messages);
+    std::vector<std::string> alone;
+    EXPECT_EQ(output, runAll({first}, alone));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("hoja2.csv: sus columnas («peso,estatura,pobjeto,angtronco,"
+                               "angbrazo,angantbrazo») no son las de hoja1.csv («tarea,peso,"),
+              std::string::npos)
+        << messages[0];
+}
+
+TEST(Sheets, a_windows_1252_sheet_after_a_utf8_one_is_written_in_utf8)
+{
+    std::vector<std::string> messages;
+    const std::string output = runAll(
+        {"tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\nniño;70;1,75;10;30;30;90\n",
+         "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\nni\xF1o;80;2,3;10;30;30;"
+         "90\n"},
+        messages);
+    const auto records = kovtest::readAll(output, ';');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].cells[0], "niño");
+    EXPECT_EQ(cell(records, 2, "avisos"), "estatura: 2,3 → 2,1");
+}
+
+// Chunks of a header-less sheet, cut at any line, give the whole sheet's rows.
+class HeaderlessChunks : public testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(HeaderlessChunks, joined_give_the_whole_sheets_rows)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("t" + std::to_string(i) + ";" + std::to_string(40 + 3 * i) + ";1,"
+                        + std::to_string(40 + i) + ";" + (i % 7 == 0 ? "diez" : "10") + ";30;"
+                        + std::to_string(5 * i) + ";90\n");
+    lines[5] = ";;;;;;\n";
+    kovsheets::SheetSettings settings;
+    settings.columnsWithoutHeader = std::vector<std::string>{
+        "tarea", "peso", "estatura", "pobjeto", "angtronco", "angbrazo", "angantbrazo"};
+    std::string whole;
+    for (const std::string &line : lines)
+        whole += line;
+    std::vector<std::string> messages;
+    const std::string expected = runAll({whole}, messages, settings);
+
+    const std::size_t linesPerChunk = GetParam();
+    std::string joined;
+    for (std::size_t start = 0; start < lines.size(); start += linesPerChunk) {
+        std::string chunk;
+        for (std::size_t i = start; i < std::min(lines.size(), start + linesPerChunk); ++i)
+            chunk += lines[i];
+        joined += runAll({chunk}, messages, settings);
+    }
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(kovtest::readAll(expected, ';').size(), lines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(LinesPerChunk, HeaderlessChunks, testing::Values(1, 2, 3, 7, 13, 40));
+
+TEST(Json, writes_one_object_a_row_with_numbers_as_numbers)
+{
+    std::vector<std::string> messages;
+    const std::string output
+        = runAll({"tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
+                  "\"a \"\"b\"\"\";70;1,75;60;30;30;90\nc;x;1,75;10;30;30;90\n;;;;;;\n"},
+                 messages, {}, kovsheets::OutputFormat::Json);
+    EXPECT_EQ(output, "{\"tarea\":\"a \\\"b\\\"\",\"peso\":70,\"estatura\":1.75,\"pobjeto\":60,"
+                      "\"angtronco\":30,\"angbrazo\":30,\"angantbrazo\":90,\"fuerza_kgf\":879.42,"
+                      "\"fuerza_n\":8624,\"conclusion\":\"El levantamiento es peligroso\","
+                      "\"peso_max_seguro_kg\":7.90,\"avisos\":\"pobjeto: 60 → 50\"}\n"
+                      "{\"tarea\":\"c\",\"peso\":\"x\",\"estatura\":1.75,\"pobjeto\":10,"
+                      "\"angtronco\":30,\"angbrazo\":30,\"angantbrazo\":90,\"fuerza_kgf\":null,"
+                      "\"fuerza_n\":null,\"conclusion\":null,\"peso_max_seguro_kg\":null,"
+                      "\"avisos\":\"peso: «x» no es un número\"}\n");
+}
+
+struct NoteCase
+{
+    const char *name;
+    kovsheets::RowTexts texts;
+    bool computed;
+    std::string notes;
+    char decimalMark = '.';
+};
+
+const NoteCase noteCases[] = {
+    {"inside_every_range", {"70", "1.75", "10", "30", "30", "90"}, true, ""},
+    {"kept_as_typed_with_zeros", {"040", "1.40", "1.0", "30", "30", " 90 "}, true, ""},
+    {"object_held", {"70", "1.75", "60", "30", "30", "90"}, true, "pobjeto: 60 → 50"},
+    {"every_bound",
+     {"200", "3", "0", "-1", "181", "7"},
+     true,
+     "peso: 200 → 150; estatura: 3 → 2.1; pobjeto: 0 → 1; angtronco: -1 → 1; angbrazo: 181 → "
+     "180; angantbrazo: 7 → 10"},
+    {"forearm_rounded_halves_to_even",
+     {"70", "1.75", "10", "30", "30", "10.5"},
+     true,
+     "angantbrazo: 10.5 → 10"},
+    {"forearm_rounded_up_with_the_period_of_a_comma_sheet",
+     {"70", "1.75", "10", "30", "30", "45,6"},
+     true,
+     "angantbrazo: 45.6 → 46"},
+    {"held_with_the_decimal_comma_of_a_semicolon_sheet",
+     {"70", "2.3", "10", "30", "30", "45,6"},
+     true,
+     "estatura: 2,3 → 2,1; angantbrazo: 45,6 → 46",
+     ','},
+    {"too_large_for_a_double",
+     {"1e999", "1.75", "10", "30", "30", "90"},
+     true,
+     "peso: 1e999 → 150"},
+    {"not_numbers",
+     {"setenta", "1.75", "", "30", " ", "1.2.3"},
+     false,
+     "peso: «setenta» no es un número; pobjeto: celda vacía; angbrazo: celda vacía; angantbrazo: "
+     "«1.2.3» no es un número"},
+    {"not_a_number_beside_a_held_one",
+     {"x", "3", "10", "30", "30", "90"},
+     false,
+     "peso: «x» no es un número"},
+    {"long_text_cut_short",
+     {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},
+     false,
+     "angantbrazo: «ángulo muy muy muy muy muy muy largo, si…» no es un número"},
+};
+
+class RowNotes : public testing::TestWithParam<NoteCase>
+{
+};
+
+TEST_P(RowNotes, say_what_was_held_or_why_there_is_no_result)
+{
+    kovsheets::RowOutcome outcome;
+    kovsheets::evaluateRow(GetParam().texts, GetParam().decimalMark, outcome);
+    EXPECT_EQ(outcome.computed, GetParam().computed);
+    EXPECT_EQ(outcome.notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RowNotes, testing::ValuesIn(noteCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_P(RowNotes, are_the_same_from_an_evaluator_that_worked_out_any_row_before)
+{
+    kovsheets::RowOutcome fresh;
+    kovsheets::evaluateRow(GetParam().texts, GetParam().decimalMark, fresh);
+    for (const NoteCase &before : noteCases) {
+        kovsheets::RowEvaluator evaluator;
+        kovsheets::RowOutcome outcome;
+        evaluator.evaluate(before.texts, before.decimalMark, outcome);
+        evaluator.evaluate(GetParam().texts, GetParam().decimalMark, outcome);
+        EXPECT_EQ(outcome.computed, fresh.computed) << "after " << before.name;
+        EXPECT_EQ(outcome.notes, fresh.notes) << "after " << before.name;
+        EXPECT_EQ(outcome.heaviestSafeHundredths, fresh.heaviestSafeHundredths)
+            << "after " << before.name;
+        if (fresh.computed) { // else no cell shows them
+            EXPECT_EQ(outcome.force, fresh.force) << "after " << before.name;
+            EXPECT_EQ(outcome.newtons, fresh.newtons) << "after " << before.name;
+        }
+    }
+}
+
+} // namespace

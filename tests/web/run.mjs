@@ -1,0 +1,366 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// node tests/web/run.mjs SITE NATIVE_BIN [CASES]: the page in Debian's Chromium, headless, and
+// its core under Node's WASI against the native kovcalc on CASES generated cases (a million
+// unless told).
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { test } from 'node:test';
+import { compare, nativeCases, wasmCore } from './cases.mjs';
+import { desktop, launch, openPage, phone } from './browser.mjs';
+import { serveSite } from '../../web/serve.mjs';
+
+const [site, bin, caseCount = '1000000'] = process.argv.slice(2);
+if (!site || !bin) {
+  console.error('usage: node tests/web/run.mjs SITE NATIVE_BIN [CASES]');
+  process.exit(2);
+}
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const typicalRun = ['70', '1,75', '10', '30', '30', '90'];
+const darkRed = 'rgb(128, 0, 0)';
+const darkBlue = 'rgb(0, 0, 128)';
+const grey = 'rgb(109, 109, 109)';
+const amber = 'rgb(255, 244, 206)';
+
+const served = await serveSite(site);
+const browser = await launch();
+test.after(async () => {
+  await browser.close();
+  served.server.close();
+});
+
+// What the page shows: the focused control, the six boxes, the result and the verdict.
+function shownState(page) {
+  return page.evaluate(() => {
+    const style = (id) => getComputedStyle(document.getElementById(id));
+    const text = (id) => document.getElementById(id).textContent;
+    return {
+      focused: document.activeElement.id,
+      boxes: [...document.querySelectorAll('.field input')].map((box) => box.value),
+      notes: [...document.querySelectorAll('.field .note')].map((note) => note.textContent),
+      marked: [...document.querySelectorAll('.field input')].map((box) => box.classList.contains('marked')),
+      backgrounds: [...document.querySelectorAll('.field input')].map((box) => getComputedStyle(box).backgroundColor),
+      result: document.getElementById('resuno_txtbox').textContent,
+      resultColour: style('resuno_txtbox').color,
+      verdict: text('concl_txtbox'),
+      verdictColour: style('concl_txtbox').color,
+      newtons: text('newtons'),
+      heaviest: text('heaviest'),
+      report: text('report'),
+      hint: text('resuno_hint'),
+      zeroNote: document.getElementById('zero_note').hidden ? '' : text('zero_note'),
+    };
+  });
+}
+
+async function typeRun(page, values) {
+  for (const value of values) {
+    await page.keyboard.type(value);
+    await page.keyboard.press('Tab');
+  }
+}
+
+// Into a box as a user goes there, by a click: the whole text is selected as it takes the focus;
+// one already focused keeps its caret where the click put it, so its text is selected by keys.
+async function enter(page, field) {
+  const selector = `.field:nth-of-type(${field + 1}) input`;
+  const focused = await page.$eval(selector, (box) => box === document.activeElement);
+  await page.click(selector);
+  if (focused) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+  }
+}
+
+async function withPage(viewport, body) {
+  const { context, page } = await openPage(browser, served.url, viewport);
+  try {
+    await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
+test('the typical run gives the form\'s answer in dark red, and nothing leaves the page', async () => {
+  await withPage(desktop, async (page) => {
+    const elsewhere = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith(served.url)) elsewhere.push(request.url());
+    });
+    const before = served.stats.requests.length;
+    assert.equal((await shownState(page)).focused, 'peso_txtbox');
+    await typeRun(page, typicalRun);
+    const state = await shownState(page);
+    assert.equal(state.focused, 'resuno_txtbox');
+    assert.deepEqual(state.boxes, typicalRun);
+    assert.equal(state.result, '281.33');
+    assert.equal(state.verdict, 'El levantamiento es peligroso');
+    assert.equal(state.verdictColour, darkRed);
+    assert.equal(state.newtons, '2759 N');
+    assert.match(state.heaviest, /: 7\.90 kg$/);
+    assert.match(state.report, /^281\.33 kg de fuerza de compresión \(2759 N\)\. El levantamiento es peligroso\./);
+    assert.equal(state.zeroNote, '');
+    assert.deepEqual(state.marked, [false, false, false, false, false, false]);
+    assert.deepEqual(elsewhere, []);
+    // The whole run is worked on the device: not one request once the page is up, the
+    // service worker's own fetches aside.
+    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !path.startsWith('/img/')
+      && !['/index.html', '/kov.js', '/core.js', '/kov.css', '/kov.wasm', '/manifest.webmanifest',
+           '/sw.js'].includes(path)), []);
+  });
+});
+
+test('a safe lift in dark blue; all six at their lower bounds', async () => {
+  await withPage(desktop, async (page) => {
+    for (let field = 0; field < 6; field++) {
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Tab');
+    }
+    // Empty boxes are refused and get their initial texts back, the lower bounds.
+    const state = await shownState(page);
+    assert.deepEqual(state.boxes, ['40', '1.40', '1', '1', '1', '10']);
+    assert.match(state.result, /^23\.4\d?$/);
+    assert.equal(state.verdict, 'El levantamiento es seguro');
+    assert.equal(state.verdictColour, darkBlue);
+    assert.equal(state.notes[0], 'El cuadro quedó vacío; se usa 40');
+  });
+});
+
+test('a box left with a value it does not keep is marked and says why', async () => {
+  const cases = [
+    { name: 'held to the upper bound', field: 2, typed: '60', shown: '50',
+      note: 'Se escribió 60; el máximo es 50, se usa 50' },
+    { name: 'held to the lower bound', field: 3, typed: '0', shown: '1',
+      note: 'Se escribió 0; el mínimo es 1, se usa 1' },
+    { name: 'not a number', field: 1, typed: 'abc', shown: '1.40',
+      note: 'Se escribió «abc», que no es un número; se usa 1.40' },
+    { name: 'forearm rounded to whole degrees', field: 5, typed: '45.6', shown: '46',
+      note: 'Se escribió 45.6; se usan grados enteros: 46' },
+    { name: 'a decimal comma kept as typed', field: 1, typed: '1,75', shown: '1,75', note: '' },
+  ];
+  await withPage(desktop, async (page) => {
+    for (const c of cases) {
+      await enter(page, c.field);
+      await page.keyboard.type(c.typed); // over the whole text, selected as the box was entered
+      await page.keyboard.press('Tab');
+      const state = await shownState(page);
+      assert.equal(state.boxes[c.field], c.shown, c.name);
+      assert.equal(state.notes[c.field], c.note, c.name);
+      assert.equal(state.marked[c.field], c.note !== '', c.name);
+      if (c.note) {
+        assert.equal(state.backgrounds[c.field], amber, c.name);
+        const description = await page.$eval(`.field:nth-of-type(${c.field + 1}) input`, (box) =>
+          document.getElementById(box.getAttribute('aria-describedby')).textContent);
+        assert.ok(description.startsWith(c.note + '. '), `${c.name}: ${description}`);
+      }
+    }
+    // A text that is not a number brings back the box's last good text, as typed.
+    await enter(page, 1);
+    await page.keyboard.type('1.2.3');
+    await page.keyboard.press('Tab');
+    assert.equal((await shownState(page)).boxes[1], '1,75');
+    // Committed as typed, the mark goes.
+    await enter(page, 2);
+    await page.keyboard.type('20');
+    await page.keyboard.press('Tab');
+    const state = await shownState(page);
+    assert.equal(state.marked[2], false);
+    assert.equal(state.notes[2], '');
+  });
+});
+
+test('the result reached with boxes never visited counts them as 0, greys the verdict and names them', async () => {
+  await withPage(desktop, async (page) => {
+    await page.click('#resuno_txtbox'); // straight from the body weight box
+    const state = await shownState(page);
+    assert.equal(state.result, '19.');
+    assert.equal(state.verdict, 'El levantamiento es seguro');
+    assert.equal(state.verdictColour, grey);
+    assert.equal(state.marked.join(), 'false,true,true,true,true,true');
+    assert.equal(state.notes[1],
+                 'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
+    assert.match(state.zeroNote, /^Calculado con 0 en: estatura de la persona, .* y ángulo del antebrazo\. /);
+    assert.match(state.report, /Cuadros sin visitar, contados como 0: estatura de la persona/);
+    // Visited and calculated again, the marks go and the verdict takes its colour.
+    await enter(page, 0);
+    await typeRun(page, typicalRun);
+    const after = await shownState(page);
+    assert.equal(after.result, '281.33');
+    assert.equal(after.verdictColour, darkRed);
+    assert.equal(after.zeroNote, '');
+    assert.deepEqual(after.marked, [false, false, false, false, false, false]);
+  });
+});
+
+test('a change after a calculation greys the result until the result box is entered again', async () => {
+  await withPage(desktop, async (page) => {
+    await typeRun(page, typicalRun);
+    await enter(page, 3);
+    await page.keyboard.type('10');
+    await page.keyboard.press('Tab');
+    let state = await shownState(page);
+    assert.equal(state.result, '281.33');
+    assert.equal(state.resultColour, grey);
+    assert.equal(state.verdictColour, grey);
+    assert.match(state.hint, /Vuelva a este cuadro para recalcular/);
+    // The same value again changes nothing the result used: it stays as it is shown.
+    await enter(page, 0);
+    await page.keyboard.type('70');
+    await page.keyboard.press('Tab');
+    assert.equal((await shownState(page)).resultColour, grey);
+    await page.click('#resuno_txtbox');
+    state = await shownState(page);
+    assert.notEqual(state.result, '281.33');
+    assert.equal(state.resultColour, 'rgb(0, 0, 0)');
+    assert.equal(state.hint, '');
+    assert.equal(state.verdictColour, state.verdict.endsWith('seguro') ? darkBlue : darkRed);
+  });
+});
+
+test('the verdict is in the one live region, set once a calculation', async () => {
+  await withPage(desktop, async (page) => {
+    const regions = await page.$$eval('[aria-live], [role="status"], [role="alert"]', (all) =>
+      all.map((element) => `${element.id}:${element.getAttribute('aria-live')}:${element.getAttribute('aria-atomic')}`));
+    assert.deepEqual(regions, ['concl_txtbox:polite:true']);
+    await page.evaluate(() => {
+      window.verdictChanges = [];
+      // Every text put into the region, each one a separate announcement.
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) window.verdictChanges.push(node.textContent);
+          if (record.type === 'characterData') window.verdictChanges.push(record.target.textContent);
+        }
+      })
+        .observe(document.getElementById('concl_txtbox'), { childList: true, characterData: true, subtree: true });
+    });
+    await typeRun(page, typicalRun);
+    await enter(page, 2); // leaving the result box and coming back
+    await page.keyboard.type('2');
+    await page.keyboard.press('Tab');
+    await page.click('#resuno_txtbox');
+    const changes = await page.evaluate(() => window.verdictChanges);
+    assert.deepEqual(changes, ['El levantamiento es peligroso', 'El levantamiento es seguro']);
+    // What Chromium hands a screen reader: the focused result box by its name and figure, and
+    // the verdict's region, polite and read whole.
+    const tree = await page.accessibility.snapshot();
+    const nodes = [];
+    const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };
+    walk(tree);
+    const focused = nodes.find((node) => node.focused);
+    assert.deepEqual([focused.role, focused.name], ['textbox', 'Fuerza de compresión del disco']);
+    assert.match(focused.value, /^\d*\.\d{0,2}$/);
+    const { nodes: all } = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+    const status = all.filter((node) => node.role?.value === 'status');
+    assert.equal(status.length, 1);
+    const property = (name) => status[0].properties.find((p) => p.name === name)?.value.value;
+    assert.deepEqual([status[0].name.value, property('live'), property('atomic')], ['Conclusión', 'polite', true]);
+  });
+});
+
+test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothing cut off', async () => {
+  await withPage(phone, async (page) => {
+    const modes = await page.$$eval('.field input', (boxes) => boxes.map((box) => box.inputMode));
+    assert.deepEqual(modes, Array(6).fill('decimal'));
+    await page.tap('#peso_txtbox');
+    for (const value of typicalRun) {
+      await page.keyboard.type(value);
+      await page.keyboard.press('Enter'); // the keyboard's Next, and Done on the last box
+    }
+    const state = await shownState(page);
+    assert.equal(state.focused, 'resuno_txtbox');
+    assert.equal(state.result, '281.33');
+    assert.equal(state.verdictColour, darkRed);
+    const layout = await page.evaluate(() => ({
+      width: document.documentElement.scrollWidth,
+      picture: document.getElementById('Imagen').currentSrc,
+      overflowing: [...document.querySelectorAll('main *')]
+        .filter((element) => element.getBoundingClientRect().right > innerWidth + 0.5).map((element) => element.id || element.tagName),
+    }));
+    assert.ok(layout.width <= 360, `the page is ${layout.width} px wide`);
+    assert.deepEqual(layout.overflowing, []);
+    assert.match(layout.picture, /img\/kov6@2x\.png$/);
+    // A tap on a box shows its picture beside it, with the question as its text, and the box
+    // stays where the finger is.
+    const before = await page.$eval('#angtronco_txtbox', (box) => {
+      box.scrollIntoView({ block: 'center' });
+      return box.getBoundingClientRect().top;
+    });
+    await page.tap('#angtronco_txtbox');
+    const shown = await page.evaluate(() => ({
+      top: document.getElementById('angtronco_txtbox').getBoundingClientRect().top,
+      beside: [document.getElementById('Frame1').nextElementSibling, document.getElementById('Frame1').previousElementSibling]
+        .map((row) => row?.querySelector('input')?.id),
+      alt: document.getElementById('Imagen').alt,
+      selected: document.activeElement.selectionEnd - document.activeElement.selectionStart,
+    }));
+    assert.ok(shown.beside.includes('angtronco_txtbox'), shown.beside.join());
+    assert.equal(shown.top, before);
+    assert.match(shown.alt, /^¿Cuál es el ángulo del tronco\? Responda en grados, de 1 a 45\./);
+    assert.equal(shown.selected, 2); // "30" selected whole, ready to be typed over
+  });
+});
+
+test('axe-core finds no violations, before and after a calculation, on a phone and a desktop', async () => {
+  for (const viewport of [desktop, phone]) {
+    await withPage(viewport, async (page) => {
+      await page.addScriptTag({ content: axeSource });
+      const check = async (when) => {
+        const { violations } = await page.evaluate(() => axe.run(document));
+        assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
+      };
+      await check('as the page opens');
+      await typeRun(page, ['70', 'abc', '60', '30', '30', '90']);
+      await enter(page, 3);
+      await page.keyboard.type('20');
+      await page.keyboard.press('Tab'); // marks, and an out-of-date result
+      await check('with marks and an out-of-date result');
+    });
+  }
+});
+
+test('offline: the service worker keeps the page, which reloads and calculates with the server gone', async () => {
+  const own = await serveSite(site);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+    own.server.closeAllConnections();
+    await new Promise((done) => own.server.close(done));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await typeRun(page, typicalRun);
+    const state = await shownState(page);
+    assert.equal(state.result, '281.33');
+    assert.equal(state.verdictColour, darkRed);
+    // Every picture came from the cache too.
+    for (let field = 1; field <= 6; field++) {
+      const loaded = await page.evaluate(async (n) => {
+        const picture = new Image();
+        picture.src = `img/kov${n}@2x.png`;
+        try { await picture.decode(); return true; } catch { return false; }
+      }, field);
+      assert.ok(loaded, `kov${field}@2x.png offline`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test(`the core in WebAssembly gives kovcalc's answers on ${caseCount} generated cases`, async () => {
+  const { cases } = nativeCases(bin, Number(caseCount));
+  const found = compare(await wasmCore(site), cases);
+  const share = (100 * found.bitsDiffer / found.count).toFixed(3);
+  console.log(`# ${found.count} cases: ${found.bitsDiffer} forces differ in their bits from the native`
+              + ` build (${share} %, at most ${found.mostUlp} ulp); ${found.visible} differ in what a user`
+              + ` sees; ${(found.count / found.wasmSeconds).toFixed(0)} cases/s through the page's exports`);
+  for (const example of found.examples) console.log(`#   differs: ${example}`);
+  assert.equal(found.nativeDisagree, 0, 'force_table and kovcalc disagree');
+  assert.equal(found.visible, 0);
+  assert.ok(found.count === Number(caseCount) && found.count > 0);
+});

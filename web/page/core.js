@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// The calculator's core, kov.wasm, and the texts in and out of it. Used by the page and, with
+// Node's own WASI, by the checks that set it against the native build.
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// The few system calls the core's C library links in. The page gives it no files: what it
+// might write goes nowhere, and nothing is read.
+export function quietSystem(memory) {
+  const badDescriptor = 8;
+  return {
+    wasi_snapshot_preview1: {
+      fd_close: () => badDescriptor,
+      fd_seek: () => badDescriptor,
+      fd_write: (fd, iovs, count, written) => {
+        const view = new DataView(memory().buffer);
+        let bytes = 0;
+        for (let i = 0; i < count; i++) bytes += view.getUint32(iovs + 8 * i + 4, true);
+        view.setUint32(written, bytes, true);
+        return 0;
+      },
+    },
+  };
+}
+
+export class Core {
+  constructor(exports) {
+    this.x = exports;
+  }
+
+  text(pointer) {
+    const length = this.x.kov_text_length();
+    return decoder.decode(new Uint8Array(this.x.memory.buffer, pointer, length));
+  }
+
+  get fieldCount() { return this.x.kov_field_count(); }
+  fieldId(field) { return this.text(this.x.kov_field_id(field)); }
+  fieldName(field) { return this.text(this.x.kov_field_name(field)); }
+  fieldHint(field) { return this.text(this.x.kov_field_hint(field)); }
+  fieldQuestion(field) { return this.text(this.x.kov_field_question(field)); }
+  fieldPicture(field, scale) { return this.text(this.x.kov_field_picture(field, scale)); }
+  fieldInitial(field) { return this.text(this.x.kov_field_initial(field)); }
+  pageText(which) { return this.text(this.x.kov_page_text(which)); }
+  pageColour(which) { return colour(this.x.kov_page_colour(which)); }
+
+  reset() { this.x.kov_reset(); }
+
+  // The box is left with `typed` in it; true when the text was refused as not a number.
+  commit(field, typed) {
+    const bytes = encoder.encode(typed);
+    const at = this.x.kov_input_buffer(bytes.length);
+    new Uint8Array(this.x.memory.buffer, at, bytes.length).set(bytes);
+    return this.x.kov_commit(field) === 1;
+  }
+  shown(field) { return this.text(this.x.kov_shown(field)); }
+  note(field) { return this.text(this.x.kov_note(field)); }
+  description(field) { return this.text(this.x.kov_description(field)); }
+
+  calculate() { this.x.kov_calculate(); }
+  get resultState() { return ['none', 'current', 'stale'][this.x.kov_result_state()]; }
+  get verdictGrey() { return this.x.kov_verdict_grey() === 1; }
+  get force() { return this.x.kov_force(); }
+  get newtons() { return this.x.kov_newtons(); }
+  get heaviestHundredths() { return this.x.kov_heaviest_hundredths(); }
+  resultText() { return this.text(this.x.kov_result_text()); }
+  verdictText() { return this.text(this.x.kov_verdict_text()); }
+  verdictColour() { return colour(this.x.kov_verdict_colour()); }
+  newtonsText() { return this.text(this.x.kov_newtons_text()); }
+  heaviestText() { return this.text(this.x.kov_heaviest_text()); }
+  heaviestLine() { return this.text(this.x.kov_heaviest_line()); }
+  report() { return this.text(this.x.kov_report()); }
+  staleNote() { return this.text(this.x.kov_stale_note()); }
+  zeroNote() { return this.text(this.x.kov_zero_note()); }
+}
+
+function colour(rgb) {
+  return '#' + rgb.toString(16).padStart(6, '0');
+}
+
+// The module from its bytes, instantiated and initialised.
+export async function startCore(bytes) {
+  let memory = null;
+  const { instance } = await WebAssembly.instantiate(bytes, quietSystem(() => memory));
+  memory = instance.exports.memory;
+  instance.exports._initialize();
+  return new Core(instance.exports);
+}

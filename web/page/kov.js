@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// The page's wiring, the form's way: leaving a box hands its text to the core, which says what
+// the box shows and what its note is; taking the focus in the result box calculates. Every
+// rule, bound and text of the calculator comes from the core.
+import { startCore } from './core.js';
+
+const $ = (id) => document.getElementById(id);
+
+const core = await startCore(await (await fetch('kov.wasm')).arrayBuffer());
+const page = { title: 0, resultLabel: 1, conclusionLabel: 2, resultName: 3, conclusionName: 4,
+               recalculate: 5, resultHint: 6 };
+
+document.documentElement.style.setProperty('--mark', core.pageColour(0));
+document.documentElement.style.setProperty('--stale', core.pageColour(1));
+$('titulo_lbl').textContent = core.pageText(page.title);
+$('etiq1_lbl').textContent = core.pageText(page.resultLabel);
+$('etiq2_lbl').textContent = core.pageText(page.conclusionLabel);
+$('concl_txtbox').setAttribute('aria-label', core.pageText(page.conclusionName));
+
+const result = $('resuno_txtbox');
+const resultSection = result.closest('.result');
+const conclusion = $('concl_txtbox');
+const figure = $('Frame1');
+const picture = $('Imagen');
+
+// One row per field, in the boxes' order: its name, its unit and range, the box, its note.
+const boxes = [];
+for (let field = 0; field < core.fieldCount; field++) {
+  const id = core.fieldId(field);
+  const row = document.createElement('div');
+  row.className = 'field';
+  const label = document.createElement('label');
+  label.htmlFor = id;
+  label.textContent = core.fieldName(field);
+  const hint = document.createElement('p');
+  hint.className = 'hint';
+  hint.textContent = core.fieldHint(field);
+  const box = document.createElement('input');
+  Object.assign(box, { id, type: 'text', value: core.fieldInitial(field), autocomplete: 'off',
+                       spellcheck: false });
+  box.setAttribute('inputmode', 'decimal');
+  box.setAttribute('enterkeyhint', field + 1 < core.fieldCount ? 'next' : 'done');
+  box.setAttribute('autocapitalize', 'off');
+  box.setAttribute('autocorrect', 'off');
+  box.setAttribute('aria-describedby', `${id}_desc`);
+  const note = document.createElement('p');
+  note.className = 'note';
+  note.id = `${id}_note`;
+  note.setAttribute('aria-hidden', 'true'); // told through the box's description
+  const description = document.createElement('span');
+  description.id = `${id}_desc`;
+  description.hidden = true;
+  row.append(label, hint, box, note, description);
+  figure.before(row);
+  boxes.push({ field, row, box, note, description, shownNote: null });
+}
+for (const entry of boxes) showNote(entry);
+// Two columns put the picture beside the boxes wherever it stands among them; in one column it
+// goes next to the box it asks for.
+const oneColumn = matchMedia('(max-width: 45.99rem)');
+
+// A box's mark and note, touched only when they change: most commits leave them as they are.
+function showNote(entry) {
+  const note = core.note(entry.field);
+  if (note === entry.shownNote) return;
+  entry.shownNote = note;
+  entry.note.textContent = note;
+  entry.row.classList.toggle('marked', note !== '');
+  entry.box.classList.toggle('marked', note !== '');
+  entry.description.textContent = core.description(entry.field);
+}
+
+function showPicture(entry) {
+  const one = core.fieldPicture(entry.field, 1);
+  const two = core.fieldPicture(entry.field, 2);
+  if (picture.getAttribute('src') !== one) {
+    picture.srcset = `${one} 1x, ${two} 2x`;
+    picture.src = one;
+  }
+  picture.alt = core.fieldQuestion(entry.field);
+  if (!oneColumn.matches) return;
+  // On a phone the picture stands next to the box it asks for: above it when the box lies
+  // below the picture, below it otherwise, so that the box itself never moves under a finger.
+  if (figure.compareDocumentPosition(entry.row) & Node.DOCUMENT_POSITION_FOLLOWING) {
+    if (figure.nextElementSibling !== entry.row) entry.row.before(figure);
+  } else {
+    entry.row.after(figure);
+  }
+}
+
+let beeper = null;
+function beep() {
+  navigator.vibrate?.(60);
+  try {
+    beeper ??= new AudioContext();
+    const tone = beeper.createOscillator();
+    const gain = beeper.createGain();
+    gain.gain.value = 0.05;
+    tone.frequency.value = 880;
+    tone.connect(gain).connect(beeper.destination);
+    tone.start();
+    tone.stop(beeper.currentTime + 0.08);
+  } catch {
+    // no sound here; the box's note says it all
+  }
+}
+
+function showWhetherCurrent() {
+  const state = core.resultState;
+  resultSection.classList.toggle('stale', state === 'stale');
+  resultSection.classList.toggle('grey-verdict', state !== 'none' && core.verdictGrey);
+  $('resuno_hint').textContent = state === 'none' ? core.pageText(page.resultHint)
+                               : state === 'stale' ? core.staleNote() : '';
+}
+
+function leave(entry) {
+  if (core.commit(entry.field, entry.box.value)) beep();
+  entry.box.value = core.shown(entry.field);
+  showNote(entry);
+  showWhetherCurrent();
+}
+
+function calculate() {
+  core.calculate();
+  result.textContent = core.resultText();
+  $('newtons').textContent = core.newtonsText();
+  conclusion.style.color = core.verdictColour();
+  // The one live region: a screen reader hears the verdict once, as it changes.
+  conclusion.textContent = core.verdictText();
+  $('heaviest').textContent = core.heaviestLine();
+  $('report').textContent = core.report();
+  $('report_box').hidden = false;
+  const zero = core.zeroNote();
+  $('zero_note').textContent = zero;
+  $('zero_note').hidden = zero === '';
+  for (const entry of boxes) showNote(entry); // boxes counted as 0 are marked now
+  showWhetherCurrent();
+}
+
+// The control whose focus-in ran last and whose leaving has not been handled: a switch to
+// another window and back neither commits nor enters again.
+let holder = null;
+let selectAfterPointer = false;
+const entryOf = (element) => boxes.find((entry) => entry.box === element);
+
+document.addEventListener('focusin', (event) => {
+  const target = event.target;
+  if (target === holder) return;
+  const left = entryOf(holder);
+  if (left) leave(left); // its focus-out came while the window was away
+  holder = null;
+  const entry = entryOf(target);
+  if (entry) {
+    holder = target;
+    showPicture(entry);
+    target.select();
+  } else if (target === result) {
+    holder = target;
+    calculate();
+  }
+});
+
+document.addEventListener('focusout', (event) => {
+  if (event.target !== holder || !document.hasFocus()) return;
+  const entry = entryOf(holder);
+  holder = null;
+  if (entry) leave(entry);
+});
+
+// A click or tap that brings the focus would place the caret and drop the selection.
+document.addEventListener('pointerdown', (event) => {
+  selectAfterPointer = entryOf(event.target) !== undefined && event.target !== document.activeElement;
+});
+document.addEventListener('pointerup', (event) => {
+  if (selectAfterPointer && entryOf(event.target)) {
+    event.preventDefault();
+    event.target.select();
+  }
+  selectAfterPointer = false;
+});
+
+// Enter (the phone keyboard's Next) moves on, as Tab does; from the last box, to the result.
+document.addEventListener('keydown', (event) => {
+  const entry = entryOf(event.target);
+  if (event.key !== 'Enter' || !entry) return;
+  event.preventDefault();
+  const next = boxes[entry.field + 1];
+  (next ? next.box : result).focus();
+});
+
+result.setAttribute('aria-label', core.pageText(page.resultName));
+showWhetherCurrent();
+showPicture(boxes[0]);
+boxes[0].box.focus();
+document.body.dataset.ready = 'true';
+
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').then(async () => {
+    await navigator.serviceWorker.ready;
+    $('offline_state').textContent = 'Esta página ya funciona sin conexión.';
+  }).catch(() => {
+    $('offline_state').textContent = 'Este navegador no puede guardar la página para usarla sin conexión.';
+  });
+}

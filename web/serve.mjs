@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+//
+// A small static server for the built site, on 127.0.0.1 only:
+//
+//     node web/serve.mjs build-web/web/site [PORT]
+//
+// Text and the WebAssembly module go out gzip-compressed when the browser takes it, and every
+// file with an ETag, so that a browser asking again gets a bare 304, as from a static host. The
+// checks import serveSite() to count what a visit transfers.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { createHash } from 'node:crypto';
+import { gzipSync } from 'node:zlib';
+import { pathToFileURL } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+const compressible = new Set(['.html', '.js', '.css', '.webmanifest', '.wasm']);
+
+export function serveSite(root, port = 0) {
+  const base = resolve(root);
+  const stats = { requests: [], files: [], bytes: 0 }; // bodies sent, in bytes as sent
+  const gzipped = new Map();
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    const file = normalize(join(base, path));
+    if (file !== base && !file.startsWith(base + sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('no existe');
+      return;
+    }
+    const extension = extname(file);
+    const tag = '"' + createHash('sha256').update(body).digest('base64url').slice(0, 22) + '"';
+    const headers = { 'Content-Type': types[extension] ?? 'application/octet-stream',
+                      'Cache-Control': 'no-cache', ETag: tag };
+    stats.requests.push(path);
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    if (compressible.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
+      body = gzipped.get(file);
+      headers['Content-Encoding'] = 'gzip';
+      headers.Vary = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = body.length;
+    stats.bytes += body.length;
+    stats.files.push({ path, bytes: body.length });
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', () => {
+      done({ server, stats, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [root = 'build-web/web/site', port = '8028'] = process.argv.slice(2);
+  const { url } = await serveSite(root, Number(port));
+  console.log(`kov en el navegador: ${url}  (Ctrl+C para terminar)`);
+}

@@ -74,7 +74,9 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
     argv.push_back(nullptr);
     const intptr_t status = _wspawnv(_P_WAIT, program.c_str(), argv.data());
     if (status == -1) {
-        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n", program.u8string().c_str());
+        const std::u8string name = program.u8string();
+        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n",
+                     reinterpret_cast<const char *>(name.c_str()));
         return 2;
     }
     return static_cast<int>(status);

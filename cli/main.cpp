@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
 #include <clocale>
 #include <optional>
 #include <string>
@@ -63,6 +66,9 @@ std::string spanishParseError(const CLI::ParseError &error)
             || what.find("Expected") != std::string::npos)
             return option.empty() ? std::string("a una opción le falta su valor")
                                   : "a " + option + " le falta su valor";
+        if (const std::size_t given = what.find(" was given a disallowed flag override");
+            given != std::string::npos)
+            return "--" + what.substr(0, given) + " no lleva valor";
         if (what.find("zero") != std::string::npos || what.find("flag") != std::string::npos)
             return option + " no lleva valor";
         return option.empty() ? std::string("una opción se da más de una vez")
@@ -210,10 +216,13 @@ int main(int argc, char **argv)
     formatter->label("Excludes", "Excluye");
     formatter->label("Env", "Entorno");
     formatter->column_width(30);
-    app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")->group("Generales");
+    app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")
+        ->group("Generales")
+        ->disable_flag_override();
     app.set_version_flag("--version", std::string("kovcalc ") + KOV_VERSION,
                          "Muestra la versión y termina")
-        ->group("Generales");
+        ->group("Generales")
+        ->disable_flag_override();
 
     Options options;
     for (std::size_t i = 0; i < inputColumnCount; ++i)
@@ -248,7 +257,8 @@ int main(int argc, char **argv)
                              ->description(std::string(
                                  "Filas sin cabecera (trozos de una hoja); la salida tampoco "
                                  "la lleva"))
-                             ->group(sheetsGroup);
+                             ->group(sheetsGroup)
+                             ->disable_flag_override();
     options.columns = app.add_option("--columnas", options.columnsText,
                                      "Con --sin-cabecera, las columnas en orden, separadas por "
                                      "comas (si no, "
@@ -259,11 +269,13 @@ int main(int argc, char **argv)
         = app.add_flag("--resumen")
               ->description(std::string("Resume al final las filas leídas, calculadas, sin "
                                         "resultado y peligrosas (en un terminal, siempre)"))
-              ->group(sheetsGroup);
+              ->group(sheetsGroup)
+              ->disable_flag_override();
     options.quiet = app.add_flag("--silencio")
                         ->description(std::string("Sin mensajes de filas en la salida de errores "
                                                   "(siguen en avisos)"))
-                        ->group(sheetsGroup);
+                        ->group(sheetsGroup)
+                        ->disable_flag_override();
     std::string reportFile;
     CLI::Option *report
         = app.add_option("--informe", reportFile,
@@ -279,7 +291,15 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &success) {
-        return app.exit(success);
+        app.exit(success);
+        // The help or the version is the run's whole output: one that cannot be written fails.
+        std::cout.flush();
+        if (!std::cout || std::fflush(stdout) != 0) {
+            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+                            + kovcli::systemErrorText(errno));
+            return exitUsage;
+        }
+        return kovcli::exitAllComputed;
     } catch (const CLI::ParseError &error) {
         return usageError(spanishParseError(error));
     }

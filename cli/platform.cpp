@@ -3,19 +3,23 @@
 #include "cli/platform.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <cstdlib>
 #include <io.h>
-#include <sys/stat.h>
 #include <vector>
 #include <windows.h>
 #else
+#include <cstdlib>
 #include <unistd.h>
+#include <vector>
 #endif
-
 
 namespace kovcli {
 
@@ -175,7 +179,12 @@ int openForWriting(const std::string &name)
 
 #else
 
-void prepareStandardStreams(int &, char **&) {}
+void prepareStandardStreams(int &, char **&)
+{
+    // A reader that stops early (`kovcalc x.csv | head`) makes a write fail with EPIPE, which
+    // kovcalc reports, rather than end the program unseen.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void writeError(std::string_view text)
 {
@@ -195,6 +204,348 @@ int openForReading(const std::string &name)
 int openForWriting(const std::string &name)
 {
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+#endif
+
+std::string systemErrorText(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "no existe el archivo o la carpeta";
+    case EACCES:
+    case EPERM:
+        return "permiso denegado";
+    case ENOSPC:
+        return "no queda espacio en el disco";
+#ifdef EDQUOT
+    case EDQUOT:
+        return "se ha llegado a la cuota del disco";
+#endif
+    case EISDIR:
+        return "es una carpeta";
+    case ENOTDIR:
+        return "una parte de la ruta no es una carpeta";
+    case EPIPE:
+        return "la tubería se ha cerrado (el programa que leía ya terminó)";
+    case EROFS:
+        return "el disco es de solo lectura";
+    case ENAMETOOLONG:
+        return "el nombre es demasiado largo";
+    case EMFILE:
+    case ENFILE:
+        return "hay demasiados archivos abiertos";
+    case EIO:
+        return "error de entrada o salida en el disco";
+    case EFBIG:
+        return "el archivo es demasiado grande";
+    case EILSEQ:
+        return "el nombre no es UTF-8 válido";
+    default:
+        return "error del sistema " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// The temporary file, where the console's control handler can reach it.
+wchar_t pendingTemporary[32768];
+volatile LONG pendingSet = 0;
+volatile int pendingFd = -1;
+
+BOOL WINAPI removePending(DWORD)
+{
+    if (InterlockedExchange(&pendingSet, 0) != 0) {
+        if (pendingFd >= 0)
+            _close(pendingFd);
+        DeleteFileW(pendingTemporary);
+    }
+    return FALSE; // then the default: the program ends
+}
+
+bool isDeviceName(const std::wstring &path)
+{
+    if (path.rfind(L"\\\\.\\", 0) == 0)
+        return true;
+    std::wstring base = path.substr(path.find_last_of(L"\\/:") + 1);
+    base = base.substr(0, base.find(L'.'));
+    for (wchar_t &c : base)
+        c = static_cast<wchar_t>(towupper(c));
+    for (const wchar_t *device : {L"NUL", L"CON", L"PRN", L"AUX"})
+        if (base == device)
+            return true;
+    return base.size() == 4 && (base.rfind(L"COM", 0) == 0 || base.rfind(L"LPT", 0) == 0)
+           && base[3] >= L'1' && base[3] <= L'9';
+}
+
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace
+
+bool ReplacementFile::open(const std::string &target)
+{
+    discard();
+    const std::wstring path = wide(target);
+    if (path.empty()) {
+        errno = target.empty() ? ENOENT : EILSEQ;
+        return false;
+    }
+    if (isDeviceName(path)) {
+        direct_ = true;
+        fd_ = openForWriting(target);
+        return fd_ >= 0;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            errno = EISDIR;
+            return false;
+        }
+        if (attributes & FILE_ATTRIBUTE_READONLY) {
+            errno = EACCES;
+            return false;
+        }
+    }
+    const std::size_t slash = path.find_last_of(L"\\/:");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    SetConsoleCtrlHandler(removePending, TRUE);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = folder + L"." + base + L".kovcalc-"
+                                  + std::to_wstring(GetCurrentProcessId()) + L"-"
+                                  + std::to_wstring(attempt);
+        if (name.size() >= sizeof pendingTemporary / sizeof *pendingTemporary)
+            break;
+        fd_ = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
+        if (fd_ >= 0) {
+            std::wcscpy(pendingTemporary, name.c_str());
+            pendingFd = fd_;
+            InterlockedExchange(&pendingSet, 1);
+            target_ = target;
+            temporary_ = utf8(name.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool ReplacementFile::commit()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (direct_)
+        return _close(fd) == 0;
+    pendingFd = -1;
+    if (_commit(fd) != 0 || _close(fd) != 0) {
+        const int error = errno;
+        discard();
+        errno = error;
+        return false;
+    }
+    if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const int error = errnoOf(GetLastError());
+        discard();
+        errno = error;
+        return false;
+    }
+    InterlockedExchange(&pendingSet, 0);
+    temporary_.clear();
+    return true;
+}
+
+void ReplacementFile::discard()
+{
+    if (InterlockedExchange(&pendingSet, 0) != 0) {
+        pendingFd = -1;
+        if (fd_ >= 0)
+            _close(fd_);
+        fd_ = -1;
+        DeleteFileW(pendingTemporary);
+    }
+    if (fd_ >= 0)
+        _close(fd_);
+    fd_ = -1;
+    temporary_.clear();
+    direct_ = false;
+}
+
+#else
+
+namespace {
+
+// The temporary file's name, where a signal handler can reach it.
+char pendingTemporary[4096];
+volatile std::sig_atomic_t pendingSet = 0;
+
+extern "C" void removePending(int signal)
+{
+    if (pendingSet)
+        ::unlink(pendingTemporary);
+    pendingSet = 0;
+    // Then end as the signal would have ended the program.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void watchSignals()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = removePending;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+mode_t creationMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool ReplacementFile::open(const std::string &target)
+{
+    discard();
+    struct stat info
+    {
+    };
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        direct_ = true;
+        fd_ = openForWriting(target);
+        return fd_ >= 0;
+    }
+    // A read-only file is one not to be replaced, though its folder would let it be.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return false;
+    // A link's file is replaced, not the link.
+    std::string real = target;
+    if (exists)
+        if (char *resolved = ::realpath(target.c_str(), nullptr)) {
+            real = resolved;
+            std::free(resolved);
+        }
+    const std::size_t slash = real.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
+    std::string pattern = folder + "." + base + ".kovcalc-XXXXXX";
+    if (pattern.size() >= sizeof pendingTemporary) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    watchSignals();
+    // The name is known to the handlers before the file exists, so that no signal leaves it.
+    sigset_t signals, before;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    sigprocmask(SIG_BLOCK, &signals, &before);
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int error = errno;
+    if (fd_ >= 0) {
+        std::memcpy(pendingTemporary, pattern.c_str(), pattern.size() + 1);
+        pendingSet = 1;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (fd_ < 0) {
+        errno = error;
+        return false;
+    }
+    temporary_ = pattern;
+    target_ = real;
+    if (::fchmod(fd_, exists ? (info.st_mode & 07777) : creationMode()) != 0) {
+        const int chmodError = errno;
+        discard();
+        errno = chmodError;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::commit()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (direct_) {
+        direct_ = false;
+        return ::close(fd) == 0;
+    }
+    // On the disk before it takes the target's name, so that a crash leaves one or the other.
+    int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; // EINVAL: nothing to sync
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        discard();
+        errno = error;
+        return false;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error = errno;
+        discard();
+        errno = error;
+        return false;
+    }
+    pendingSet = 0;
+    temporary_.clear();
+    return true;
+}
+
+void ReplacementFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) {
+        pendingSet = 0;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    direct_ = false;
 }
 
 #endif

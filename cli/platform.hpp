@@ -43,4 +43,37 @@ int openForReading(const std::string &name);
 // open(2) creating or emptying a file named in UTF-8 for writing, the same way.
 int openForWriting(const std::string &name);
 
+// Why a call failed, said in Spanish whatever the locale, for the errors a user meets (no such
+// file, permission, a full disk, a folder, a closed pipe); others by their number and the C
+// library's words. Also what kovcalc.exe writes to a Windows console.
+std::string systemErrorText(int error);
+
+// An output file replaced only by a run that finishes: the run writes into a temporary file in
+// the target's folder, which commit() flushes to the disk and renames over the target, its
+// permissions those the target had. Until then the target is as it was; the temporary file
+// is removed by discard(), by the destructor, and on SIGINT, SIGTERM or SIGHUP (Ctrl+C,
+// Ctrl+Break or the console closed on Windows). A target that is not a file on disk (a
+// device, a pipe) is written straight into. One at a time.
+class ReplacementFile
+{
+public:
+    ReplacementFile() = default;
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+    ~ReplacementFile() { discard(); }
+
+    // False with errno set when the temporary file (or the target) cannot be opened.
+    bool open(const std::string &target);
+    int fd() const { return fd_; }
+    // False with errno set when the file cannot be closed or renamed; it is then removed.
+    bool commit();
+    void discard();
+
+private:
+    int fd_ = -1;
+    bool direct_ = false; // writing into the target itself
+    std::string target_;
+    std::string temporary_;
+};
+
 } // namespace kovcli

@@ -108,11 +108,13 @@ public:
         const double pace = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
         char line[160];
         if (size_ > 0)
-            std::snprintf(line, sizeof line, "%.60s: %3.0f %% leído, %.0f filas/s", name_.c_str(),
-                          100.0 * static_cast<double>(bytes) / static_cast<double>(size_), pace);
+            std::snprintf(line, sizeof line, "%.60s: %3.0f %% leído, %s filas/s", name_.c_str(),
+                          100.0 * static_cast<double>(bytes) / static_cast<double>(size_),
+                          kovsheets::groupedCount(static_cast<std::uint64_t>(pace)).c_str());
         else
-            std::snprintf(line, sizeof line, "%.60s: %llu filas, %.0f filas/s", name_.c_str(),
-                          static_cast<unsigned long long>(rows), pace);
+            std::snprintf(line, sizeof line, "%.60s: %s filas, %s filas/s", name_.c_str(),
+                          kovsheets::groupedCount(rows).c_str(),
+                          kovsheets::groupedCount(static_cast<std::uint64_t>(pace)).c_str());
         show(line);
     }
 
@@ -153,51 +155,69 @@ bool isTerminal(int fd)
 #endif
 }
 
-// The output opened: standard output, or the file of --salida, opened only once no input
-// turned out to be it.
-struct Output
+// The output: standard output, or a temporary file that takes the place of --salida's only
+// when the run finishes.
+class Output
 {
-    int fd = -1;
-    std::string name; // for messages
-    bool ownFile = false;
+public:
+    // False, said, when the file cannot be made.
+    bool open(const OutputTarget &target)
+    {
+        if (!target.file) {
+            fd_ = STDOUT_FILENO;
+            name_ = "la salida estándar";
+            return true;
+        }
+        name_ = *target.file;
+        if (!file_.open(*target.file)) {
+            message("kovcalc: " + name_ + ": no se puede escribir: " + systemErrorText(errno));
+            return false;
+        }
+        fd_ = file_.fd();
+        return true;
+    }
+    int fd() const { return fd_; }
+
+    // The written output sent on and, for a file, put in the target's place; the run's status,
+    // or 2 when that fails. A run that ends with 2 leaves the target as it was.
+    int finish(kovsheets::SheetOutput &sheets, const FileSink &sink, int status)
+    {
+        bool ok = sheets.flush();
+        int error = sink.error();
+        if (fd_ != STDOUT_FILENO) {
+            if (status == exitUsage) {
+                file_.discard();
+                return status;
+            }
+            if (ok && !file_.commit()) {
+                ok = false;
+                error = errno;
+            }
+        }
+        if (!ok) {
+            message("kovcalc: " + name_ + ": no se puede escribir: " + systemErrorText(error));
+            return exitUsage;
+        }
+        return status;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_; // for messages
+    ReplacementFile file_;
 };
-
-std::optional<Output> openOutput(const OutputTarget &target)
-{
-    if (!target.file)
-        return Output{STDOUT_FILENO, "la salida estándar", false};
-    const int fd = openForWriting(*target.file);
-    if (fd < 0) {
-        message("kovcalc: " + *target.file + ": no se puede escribir: " + std::strerror(errno));
-        return std::nullopt;
-    }
-    return Output{fd, *target.file, true};
-}
-
-bool closeOutput(Output &output, kovsheets::SheetOutput &sheets, const FileSink &sink)
-{
-    bool ok = sheets.flush();
-    int error = sink.error();
-    if (output.ownFile && ::close(output.fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        message("kovcalc: " + output.name + ": no se puede escribir: " + std::strerror(error));
-    return ok;
-}
 
 std::string summaryLine(const kovsheets::SheetSummary &total)
 {
     const std::uint64_t computed = total.rows - total.blankRows - total.rowsWithoutResult;
     std::string line
-        = "kovcalc: " + std::to_string(total.rows)
-          + (total.rows == 1 ? " fila leída: " : " filas leídas: ") + std::to_string(computed)
-          + " con resultado (" + std::to_string(total.dangerous)
+        = "kovcalc: " + kovsheets::groupedCount(total.rows)
+          + (total.rows == 1 ? " fila leída: " : " filas leídas: ") + kovsheets::groupedCount(computed)
+          + " con resultado (" + kovsheets::groupedCount(total.dangerous)
           + (total.dangerous == 1 ? " levantamiento peligroso), " : " levantamientos peligrosos), ")
-          + std::to_string(total.rowsWithoutResult) + " sin resultado";
+          + kovsheets::groupedCount(total.rowsWithoutResult) + " sin resultado";
     if (total.blankRows > 0)
-        line += ", " + std::to_string(total.blankRows)
+        line += ", " + kovsheets::groupedCount(total.blankRows)
                 + (total.blankRows == 1 ? " vacía" : " vacías");
     return line;
 }
@@ -240,7 +260,16 @@ std::string caseAsText(const kovsheets::RowTexts &texts)
 
 void message(const std::string &text)
 {
-    kovcli::writeError(text + "\n");
+    // A NUL read from a sheet is shown, not taken for the end of the line.
+    std::string line;
+    for (const char c : text) {
+        if (c == '\0')
+            line += "\\0";
+        else
+            line += c;
+    }
+    line += '\n';
+    kovcli::writeError(line);
 }
 
 int usageError(const std::string &text)
@@ -253,10 +282,10 @@ int usageError(const std::string &text)
 int runOneCase(const kovsheets::RowTexts &texts, CaseFormat format, std::optional<char> separator,
                std::optional<char> decimalMark, const OutputTarget &target)
 {
-    std::optional<Output> output = openOutput(target);
-    if (!output)
+    Output output;
+    if (!output.open(target))
         return exitUsage;
-    FileSink sink(output->fd);
+    FileSink sink(output.fd());
     kovsheets::SheetOutput out(sink, format == CaseFormat::Json ? kovsheets::OutputFormat::Json
                                                                 : kovsheets::OutputFormat::Csv);
     if (format == CaseFormat::Text) {
@@ -267,10 +296,10 @@ int runOneCase(const kovsheets::RowTexts &texts, CaseFormat format, std::optiona
         kovsheets::SheetSettings settings;
         settings.separator = sheetSeparator;
         settings.decimalMark = decimalMark.value_or('.');
-        settings.report = [](const std::string &text) { message(text); };
+        settings.report = [](const std::string &text) { message("kovcalc: " + text); };
         kovsheets::runSheet(source, "(un caso)", out, settings);
     }
-    return closeOutput(*output, out, sink) ? exitAllComputed : exitUsage;
+    return output.finish(out, sink, exitAllComputed);
 }
 
 int runSheets(std::vector<std::string> files, const OutputTarget &target,
@@ -299,18 +328,18 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
             }
         }
 
-    std::optional<Output> output = openOutput(target);
-    if (!output)
+    Output output;
+    if (!output.open(target))
         return exitUsage;
     const bool errorsOnTerminal = isTerminal(STDERR_FILENO);
-    Progress progress(errorsOnTerminal && !isTerminal(output->fd));
-    FileSink sink(output->fd);
+    Progress progress(errorsOnTerminal && !isTerminal(output.fd()));
+    FileSink sink(output.fd());
     kovsheets::SheetOutput out(sink, format);
     settings.progress
         = [&progress](std::uint64_t bytes, std::uint64_t rows) { progress.update(bytes, rows); };
     settings.report = [&progress](const std::string &text) {
         progress.clear();
-        message(text);
+        message("kovcalc: " + text);
     };
 
     int status = exitAllComputed;
@@ -326,8 +355,9 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         const std::string name = standardInput ? standardInputName : file;
         const int fd = standardInput ? STDIN_FILENO : openForReading(file);
         if (fd < 0) {
-            refuse(errno == EISDIR ? name + ": es una carpeta, no una hoja"
-                                   : name + ": no se puede abrir: " + std::strerror(errno));
+            refuse(errno == EISDIR ? "kovcalc: " + name + ": es una carpeta, no una hoja"
+                                   : "kovcalc: " + name + ": no se puede abrir: "
+                                         + systemErrorText(errno));
             continue;
         }
         struct stat info
@@ -335,7 +365,7 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         };
         const bool known = ::fstat(fd, &info) == 0;
         if (known && S_ISDIR(info.st_mode)) {
-            refuse(name + ": es una carpeta, no una hoja");
+            refuse("kovcalc: " + name + ": es una carpeta, no una hoja");
             ::close(fd);
             continue;
         }
@@ -358,8 +388,9 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
             break;
     }
     progress.clear();
-    if (!closeOutput(*output, out, sink))
-        return exitUsage;
+    const int finished = output.finish(out, sink, status);
+    if (finished != status)
+        return finished; // the output could not be written: no summary of what is lost
     if (summary || (errorsOnTerminal && !quiet))
         message(summaryLine(total));
     return status;

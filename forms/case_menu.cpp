@@ -255,9 +255,19 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
     return std::nullopt;
 }
 
-std::optional<QString> CaseMenu::saveToSheet(const QString &path)
+std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
 {
     const kovcore::ReportCase current = currentCase();
+    // A box never visited counts as 0 in the form's result, but its row would be read with the
+    // box's text: the sheet would not say what the form computed. So it is visited first.
+    QStringList unvisited;
+    for (const kovcore::Field field : kovcore::allFields)
+        if (!current.entries[kovcore::indexOf(field)].committed)
+            unvisited << qText(kovcore::ruleFor(field).accessibleName);
+    if (!unvisited.isEmpty())
+        return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
+                                 "pase por ellos antes de guardar")
+            .arg(unvisited.join(QStringLiteral(", ")));
     const kovsheets::CaseCells cells = caseCells(current.details, typedTexts(current.entries));
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
@@ -271,7 +281,11 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path)
             = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString(), why);
         if (!sheet)
             return qText(why);
-        const std::string row = kovsheets::rowToAppend(*sheet, cells);
+        std::vector<std::string> unplaced;
+        const std::string row = kovsheets::rowToAppend(*sheet, cells, &unplaced);
+        if (leftOut)
+            for (const std::string &column : unplaced)
+                leftOut->append(qText(column));
         bytes = *old + QByteArray::fromStdString(row);
     } else {
         bytes = QByteArray::fromStdString(kovsheets::newCaseSheet(cells));
@@ -379,11 +393,18 @@ void CaseMenu::askSaveToSheet()
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
         return;
-    if (const std::optional<QString> failed = saveToSheet(path))
+    QStringList leftOut;
+    if (const std::optional<QString> failed = saveToSheet(path, &leftOut))
         QMessageBox::warning(form, QStringLiteral("Guardar en hoja"),
                              QString::fromUtf8("No se pudo guardar en «%1»: %2. La hoja queda "
                                                "como estaba.")
                                  .arg(path, *failed));
+    else if (!leftOut.isEmpty())
+        QMessageBox::information(
+            form, QStringLiteral("Guardar en hoja"),
+            QString::fromUtf8("Se guardó el caso en «%1», pero la hoja no tiene columnas para: "
+                              "%2. Esos datos no se guardaron.")
+                .arg(path, leftOut.join(QStringLiteral(", "))));
 }
 
 bool CaseMenu::askDetails()

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -42,7 +43,8 @@ public:
 
     // What the menu entries do once a place is chosen; each returns the reason it failed.
     std::optional<QString> exportPdf(const QString &path) const;
-    std::optional<QString> saveToSheet(const QString &path);
+    // `left out` gets the columns of the case an existing sheet has no place for.
+    std::optional<QString> saveToSheet(const QString &path, QStringList *leftOut = nullptr);
     // The sheet's rows, for the list Abrir caso shows.
     struct SheetRow
     {

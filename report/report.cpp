@@ -317,10 +317,10 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
         double top = y;
         for (const kovcore::LabelledText &item : list) {
             painter.setPen(ink);
-            const double labelWidth = 38;
+            const double labelWidth = 38; // a value takes up to three lines
             s.write(x, top, labelWidth, text(item.label) + QStringLiteral(":"), s.font(9, true));
             const double h = s.write(x + labelWidth, top, w - labelWidth, text(item.text),
-                                     s.font(9), Qt::AlignLeft, 8.5);
+                                     s.font(9), Qt::AlignLeft, 14);
             top += std::max(4.6, h + 0.6);
         }
         return top;
@@ -434,9 +434,20 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     y += 5;
     s.line(margin, y, paperWidth - margin, y, ink, 0.35);
     y += 3;
-    if (!page.rows.empty()) {
+    // One line a task and a problem, so that a page holds summaryRowsPerPage of them: a long
+    // name is cut short here and stands whole on its task's page.
+    constexpr double points = 8.5;
+    painter.setFont(s.font(points));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const auto oneLine = [&](const std::string &line, double widthMm) {
+        return metrics.elidedText(text(line), Qt::ElideRight, s.device(widthMm)).toStdString();
+    };
+    std::vector<std::vector<std::string>> rows = page.rows;
+    for (std::vector<std::string> &row : rows)
+        row[0] = oneLine(row[0], 60 - 2);
+    if (!rows.empty()) {
         const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, page.rows,
+        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows,
                    8.5, [&](std::size_t r, std::size_t column) {
                        return column == 3 ? (page.rowSafe[r] ? safe : unsafe) : ink;
                    });
@@ -448,7 +459,8 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         y += 5.5;
         for (const std::string &problem : page.problems) {
             painter.setPen(ink);
-            y += s.write(margin, y, contentWidth, text(problem), s.font(8.5), Qt::AlignLeft, 9) + 1;
+            y += s.write(margin, y, contentWidth, text(oneLine(problem, contentWidth)),
+                         s.font(points)) + 1;
             if (y > footerTop - 8)
                 break;
         }

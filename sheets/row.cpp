@@ -65,6 +65,20 @@ std::string quoted(std::string_view text)
     return out;
 }
 
+std::string groupedCount(std::uint64_t count)
+{
+    std::string digits = std::to_string(count);
+    if (digits.size() <= 4)
+        return digits;
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
 {
     RowEvaluator().evaluate(texts, decimalMark, outcome);

@@ -90,4 +90,7 @@ private:
 // breaks and tabs shown as spaces.
 std::string quoted(std::string_view text);
 
+// A count as Spanish writes it: "1.000.000"; four digits stay together ("1000").
+std::string groupedCount(std::uint64_t count);
+
 } // namespace kovsheets

@@ -72,6 +72,9 @@ public:
                                 + ": el archivo está vacío; falta la cabecera con las columnas "
                                 + inputColumnList());
             }
+            if (header.tooLong)
+                return unusable(std::string(name_) + ":" + std::to_string(header.row)
+                                + ": la cabecera pasa de 1 MiB; no parece la de una hoja de tareas");
             sheet_.crlf = header.crlf;
             for (const std::string_view cell : header.cells)
                 headerTexts.push_back(asUtf8(cell));
@@ -100,7 +103,7 @@ public:
                 settings_.progress(reader_.bytesConsumed(), summary_.rows);
         }
         if (messagesHeld_ > 0)
-            report(std::string(name_) + ": " + std::to_string(messagesHeld_)
+            report(std::string(name_) + ": " + groupedCount(messagesHeld_)
                    + (messagesHeld_ == 1 ? " fila más sin resultado" : " filas más sin resultado")
                    + "; los motivos están en la columna avisos");
         if (reader_.readError()) {
@@ -194,8 +197,8 @@ private:
                       (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
         if (cells.size() > map_.width
             && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
-            addReason(reasons, "la fila tiene " + std::to_string(cells.size())
-                                   + " celdas y la cabecera " + std::to_string(map_.width)
+            addReason(reasons, "la fila tiene " + groupedCount(cells.size())
+                                   + " celdas y la cabecera " + groupedCount(map_.width)
                                    + "; las de más no se copian");
         if (record.openQuote)
             addReason(reasons, "unas comillas no se cierran antes del final del archivo");

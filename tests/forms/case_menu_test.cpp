@@ -292,7 +292,12 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     }
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
-    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    QStringList leftOut;
+    QVERIFY(!form->caseMenu()->saveToSheet(path, &leftOut));
+    // The sheet has no columns for the details but the task: the user is told which.
+    QVERIFY2(leftOut.contains(u"empresa"_s) && leftOut.contains(u"evaluador"_s),
+             qPrintable(leftOut.join(u',')));
+    QVERIFY(!leftOut.contains(u"tarea"_s));
     const QByteArray bytes = fileBytes(path);
     QVERIFY2(bytes.startsWith(sheet), bytes.constData()); // nothing of the sheet changed
     const QByteArray added = bytes.mid(sheet.size());
@@ -363,6 +368,16 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
     QCOMPARE(fileBytes(path), sheet);
     QCOMPARE(QDir(dir.path()).entryList({u"llena*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"llena.csv"_s});
+
+    // With a box never visited the row would not say what the form computed: refused, and
+    // the boxes named.
+    AssessmentForm *fresh = new AssessmentForm;
+    fresh->caseMenu()->setDetails(details());
+    const std::optional<QString> unvisited = fresh->caseMenu()->saveToSheet(path);
+    QVERIFY(unvisited);
+    QVERIFY2(unvisited->contains(u"Estatura de la persona"_s), qPrintable(*unvisited));
+    QCOMPARE(fileBytes(path), sheet);
+    delete fresh;
 
     // Into a folder that is a file's name, which no user can write into.
     const std::optional<QString> refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);

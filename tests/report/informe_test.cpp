@@ -61,8 +61,37 @@ class InformeTest : public QObject
 
 private slots:
     void a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions();
+    void a_long_list_goes_on_over_pages_and_loses_no_line();
     void an_output_that_cannot_be_written_leaves_nothing();
 };
+
+// More tasks and problems than one page holds, and a name longer than its column: the list
+// goes on over the next page, every problem is listed, and the name stands whole on its page.
+void InformeTest::a_long_list_goes_on_over_pages_and_loses_no_line()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("largo.csv"));
+    const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
+    const QByteArray longName = "Descarga de cajas de conservas del palé de la cámara frigorífica "
+                                "número tres, turno de noche, con carretilla";
+    QByteArray bytes = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n" + longName
+                       + ";70;1,75;10;30;30;90\r\n";
+    for (int i = 0; i < 45; ++i)
+        bytes += "Mala " + QByteArray::number(i) + ";diez;1,75;10;30;30;90\r\n";
+    QVERIFY(write(csv, bytes));
+    const Run r = run(QStringLiteral(KOVCALC), {QStringLiteral("--informe"), pdf, csv});
+    QCOMPARE(r.status, 1);
+    const QStringList text = pages(pdf);
+    QCOMPARE(text.size(), 3); // 46 lines: two list pages, then the task's
+    const QString list = text[0] + u' ' + text[1];
+    for (int row = 3; row < 3 + 45; ++row)
+        QVERIFY2(list.contains(QStringLiteral("largo.csv:%1: peso").arg(row)), qPrintable(list));
+    QVERIFY(text[0].contains(QStringLiteral("página 1 de 3")));
+    QVERIFY(text[1].contains(QStringLiteral("página 2 de 3")));
+    QVERIFY(!list.contains(QString::fromUtf8(longName)));
+    QVERIFY(list.contains(QStringLiteral("Descarga de cajas")));
+    QVERIFY2(text[2].contains(QStringLiteral("Tarea: ") + QString::fromUtf8(longName)), qPrintable(text[2]));
+}
 
 void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions()
 {

@@ -5,7 +5,11 @@
 #include "forms/start_screen.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -42,6 +46,27 @@ void preferForMsSansSerif()
 }
 #endif
 
+// Qt's own words (a box's context menu, the standard dialogs) in Spanish, as all the rest: from
+// Qt's Spanish translations, in the folder Qt keeps them in (Debian's qt6-translations-l10n),
+// or, on Windows, in the translations folder the installer puts beside the program. Without
+// them, Qt speaks English, and nothing else changes.
+void installQtTranslations()
+{
+    QStringList folders;
+#ifdef Q_OS_WIN
+    folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+#endif
+    folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(qApp);
+    for (const QString &folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_es"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
+}
+
 } // namespace
 
 void prepareApplication()
@@ -53,6 +78,7 @@ void prepareApplication()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     QApplication::setApplicationName(QStringLiteral("kov"));
+    installQtTranslations();
     // The menu entry's id, so a dock groups the running window with its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));
 #ifndef Q_OS_WIN

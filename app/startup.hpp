@@ -10,7 +10,7 @@ class StartScreen;
 namespace kovapp {
 
 // Everything main() sets up once the QApplication exists: the application's name and
-// desktop identity, and the font substitutions the windows rely on.
+// desktop identity, Qt's own texts in Spanish, and the font substitutions the windows rely on.
 void prepareApplication();
 
 // Shows the start screen maximized, as the program opens; it deletes itself on closing.

@@ -17,14 +17,19 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include <array>
@@ -73,10 +78,9 @@ Box *makeBox(QWidget *parent, const char *name, const QString &text, const QRect
     return box;
 }
 
-// The light amber behind a box whose value is not what was typed, and the grey of a result and
-// verdict that no longer match the boxes (5.2:1 on white).
-const QColor warningBackground(0xFF, 0xF4, 0xCE);
-const QColor outOfDateText(0x6D, 0x6D, 0x6D);
+// The grey of a result and verdict that are not to be taken as they stand: out of date, or worked
+// out with boxes counted as 0. Dark enough to read on the window's grey as well as on white.
+const QColor outOfDateText(0x5F, 0x5F, 0x5F);
 
 // A label is announced by its own visible text.
 void nameByText(QLabel *label)
@@ -175,8 +179,19 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 
     const QFont labelFont = requestedFont(QStringLiteral("System"), 9.75, true);
 
+    // The controls stand on a page of the layout's size; where the window is smaller than that
+    // at the screen's scale, the page scrolls, and Tab scrolls the focused control into view.
+    page = new QWidget;
+    page->setObjectName(QStringLiteral("pagina"));
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("desplazamiento"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // not a stop in the focus cycle
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page); // before the controls, so the focus set below stays
+
     titulo_lbl
-        = makeLabel(this, "titulo_lbl", QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
+        = makeLabel(page, "titulo_lbl", QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
                     fromTwips(2160, 120, 6975, 375));
     titulo_lbl->setFont(requestedFont(QStringLiteral("Arial"), 14.25, true));
     nameByText(titulo_lbl);
@@ -186,7 +201,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     auto *dropLineBreaks = new kovforms::LineBreaksDropped(this);
     int top = 960; // one column, a box every 600 twips
     for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
-        QLineEdit *box = makeBox(this, std::string(rule.boxName).c_str(),
+        QLineEdit *box = makeBox<kovforms::MarkedTextBox>(page, std::string(rule.boxName).c_str(),
                                  toQString(rule.initialText), fromTwips(3360, top, 1455, 390));
         top += 600;
         box->setValidator(dropLineBreaks);
@@ -200,7 +215,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         inputBoxes[kovcore::indexOf(rule.field)] = box;
     }
 
-    Frame1 = new QGroupBox(this); // a frame without a caption
+    Frame1 = new QGroupBox(page); // a frame without a caption
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(fromTwips(6240, 600, 4215, 4575));
     Frame1->setAccessibleName(QStringLiteral("Marco de la imagen"));
@@ -217,7 +232,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
     Imagen->setAccessibleDescription(questionOf(kovcore::allFields.front())); // what it asks
 
-    etiq1_lbl = makeLabel(this, "etiq1_lbl",
+    etiq1_lbl = makeLabel(page, "etiq1_lbl",
                           QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
                           fromTwips(600, 5160, 4455, 495));
     etiq1_lbl->setFont(labelFont);
@@ -226,7 +241,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     etiq1_lbl->setAccessibleDescription(QString::fromUtf8(
         "Rótulo del resultado: la fuerza de compresión del disco, en kilogramos"));
 
-    resuno_txtbox = makeBox(this, "resuno_txtbox", QString(), fromTwips(1920, 5880, 1815, 390));
+    resuno_txtbox = makeBox(page, "resuno_txtbox", QString(), fromTwips(1920, 5880, 1815, 390));
     resuno_txtbox->setReadOnly(true);
     resuno_txtbox->setFocusPolicy(Qt::StrongFocus); // it calculates when it gains the focus
     resuno_txtbox->setAccessibleName(QString::fromUtf8("Fuerza de compresión del disco"));
@@ -238,7 +253,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
             [this](const QPoint &position) { showContextMenu(resuno_txtbox, position); });
     resuno_txtbox->installEventFilter(this);
 
-    etiq2_lbl = makeLabel(this, "etiq2_lbl", QString::fromUtf8("Conclusión:"),
+    etiq2_lbl = makeLabel(page, "etiq2_lbl", QString::fromUtf8("Conclusión:"),
                           fromTwips(5160, 5400, 2895, 375));
     etiq2_lbl->setFont(labelFont);
     nameByText(etiq2_lbl);
@@ -246,7 +261,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         QString::fromUtf8("Rótulo del cuadro que dice si el levantamiento es seguro o peligroso"));
 
     // Disabled, yet read to screen readers as read-only text.
-    concl_txtbox = makeBox<kovforms::ReadOnlyTextBox>(this, "concl_txtbox", QString(),
+    concl_txtbox = makeBox<kovforms::ReadOnlyTextBox>(page, "concl_txtbox", QString(),
                                                       fromTwips(6840, 5400, 3495, 390));
     concl_txtbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     concl_txtbox->setEnabled(false);
@@ -254,7 +269,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     concl_txtbox->setAccessibleDescription(QString::fromStdString(kovcore::verdictRuleText()));
 
     terminar_cmdbtn = kovforms::makeButton(
-        this, {"terminar_cmdbtn", QStringLiteral("Terminar"), fromTwips(7680, 6120, 1692, 492),
+        page, {"terminar_cmdbtn", QStringLiteral("Terminar"), fromTwips(7680, 6120, 1692, 492),
                requestedFont(QStringLiteral("Arial"), 12, false), QStringLiteral("Terminar"),
                QString::fromUtf8("Cierra el formulario y termina el programa")});
     connect(terminar_cmdbtn, &QPushButton::clicked, this, &QWidget::close);
@@ -274,10 +289,30 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     }
     inputBoxes.front()->setFocus();
 
-    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
+    // The notes: beside a box, in the empty column left of the boxes, clear of the picture;
+    // under the result, where its room is kept in the layout. A note is heard as what it says,
+    // with no description after it.
+    const QFont noteFont = requestedFont(QStringLiteral("Arial"), 9.75, false);
+    boxNote = new kovforms::Notice("aviso_lbl", page);
+    boxNote->setFont(noteFont);
+    boxNote->setGeometry(boxNoteRoom(inputBoxes.front()));
+    resultNote = new kovforms::Notice("avisoResultado_lbl", page);
+    resultNote->setFont(noteFont);
+    // Room for three lines, the longest note's.
+    QRect resultRoom = resultNoteRoom();
+    resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
+    resultNote->setGeometry(resultRoom);
 
-    // A restored window shows every control whole; the normal geometry grows to it.
-    setMinimumSize(kovforms::sizeCoveringControls(this));
+    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
+    // The page fills the client area below the bar.
+    static_cast<QBoxLayout *>(layout())->addWidget(scroller);
+
+    // A restored window shows every control whole where the screen has room for them all; the
+    // normal geometry grows to it. On a smaller screen the page scrolls instead.
+    const QSize covering = kovforms::sizeCoveringControls(page);
+    page->setMinimumSize(covering);
+    setMinimumSize(kovforms::windowMinimumFor(covering + QSize(0, kovforms::clientTop(this)),
+                                              screen()->availableSize()));
 }
 
 bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
@@ -287,42 +322,83 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
             pictureAboutToBePainted();
         return false;
     }
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return QWidget::eventFilter(watched, event);
-
     // Only the six boxes and the result box are watched.
     auto *control = static_cast<QWidget *>(watched);
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     const std::optional<kovcore::Field> field = inputFieldOf(control);
 
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            boxNote->clear(); // and the key goes on, doing what it always does
+        if (control == selectedOnEntry)
+            selectedOnEntry = nullptr;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (control == selectedOnEntry) {
+            selectedOnEntry = nullptr;
+            // The click would place the caret and drop the selection its focus-in made; taken
+            // here, the whole text stays selected, as it does whichever way the box is reached.
+            const auto *click = static_cast<QMouseEvent *>(event);
+            if (event->type() == QEvent::MouseButtonPress && click->button() == Qt::LeftButton
+                && click->modifiers() == Qt::NoModifier)
+                return true;
+        }
+        return false;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (event->type() == QEvent::FocusOut) {
         // Another window or a context menu takes the focus only for a while: the user has
         // not left the box, so nothing is committed.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
-        if (control == focusHolder) {
-            focusHolder = nullptr;
-            if (field)
-                leaveInputBox(*field);
-        }
-        return false;
+        if (control != focusHolder)
+            return false;
+        focusHolder = nullptr;
+        selectedOnEntry = nullptr;
+        boxNote->clear(); // the note of the box left before this one
+        if (!field)
+            return false;
+        // The box's new text and the selection its own focus-out drops would be told while a
+        // screen reader still counts the box focused, and read as "text unselected": what the
+        // commit did is told by the note.
+        const kovforms::QuietTextChanges quiet(control);
+        leaveInputBox(*field);
+        static_cast<QObject *>(control)->event(event);
+        return true;
     }
 
     if (control == focusHolder)
         return false; // back from another window or a menu
-    if (const std::optional<kovcore::Field> left = inputFieldOf(focusHolder))
+    if (const std::optional<kovcore::Field> left = inputFieldOf(focusHolder)) {
+        boxNote->clear();
         leaveInputBox(*left); // its focus-out came while the window was inactive
-    focusHolder = control;
-
-    if (field) {
-        enterInputBox(*field, reason);
-        return false;
     }
-    // Qt already counts the result box focused while it is filled here, and would tell a
-    // screen reader of its new text and caret before the focus itself; the reader would take
-    // that for a silent move and say nothing of the result. Held back, the focus that follows
-    // announces the box with its figure and its report.
-    const kovforms::QuietTextChanges quiet(resuno_txtbox);
+    focusHolder = control;
+    // Where the page scrolls, the whole box comes into view, not only its caret as the scroll
+    // area would have it for a text box.
+    const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+    const int margin = kovforms::fromTwips(120);
+    scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
+                            onPage.width() / 2 + margin, onPage.height() / 2 + margin);
+
+    // Qt already counts the control focused while its focus-in runs, and would tell a screen
+    // reader of the box's new text, caret and selection before the focus itself: the reader
+    // says the value once for the selection and again with the focus, or, for the result box,
+    // takes the change for a silent move and says nothing of the result. Held back, the focus
+    // that follows announces the box with its value and what it tells.
+    const kovforms::QuietTextChanges quiet(control);
+    if (field) {
+        static_cast<QObject *>(control)->event(event);
+        enterInputBox(*field);
+        return true;
+    }
     showResult();
     // A line edit reached by Tab selects its whole text as it takes the focus; the result
     // is shown unselected, so let it take the focus first and deselect afterwards.
@@ -385,7 +461,7 @@ std::optional<kovcore::Field> AssessmentForm::inputFieldOf(const QObject *object
     return std::nullopt;
 }
 
-void AssessmentForm::enterInputBox(kovcore::Field field, Qt::FocusReason reason)
+void AssessmentForm::enterInputBox(kovcore::Field field)
 {
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
     showPicture(prompts.stretched(pictureFileOf(field), Imagen->contentsRect().size(),
@@ -393,14 +469,7 @@ void AssessmentForm::enterInputBox(kovcore::Field field, Qt::FocusReason reason)
     Imagen->setAccessibleDescription(questionOf(field));
     QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
     selectWholeText(box);
-    if (reason == Qt::MouseFocusReason) {
-        // The click that brought the focus goes on to place the caret, which drops the
-        // selection; select again once the click is through.
-        QTimer::singleShot(0, box, [box] {
-            if (box->hasFocus())
-                selectWholeText(box);
-        });
-    }
+    selectedOnEntry = box;
 }
 
 void AssessmentForm::leaveInputBox(kovcore::Field field)
@@ -414,7 +483,8 @@ void AssessmentForm::leaveInputBox(kovcore::Field field)
 
     const QString note = showBoxState(field);
     if (!note.isEmpty())
-        kovforms::announce(box, note); // heard as the box is left, not only on returning to it
+        // Heard as the box is left, not only on returning to it.
+        boxNote->tell(note, boxNoteRoom(box), Qt::AlignVCenter, kovforms::Notice::Telling::Spoken);
     showWhetherResultIsCurrent();
 }
 
@@ -435,17 +505,33 @@ QString AssessmentForm::showBoxState(kovcore::Field field)
     if (note == mark.shownNote)
         return note;
     mark.shownNote = note;
+    using Mark = kovforms::MarkedTextBox::Mark;
+    static_cast<kovforms::MarkedTextBox *>(box)->setMark(note.isEmpty() ? Mark::None
+                                                         : entry.committed ? Mark::NotAsTyped
+                                                                           : Mark::CountedAsZero);
     if (note.isEmpty()) {
-        box->setPalette(QPalette()); // back to the window's own colours
         setNote(box, descriptionOf(field), descriptionOf(field));
         return note;
     }
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, warningBackground);
-    palette.setColor(QPalette::Text, Qt::black);
-    box->setPalette(palette);
-    setNote(box, note, note + QStringLiteral(". ") + descriptionOf(field));
+    setNote(box, note,
+            note + (note.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". "))
+                + descriptionOf(field));
     return note;
+}
+
+// Beside the box, in the empty column to its left: clear of the picture and its question.
+QRect AssessmentForm::boxNoteRoom(const QLineEdit *box) const
+{
+    const int margin = kovforms::fromTwips(120);
+    return {margin, box->y(), box->x() - 2 * margin, box->height()};
+}
+
+// Under the result box, as wide as the result's label and the space up to the finish button.
+QRect AssessmentForm::resultNoteRoom() const
+{
+    const int margin = kovforms::fromTwips(120);
+    const int top = resuno_txtbox->geometry().bottom() + 1 + margin;
+    return {etiq1_lbl->x(), top, terminar_cmdbtn->x() - margin - etiq1_lbl->x(), 0};
 }
 
 void AssessmentForm::showResult()
@@ -466,6 +552,7 @@ void AssessmentForm::showResult()
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
     resultReport = QString::fromStdString(kovcore::resultReportText(assessment, entries));
+    spokenReport = QString::fromStdString(kovcore::spokenResultReport(assessment, entries));
     concl_txtbox->setText(toQString(verdict.text));
     verdictColour = QColor(verdict.red, verdict.green, verdict.blue);
 
@@ -473,12 +560,14 @@ void AssessmentForm::showResult()
     for (const kovcore::Field field : kovcore::allFields)
         used[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);
     usedByResult = used;
+    countedAsZeroReport = QString::fromStdString(kovcore::countedAsZeroResultNote(entries));
     resultShownCurrent.reset(); // a new report to show
     showWhetherResultIsCurrent();
 }
 
-// Once a value the last calculation used has changed, the figure and the verdict grey and the
-// figure says how to bring them up to date.
+// Once a value the last calculation used has changed, the figure and the verdict grey, the
+// figure says how to bring them up to date, and a note under it says why, heard once. A verdict
+// worked out with boxes counted as 0 greys too, under a note that names them.
 void AssessmentForm::showWhetherResultIsCurrent()
 {
     bool current = true;
@@ -493,14 +582,24 @@ void AssessmentForm::showWhetherResultIsCurrent()
     // A commit that changes nothing the result used leaves it as it is shown.
     if (resultShownCurrent == current)
         return;
+    const bool calculatedJustNow = !resultShownCurrent.has_value();
     resultShownCurrent = current;
     // For every colour group, the disabled one included: the conclusion box stays disabled.
     QPalette conclusionPalette = concl_txtbox->palette();
-    conclusionPalette.setColor(QPalette::Text, current ? verdictColour : outOfDateText);
+    conclusionPalette.setColor(QPalette::Text, current && countedAsZeroReport.isEmpty()
+                                                   ? verdictColour
+                                                   : outOfDateText);
     concl_txtbox->setPalette(conclusionPalette);
+    using Telling = kovforms::Notice::Telling;
     if (current) {
         resuno_txtbox->setPalette(QPalette());
-        setResultNote(resuno_txtbox, resultReport, resultReport);
+        setResultNote(resuno_txtbox, resultReport, spokenReport);
+        // Heard with the result, in its report, as the result box takes the focus.
+        if (countedAsZeroReport.isEmpty())
+            resultNote->clear();
+        else
+            resultNote->tell(countedAsZeroReport, resultNoteRoom(), Qt::AlignTop,
+                             calculatedJustNow ? Telling::Silent : Telling::Spoken);
         return;
     }
     QPalette palette = resuno_txtbox->palette();
@@ -513,4 +612,7 @@ void AssessmentForm::showWhetherResultIsCurrent()
     resuno_txtbox->setToolTip(recalculate);
     resuno_txtbox->setWhatsThis(outOfDate);
     resuno_txtbox->setAccessibleDescription(outOfDate);
+    resultNote->tell(QString::fromUtf8("El resultado ya no corresponde a los valores: vuelva al "
+                                       "cuadro del resultado"),
+                     resultNoteRoom(), Qt::AlignTop, Telling::Spoken);
 }

@@ -19,6 +19,7 @@
 #include "forms/pictures.hpp"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -31,8 +32,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 namespace kovforms {
 class CaseMenu;
+class Notice;
 }
 
 // The assessment form. Closing it deletes it, so it is always created with new.
@@ -69,11 +72,13 @@ private:
     static QString questionOf(kovcore::Field field);
 
     std::optional<kovcore::Field> inputFieldOf(const QObject *object) const;
-    void enterInputBox(kovcore::Field field, Qt::FocusReason reason);
+    void enterInputBox(kovcore::Field field);
     void leaveInputBox(kovcore::Field field);
     QString showBoxState(kovcore::Field field);
     void showResult();
     void showWhetherResultIsCurrent();
+    QRect boxNoteRoom(const QLineEdit *box) const;
+    QRect resultNoteRoom() const;
     void pictureAboutToBePainted();
     void showPicture(const QPixmap &picture);
     void readPromptAhead(std::size_t index);
@@ -83,7 +88,8 @@ private:
     std::array<BoxMark, kovcore::fieldCount> boxMarks;
     // The values the last calculation used, one per box; none before the first.
     std::optional<std::array<double, kovcore::fieldCount>> usedByResult;
-    QString resultReport; // what the last calculation told, for the tooltip and screen readers
+    QString resultReport; // what the last calculation told, for the tooltip and What's This
+    QString spokenReport; // the same without the figure, which a screen reader reads as the value
     QColor verdictColour; // of the last calculation's verdict
     // Whether the result boxes show the last calculation as current; nothing until they show
     // one state or the other, and again after each calculation.
@@ -93,7 +99,16 @@ private:
     // The control whose focus-in ran last and whose focus-out has not run yet; lets a
     // window switch or a context menu pass without a commit or a second focus-in.
     QWidget *focusHolder = nullptr;
+    // The box whose whole text is selected by its focus-in and not touched since: a click
+    // into it keeps the selection, whether or not that click brought the focus.
+    QLineEdit *selectedOnEntry = nullptr;
+    // The note of the calculation that counted boxes as 0; empty when it counted none.
+    QString countedAsZeroReport;
     kovforms::CaseMenu *menu = nullptr;
+    QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
+    QWidget *page = nullptr;         // the layout's client area, which holds the controls
+    kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did
+    kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 
     QLabel *titulo_lbl = nullptr;
     // One box per field, indexed by Field, named as the field registry says (peso_txtbox…).

@@ -33,7 +33,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -90,28 +89,6 @@ std::optional<QByteArray> readWhole(const QString &path, QString &problem)
         return std::nullopt;
     }
     return file.readAll();
-}
-
-// Replaces the file by `bytes` whole or not at all: written beside it under another name,
-// then renamed over it.
-std::optional<QString> writeWhole(const QString &path, const QByteArray &bytes)
-{
-    // Unbuffered, so that a short write (a full disk) shows in what write() returns: Qt's
-    // buffered flush can take one for a whole write. The size is checked again before the
-    // rename, which is the last moment anything can be undone.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 } // namespace
@@ -290,7 +267,11 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
     } else {
         bytes = QByteArray::fromStdString(kovsheets::newCaseSheet(cells));
     }
-    if (std::optional<QString> failed = writeWhole(path, bytes))
+    if (std::optional<QString> failed
+        = kovreport::writeWhole(path, [&bytes](QIODevice &file) -> std::optional<QString> {
+              file.write(bytes);
+              return std::nullopt; // a short write is caught by writeWhole
+          }))
         return failed;
     sheetPath = path;
     return std::nullopt;

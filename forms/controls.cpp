@@ -6,6 +6,7 @@
 #include "forms/pictures.hpp"
 
 #include <QEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -87,6 +88,14 @@ QSize sizeCoveringControls(const QWidget *window)
     return {covered.right() + 1 + margin, covered.bottom() + 1 + margin};
 }
 
+QSize windowMinimumFor(const QSize &covering, const QSize &available)
+{
+    // What a title bar and borders take, with a little over: the frame is not known before the
+    // window is shown.
+    const QSize frame(fromTwips(480), fromTwips(960));
+    return covering.boundedTo(available - frame);
+}
+
 QIcon logoIcon()
 {
     // Only the drawing the screens need: the other would be decoded at start-up for nothing.
@@ -121,6 +130,66 @@ QValidator::State LineBreaksDropped::validate(QString &input, int &position) con
     input.truncate(kept);
     position = caret;
     return Acceptable;
+}
+
+const QColor MarkedTextBox::fill(0xFF, 0xF4, 0xCE);
+const QColor MarkedTextBox::frameColour(0x7A, 0x4B, 0x00);
+
+namespace {
+
+// The sign's circle, inside the frame at the box's left, and the room it keeps from the text.
+QRect signArea(const QRect &box)
+{
+    const int diameter = box.height() - 10;
+    return {6, (box.height() - diameter) / 2, diameter, diameter};
+}
+
+} // namespace
+
+void MarkedTextBox::setMark(Mark mark)
+{
+    if (mark == shownMark)
+        return;
+    shownMark = mark;
+    if (mark == Mark::None) {
+        setPalette(QPalette()); // back to the window's own colours
+        setTextMargins(0, 0, 0, 0);
+    } else {
+        QPalette marked = palette();
+        marked.setColor(QPalette::Base, fill);
+        marked.setColor(QPalette::Text, Qt::black);
+        setPalette(marked);
+        // A long text typed into a marked box never runs under the sign.
+        setTextMargins(signArea(rect()).right() + 2, 0, 3, 0); // and clear of the frame
+    }
+    update();
+}
+
+void MarkedTextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (shownMark == Mark::None)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(frameColour, 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    // Inside the style's own edge, which shows the focus.
+    painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+
+    const QRect sign = signArea(rect());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(frameColour);
+    painter.drawEllipse(sign);
+    QFont signFont = font();
+    signFont.setBold(true);
+    signFont.setPixelSize(sign.height() - 4);
+    painter.setFont(signFont);
+    painter.setPen(Qt::white);
+    painter.drawText(sign, Qt::AlignCenter,
+                     shownMark == Mark::CountedAsZero ? QStringLiteral("0") : QStringLiteral("!"));
 }
 
 } // namespace kovforms

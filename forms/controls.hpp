@@ -6,8 +6,10 @@
 // breaks.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QLineEdit>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -47,6 +49,11 @@ int clientTop(const QWidget *window);
 // the picture's inset in its frame on the right and at the bottom.
 QSize sizeCoveringControls(const QWidget *window);
 
+// The minimum size of a window whose controls cover `covering`, on a screen whose free area is
+// `available`: all of it where the screen has room for it with the window's frame, else what
+// the screen has room for (the window then scrolls).
+QSize windowMinimumFor(const QSize &covering, const QSize &available);
+
 // Takes out the line breaks a paste brings (a spreadsheet cell copied ends in one), keeping the
 // caret where it was among the rest; anything else is accepted as it stands.
 class LineBreaksDropped : public QValidator
@@ -56,6 +63,31 @@ class LineBreaksDropped : public QValidator
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &position) const override;
+};
+
+// An input box that can carry a mark for a value that is not the one typed, or for a box that a
+// calculation counted as 0: a light amber fill behind black text, and, so that the mark does not
+// rest on a fill that hardly differs from white, a dark frame inside the edge and a sign at the
+// left ("!" or "0") in a colour that stands out from the fill and from the window alike.
+class MarkedTextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+    enum class Mark { None, NotAsTyped, CountedAsZero };
+    void setMark(Mark mark);
+    Mark mark() const { return shownMark; }
+
+    static const QColor fill;       // behind the text of a marked box
+    static const QColor frameColour; // of the frame and the sign
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Mark shownMark = Mark::None;
 };
 
 } // namespace kovforms

@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
 
 namespace kovforms {
 
@@ -189,9 +188,6 @@ private:
     bool disabledReadOnly;
 };
 
-// The note under a control: shown, and announced, each time anew.
-const char *const noticeName = "aviso_lbl";
-
 class NoticeAccessible : public QAccessibleWidget
 {
 public:
@@ -215,13 +211,15 @@ QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
         return new TextBoxAccessible(static_cast<QLineEdit *>(object),
                                      qobject_cast<ReadOnlyTextBox *>(object) != nullptr);
     }
-    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String(noticeName))
-        return new NoticeAccessible(static_cast<QLabel *>(object));
+    if (auto *notice = qobject_cast<Notice *>(object))
+        return new NoticeAccessible(notice);
     return nullptr;
 }
 
-// The box whose text changes are held back, and the handler that was there before ours.
+// The box whose text changes are held back, the note shown without a word, and the handler
+// that was there before ours.
 const QObject *quietBox = nullptr;
+const QObject *silentNotice = nullptr;
 QAccessible::UpdateHandler nextHandler = nullptr;
 
 bool isTextChange(QAccessible::Event type)
@@ -258,6 +256,8 @@ void holdBackQuietTextChanges(QAccessibleEvent *event)
 {
     if (quietBox && event->object() == quietBox && isTextChange(event->type()))
         return;
+    if (silentNotice && event->object() == silentNotice)
+        return;
     passOn(event);
 }
 
@@ -284,38 +284,43 @@ QuietTextChanges::~QuietTextChanges()
     quietBox = previous;
 }
 
-void announce(QWidget *beside, const QString &text)
+Notice::Notice(const char *name, QWidget *parent) : QLabel(parent)
 {
     installTextBoxAccessibility();
-    QWidget *window = beside->window();
-    auto *notice
-        = window->findChild<QLabel *>(QLatin1String(noticeName), Qt::FindDirectChildrenOnly);
-    if (!notice) {
-        notice = new QLabel;
-        notice->setObjectName(QLatin1String(noticeName)); // before anything asks for its role
-        notice->setParent(window);
-        notice->setFocusPolicy(Qt::NoFocus);
-        notice->setTextFormat(Qt::PlainText);
-        notice->setMargin(3);
-        notice->setFrameStyle(QFrame::Box | QFrame::Plain);
-        notice->setForegroundRole(QPalette::ToolTipText);
-        notice->setBackgroundRole(QPalette::ToolTipBase);
-        notice->setAutoFillBackground(true);
-        auto *timer = new QTimer(notice);
-        timer->setSingleShot(true);
-        timer->setInterval(6000);
-        QObject::connect(timer, &QTimer::timeout, notice, &QWidget::hide);
-    }
-    // Hidden first: showing it again is what screen readers announce.
-    notice->hide();
-    notice->setText(text);
-    notice->adjustSize();
-    // To the right of the control, over whatever stands there for the few seconds it shows.
-    const QRect control(beside->mapTo(window, QPoint(0, 0)), beside->size());
-    notice->move(control.right() + 6, control.center().y() - notice->height() / 2);
-    notice->raise();
-    notice->show();
-    notice->findChild<QTimer *>()->start();
+    setObjectName(QString::fromLatin1(name)); // before anything asks for its role
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setMargin(3);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    hide();
+}
+
+void Notice::tell(const QString &text, const QRect &room, Qt::Alignment alignment,
+                  Telling telling)
+{
+    if (isVisibleTo(parentWidget()) && this->text() == text)
+        return;
+    const QObject *const outer = silentNotice;
+    if (telling == Telling::Silent)
+        silentNotice = this;
+    // Hidden first: its showing is what screen readers announce.
+    hide();
+    setText(text);
+    const int height = heightForWidth(room.width());
+    const int top = alignment & Qt::AlignTop ? room.top() : room.center().y() - height / 2;
+    setGeometry(room.left(), top, room.width(), height);
+    raise();
+    show();
+    silentNotice = outer;
+}
+
+void Notice::clear()
+{
+    hide();
 }
 
 ReadOnlyTextBox::ReadOnlyTextBox(QWidget *parent) : QLineEdit(parent)

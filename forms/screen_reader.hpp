@@ -6,7 +6,9 @@
 // spoken notes for what a commit did.
 #pragma once
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRect>
 #include <QString>
 
 class QObject;
@@ -46,8 +48,25 @@ private:
     const QObject *previous;
 };
 
-// Shows a short note beside the control for a few seconds, without taking the focus, and has
-// screen readers speak it as a notification. A new note replaces the one showing.
-void announce(QWidget *beside, const QString &text);
+// A short note in a window, beside what it speaks of. It never takes the focus; screen readers
+// present it as a notification, and speak it when it appears with a text it did not show.
+class Notice : public QLabel
+{
+    Q_OBJECT
+
+public:
+    Notice(const char *name, QWidget *parent);
+
+    enum class Telling {
+        Spoken, // a screen reader speaks it as it appears
+        Silent, // what it says is heard elsewhere, with the focus that follows
+    };
+    // Shows the text wrapped to the width of `room`, as tall as it needs: level with the middle
+    // of `room` (Qt::AlignVCenter) or at its top (Qt::AlignTop). A text it shows already is
+    // left as it stands, and not spoken again.
+    void tell(const QString &text, const QRect &room, Qt::Alignment alignment, Telling telling);
+    // Hides the note; a screen reader is told nothing.
+    void clear();
+};
 
 } // namespace kovforms

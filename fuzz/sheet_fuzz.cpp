@@ -3,9 +3,9 @@
 //
 // Arbitrary bytes as a kovcalc sheet, through the CSV reading, the row evaluation and the
 // writing. The first byte chooses the separator (given or found) and the size of the reads;
-// the rest is the sheet. Checks that nothing crashes and that as many rows come out as went
-// in, counted here by a plain reading of the same grammar, each with the header's cells, and
-// reads the result columns back by the names in the output's header.
+// the rest is the sheet. Checks that nothing crashes and that as many lines come out as went
+// in, counted here by a plain reading of the same grammar, each row with at least the header's
+// cells, and reads the result columns back by the names in the output's header.
 #include "sheets/columns.hpp"
 #include "sheets/csv.hpp"
 #include "sheets/memory_io.hpp"
@@ -34,22 +34,50 @@ void require(bool ok, const char *what)
     std::abort();
 }
 
-// Records of the sheet, one character at a time: a line feed outside quotes ends one, and an
-// empty line (nothing but a CR before its line feed) is none. The header is the first.
-std::uint64_t countRecords(std::string_view bytes, char separator)
+// What a plain reading of the sheet gives, one character at a time, to check the reader
+// against, with the line end the run chose: whether it starts with Excel's "sep=;" line, and
+// its records, an empty line too. The first line that is not empty is the header; the empty
+// ones before it are not rows.
+struct PlainReading
 {
+    char lineEnd = '\n';
+    std::size_t skipped = 0; // the byte-order mark and a "sep=" line
+    std::uint64_t records = 0;
+    std::uint64_t emptyBefore = 0;
+};
+
+PlainReading readPlainly(std::string_view bytes, char separator, char lineEnd)
+{
+    PlainReading plain;
+    plain.lineEnd = lineEnd;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
+        plain.skipped = 3;
+    bytes.remove_prefix(plain.skipped);
+    const std::string_view sepLine = bytes.substr(0, 4);
+    if (bytes.size() >= 6 && (sepLine == "sep=" || sepLine == "SEP=")
+        && std::string_view(",;\t|").find(bytes[4]) != std::string_view::npos) {
+        std::size_t length = 5;
+        if (bytes.substr(length, 2) == "\r\n")
+            ++length;
+        if (bytes[length] == (plain.lineEnd == '\r' ? '\r' : '\n')) {
+            plain.skipped += length + 1;
+            bytes.remove_prefix(length + 1);
+        }
+    }
     enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
     State state = State::CellStart;
-    std::uint64_t records = 0;
-    std::size_t length = 0; // of the record so far, line feed excluded
+    std::size_t length = 0; // of the record so far, line end excluded
     bool lastWasCarriageReturn = false;
+    bool headerSeen = false;
     for (const char c : bytes) {
         const bool outside = state != State::Quoted;
-        if (c == '\n' && outside) {
-            const std::size_t content = length - (lastWasCarriageReturn ? 1 : 0);
-            records += content > 0 ? 1 : 0;
+        if (c == plain.lineEnd && outside) {
+            const std::size_t content
+                = length - (plain.lineEnd == '\n' && lastWasCarriageReturn ? 1 : 0);
+            ++plain.records;
+            if (content == 0 && !headerSeen)
+                ++plain.emptyBefore;
+            headerSeen = headerSeen || content > 0;
             state = State::CellStart;
             length = 0;
             lastWasCarriageReturn = false;
@@ -73,7 +101,8 @@ std::uint64_t countRecords(std::string_view bytes, char separator)
             break;
         }
     }
-    return records + (length > 0 ? 1 : 0);
+    plain.records += length > 0 ? 1 : 0;
+    return plain;
 }
 
 } // namespace
@@ -114,19 +143,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(messages == 1, "an unusable sheet without exactly one message");
         return 0;
     }
-    const std::uint64_t rowsIn = countRecords(sheet, summary.separator);
-    require(rowsIn == summary.rows + 1, "the reader counted another number of rows");
+    const char lineEnd = summary.lineEnd == kovsheets::LineEnd::Cr ? '\r' : '\n';
+    const PlainReading plain = readPlainly(sheet, summary.separator, lineEnd);
+    require(plain.records == plain.emptyBefore + summary.rows + 1,
+            "the reader counted another number of rows");
     const std::uint64_t shown
         = std::min<std::uint64_t>(summary.rowsWithoutResult, settings.rowMessageLimit);
     const std::uint64_t more = summary.rowsWithoutResult > shown ? 1 : 0;
     require(messages == shown + more, "not one message per row without a result, up to the limit");
 
-    kovsheets::MemorySource written(sink.bytes);
+    // The output is read back the same way: its form is the input's.
+    const PlainReading plainOut = readPlainly(sink.bytes, summary.separator, lineEnd);
+    require(plainOut.emptyBefore == plain.emptyBefore, "empty lines before the header lost");
+    kovsheets::MemorySource written(sink.bytes.substr(plainOut.skipped));
     kovsheets::CsvReader reader(written);
-    reader.skipByteOrderMark();
     reader.setSeparator(summary.separator);
+    reader.setLineEnd(plainOut.lineEnd);
     kovsheets::Record record;
-    require(reader.next(record), "no header written");
+    bool read = reader.next(record);
+    while (read && record.cells.empty())
+        read = reader.next(record);
+    require(read, "no header written");
     const std::size_t width = record.cells.size();
     // Where each result column is, by its name.
     std::array<std::size_t, kovsheets::outputColumnCount> at{};
@@ -146,7 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (reader.next(record)) {
         ++rowsOut;
         require(!record.tooLong, "a row written longer than it could be read back");
-        require(record.cells.size() == width, "a row written without the header's cells");
+        if (record.cells.empty())
+            continue; // an empty line, kept
+        require(record.cells.size() >= width, "a row written without the header's cells");
         const std::string_view force = cellOf("fuerza_kgf");
         if (!force.empty()) {
             ++withResult;

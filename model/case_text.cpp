@@ -7,6 +7,7 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -81,19 +82,44 @@ std::string_view withoutBlanks(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-// The field's name as a list says it: its box's name with a small first letter.
-std::string listedName(Field field)
+// How a list of fields names each: short, as the form's notes and kovcalc's avisos do.
+struct FieldWords
 {
-    std::string name(ruleFor(field).accessibleName);
-    if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') {
-        name[0] = static_cast<char>(name[0] - 'A' + 'a');
-    } else if (name.size() > 1 && name[0] == '\xC3') {
-        // À..Þ (but ×) are two bytes whose small letter is 0x20 further on
-        const auto second = static_cast<unsigned char>(name[1]);
-        if (second >= 0x80 && second <= 0x9E && second != 0x97)
-            name[1] = static_cast<char>(second + 0x20);
-    }
-    return name;
+    Field field;
+    std::string_view shortName;
+};
+constexpr std::array<FieldWords, fieldCount> fieldWords{{
+    {Field::BodyWeight, "peso de la persona"},
+    {Field::Stature, "estatura"},
+    {Field::ObjectWeight, "peso del objeto"},
+    {Field::TrunkAngle, "ángulo del tronco"},
+    {Field::ArmAngle, "ángulo del brazo"},
+    {Field::ForearmAngle, "ángulo del antebrazo"},
+}};
+static_assert(coversEveryField(fieldWords), "a short name for every field");
+
+std::string shortName(Field field)
+{
+    return std::string(fieldWords[indexOf(field)].shortName);
+}
+
+// A number the program writes (a bound, "2.1"), with the decimal mark the user typed: a comma
+// when the typed text has one and no period.
+std::string inUsersMark(std::string number, std::string_view typed)
+{
+    if (typed.find(',') == std::string_view::npos || typed.find('.') != std::string_view::npos)
+        return number;
+    for (char &c : number)
+        if (c == '.')
+            c = ',';
+    return number;
+}
+
+// The value used in place of the typed one, as a note or a report writes it.
+std::string usedText(const FieldEntry &entry)
+{
+    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
+                                                      : inUsersMark(entry.shown, entry.typed);
 }
 
 // "a", "a y b", "a, b y c".
@@ -138,7 +164,7 @@ std::string commitNote(const FieldEntry &entry)
 {
     if (!entry.committed)
         return {};
-    const std::string &used = entry.shown;
+    const std::string used = usedText(entry);
     switch (entry.outcome) {
     case CommitOutcome::HeldToUpper:
         return "Se escribió " + quoted(entry.typed) + "; el máximo es " + used + ", se usa " + used;
@@ -162,45 +188,95 @@ std::string countedAsZeroNote(std::string_view shown)
            + ". Pase por él para usar su valor.";
 }
 
-std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
+namespace {
+
+// The figure said as a number: ".5" as 0.5, "19." as 19, "." (no force at all) as 0.
+std::string forceSaid(double force)
 {
-    // Said as a number: ".5" as 0.5, "19." as 19, "." (no force at all) as 0.
-    std::string shownForce = resultText(assessment.force);
+    std::string shownForce = resultText(force);
     if (shownForce.starts_with('.'))
         shownForce.insert(shownForce.begin(), '0');
     if (shownForce.ends_with('.'))
         shownForce.pop_back();
-    std::string report = shownForce + " kg de fuerza de compresión ("
-                         + std::to_string(assessment.newtons) + " N). "
-                         + std::string(verdictFor(assessment.force).text) + ".";
+    return shownForce;
+}
 
-    if (!assessment.heaviestSafeHundredths) {
-        report += " En esta postura ningún objeto es seguro, ni siquiera de 1 kg.";
-    } else {
-        const int heaviest = *assessment.heaviestSafeHundredths;
-        report += " Objeto más pesado que se puede levantar con seguridad en esta postura: "
-                  + hundredthsText(heaviest) + " kg"
-                  + (heaviest == heaviestObjectHundredths ? ", el máximo que admite el cuadro" : "")
-                  + ".";
-    }
+std::string heaviestSafeSentence(const Assessment &assessment)
+{
+    if (!assessment.heaviestSafeHundredths)
+        return " En esta postura ningún objeto es seguro, ni siquiera de 1 kg.";
+    const int heaviest = *assessment.heaviestSafeHundredths;
+    return " Objeto más pesado que se puede levantar con seguridad en esta postura: "
+           + hundredthsText(heaviest) + " kg"
+           + (heaviest == heaviestObjectHundredths ? ", el máximo que admite el cuadro" : "") + ".";
+}
 
-    std::vector<std::string> held;
-    std::vector<std::string> unvisited;
+// Every value used that is not the one typed, as kovcalc's avisos write them: held to a bound
+// or rounded ("peso del objeto: 60 → 50"), restored after a text that is not a number.
+std::string adjustedSentence(const CaseEntries &entries)
+{
+    std::string adjusted;
     for (const Field field : allFields) {
         const FieldEntry &entry = entries[indexOf(field)];
-        if (!entry.committed) {
-            if (ruleFor(field).usedByModel) // only what the force reads counts as 0
-                unvisited.push_back(listedName(field));
-        } else if (entry.heldToBound()) {
-            held.push_back(listedName(field) + " (se escribió " + quoted(entry.typed) + ", se usa "
-                           + entry.shown + ")");
-        }
+        if (!entry.committed || entry.outcome == CommitOutcome::Kept)
+            continue;
+        adjusted += adjusted.empty() ? " Valores ajustados: " : "; ";
+        adjusted += shortName(field) + ": ";
+        if (entry.outcome != CommitOutcome::NotANumber)
+            adjusted += quoted(entry.typed);
+        else if (withoutBlanks(entry.typed).empty())
+            adjusted += "cuadro vacío";
+        else
+            adjusted += "«" + quoted(entry.typed) + "» no es un número";
+        adjusted += " → " + usedText(entry);
     }
-    if (!held.empty())
-        report += " Valores llevados a un límite: " + spokenList(held) + ".";
-    if (!unvisited.empty())
-        report += " Cuadros sin visitar, contados como 0: " + spokenList(unvisited) + ".";
+    return adjusted.empty() ? adjusted : adjusted + ".";
+}
+
+// The fields a calculation counts as 0: those it reads that were never committed.
+std::vector<std::string> neverCommitted(const CaseEntries &entries)
+{
+    std::vector<std::string> names;
+    for (const Field field : allFields)
+        if (!entries[indexOf(field)].committed && ruleFor(field).usedByModel)
+            names.push_back(shortName(field)); // only what the force reads counts as 0
+    return names;
+}
+
+} // namespace
+
+std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
+{
+    std::string report = forceSaid(assessment.force) + " kg de fuerza de compresión ("
+                         + std::to_string(assessment.newtons) + " N). "
+                         + std::string(verdictFor(assessment.force).text) + ".";
+    report += heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (!zeroed.empty())
+        report += " Caso incompleto: calculado con 0 en " + spokenList(zeroed) + ".";
     return report;
+}
+
+std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries)
+{
+    std::string report = std::string(verdictFor(assessment.force).text) + ". "
+                         + std::to_string(assessment.newtons) + " newtons.";
+    report += heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
+    const std::string zeroNote = countedAsZeroResultNote(entries);
+    if (!zeroNote.empty())
+        report += " " + zeroNote;
+    return report;
+}
+
+std::string countedAsZeroResultNote(const CaseEntries &entries)
+{
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (zeroed.empty())
+        return {};
+    return "Calculado con 0 en: " + spokenList(zeroed)
+           + ". Pase por esos cuadros para usar sus valores.";
 }
 
 std::string verdictRuleText()

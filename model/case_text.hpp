@@ -29,9 +29,20 @@ std::string commitNote(const FieldEntry &entry);
 std::string countedAsZeroNote(std::string_view shown);
 
 // What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
-// heaviest object that is safe in the posture, and what the force was worked out from that
-// was not what the user typed (values held to a bound, boxes never visited).
+// heaviest object that is safe in the posture, every value used that is not the one typed, in
+// kovcalc's words ("Valores ajustados: peso del objeto: 60 → 50; ángulo del antebrazo: 90,6 →
+// 91"), and, when boxes were never visited and counted as 0, that the case is incomplete.
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries);
+
+// The same for a screen reader that has just read the figure from the result box, so it is
+// not said twice: the verdict, the newtons, the heaviest safe object, the values adjusted, and
+// the note under the result of a case counted with 0 (countedAsZeroResultNote).
+std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries);
+
+// The note under the result of a calculation that counted boxes never visited as 0, naming
+// them ("Calculado con 0 en: estatura y peso del objeto. Pase por esos cuadros para usar sus
+// valores."); empty when every box was visited.
+std::string countedAsZeroResultNote(const CaseEntries &entries);
 
 // When a lift is safe and when dangerous, as a sentence.
 std::string verdictRuleText();

@@ -447,8 +447,8 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         row[0] = oneLine(row[0], 60 - 2);
     if (!rows.empty()) {
         const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows,
-                   8.5, [&](std::size_t r, std::size_t column) {
+        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows, 8.5,
+                   [&](std::size_t r, std::size_t column) {
                        return column == 3 ? (page.rowSafe[r] ? safe : unsafe) : ink;
                    });
         y += 5;
@@ -460,7 +460,8 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         for (const std::string &problem : page.problems) {
             painter.setPen(ink);
             y += s.write(margin, y, contentWidth, text(oneLine(problem, contentWidth)),
-                         s.font(points)) + 1;
+                         s.font(points))
+                 + 1;
             if (y > footerTop - 8)
                 break;
         }
@@ -502,25 +503,42 @@ private:
 
 } // namespace
 
-std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
-                                const PagePainter &paintPage)
+std::optional<QString> writeWhole(const QString &path,
+                                  const std::function<std::optional<QString>(QIODevice &)> &produce)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     CheckedWrites checked(file);
-    {
-        QPdfWriter writer(&checked);
+    std::optional<QString> failed = produce(checked);
+    if (!failed
+        && (checked.failed || file.error() != QFileDevice::NoError
+            || file.size() != checked.written))
+        failed = file.error() != QFileDevice::NoError
+                     ? file.errorString()
+                     : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
+    if (failed) {
+        file.cancelWriting();
+        return failed;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
+                                const PagePainter &paintPage)
+{
+    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
+        QPdfWriter writer(&device);
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(1200);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("kov ") + programVersion());
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return QStringLiteral("no se pudo empezar el PDF");
-        }
         const QRectF paper(0, 0, writer.width(), writer.height());
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
@@ -528,17 +546,8 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
             paintPage(painter, paper, i);
         }
         painter.end();
-    }
-    if (checked.failed || file.error() != QFileDevice::NoError || file.size() != checked.written) {
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 } // namespace kovreport

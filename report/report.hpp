@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 
+class QIODevice;
 class QPainter;
 
 namespace kovreport {
@@ -31,6 +32,13 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
 
 // Rows (tasks, then rows without a result) one task list page holds.
 inline constexpr int summaryRowsPerPage = 38;
+
+// Writes the file at `path` whole or not at all: `produce` writes into the device it is given
+// (and says why it failed, if it did); the file is written beside its place under another
+// name and renamed over it only when every byte went in, so a full disk or a folder that
+// cannot be written leaves what was there. Nothing on success, else the reason.
+std::optional<QString>
+writeWhole(const QString &path, const std::function<std::optional<QString>(QIODevice &)> &produce);
 
 // Paints `pages` pages, one call of paintPage(painter, paper, index) each, into a PDF at
 // `path`. The file appears whole or not at all: written beside its place under another name,

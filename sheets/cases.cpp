@@ -141,11 +141,15 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     }
     sheet.form = detectForm(reader, start, SheetSettings{});
     Record record;
-    if (!reader.next(record)) {
+    bool read = reader.next(record);
+    while (read && record.cells.empty() && !record.tooLong)
+        read = reader.next(record); // empty lines before the header
+    if (!read) {
         problem = std::string(name) + ": el archivo está vacío";
         return false;
     }
-    sheet.form.crlf = record.crlf;
+    if (record.crlf)
+        sheet.form.lineEnd = LineEnd::CrLf;
     for (const std::string_view cell : record.cells)
         sheet.header.push_back(cellAsUtf8(cell, sheet.form.encoding));
     const HeaderMapping mapping = mapHeader(sheet.header, false);
@@ -156,6 +160,8 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     const ColumnMap &map = mapping.map;
     RowEvaluator evaluator;
     while (reader.next(record)) {
+        if (record.cells.empty())
+            continue; // an empty line
         bool blank = true;
         for (const std::string_view cell : record.cells)
             blank = blank && kovcore::isBlankText(cell);
@@ -183,7 +189,7 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
         problem = std::string(name) + ": error de lectura";
         return false;
     }
-    sheet.endsWithLineEnd = counted.last() == '\n';
+    sheet.endsWithLineEnd = counted.last() == '\n' || counted.last() == '\r';
     return true;
 }
 
@@ -191,10 +197,10 @@ std::string rowToAppend(const CaseSheet &sheet, const CaseCells &cells,
                         std::vector<std::string> *unplaced)
 {
     StringSink sink;
-    CsvWriter writer(sink, sheet.form.separator, sheet.form.crlf);
-    writer.setFormat(sheet.form.separator, sheet.form.crlf, sheet.form.decimalMark);
+    CsvWriter writer(sink, sheet.form.separator, false);
+    writer.setFormat(sheet.form.separator, sheet.form.lineEnd, sheet.form.decimalMark);
     if (!sheet.endsWithLineEnd)
-        writer.raw(sheet.form.crlf ? "\r\n" : "\n");
+        writer.endRecord();
     writeCaseRow(writer, sheet.header, cells, sheet.form, unplaced);
     writer.flush();
     return sink.bytes;
@@ -209,8 +215,8 @@ std::string newCaseSheet(const CaseCells &cells, const SheetForm &form)
     for (const OutputColumn &column : outputColumns)
         header.emplace_back(column.name);
     StringSink sink;
-    CsvWriter writer(sink, form.separator, form.crlf);
-    writer.setFormat(form.separator, form.crlf, form.decimalMark);
+    CsvWriter writer(sink, form.separator, false);
+    writer.setFormat(form.separator, form.lineEnd, form.decimalMark);
     if (form.byteOrderMark && form.encoding == Encoding::Utf8)
         writer.raw("\xEF\xBB\xBF");
     std::string scratch;

@@ -73,6 +73,7 @@ std::string rowToAppend(const CaseSheet &sheet, const CaseCells &cells,
 // row, in `form` (by default what a Spanish spreadsheet opens: semicolons, decimal commas,
 // UTF-8 with a byte-order mark, CR LF).
 std::string newCaseSheet(const CaseCells &cells,
-                         const SheetForm &form = {';', true, true, ',', ',', Encoding::Utf8});
+                         const SheetForm &form = {';', LineEnd::CrLf, true, false, ',', ',',
+                                                  Encoding::Utf8});
 
 } // namespace kovsheets

@@ -49,6 +49,14 @@ bool CsvReader::fill()
     }
 }
 
+void CsvReader::skipLine(std::size_t bytes)
+{
+    bytes = std::min(bytes, end_ - begin_);
+    begin_ += bytes;
+    consumed_ += bytes;
+    ++line_;
+}
+
 bool CsvReader::skipByteOrderMark()
 {
     const std::string_view start = peekBytes(3);
@@ -72,10 +80,10 @@ namespace {
 
 enum ByteClass : std::uint8_t { Ordinary, Separator, LineFeed, Noted };
 
-const char *findLineFeed(const char *p, const char *end)
+const char *findLineFeed(const char *p, const char *end, char lineEnd)
 {
     const auto *found
-        = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        = static_cast<const char *>(std::memchr(p, lineEnd, static_cast<std::size_t>(end - p)));
     return found ? found : end;
 }
 
@@ -83,15 +91,17 @@ const char *findLineFeed(const char *p, const char *end)
 
 void CsvReader::classify(char separator)
 {
-    if (classified_ == separator)
+    if (classified_ == separator && classifiedLineEnd_ == lineEnd_)
         return;
     classified_ = separator;
+    classifiedLineEnd_ = lineEnd_;
     byteClass_.fill(Ordinary);
     for (std::size_t b = 0x80; b < byteClass_.size(); ++b)
         byteClass_[b] = Noted;
     byteClass_[static_cast<unsigned char>('"')] = Noted;
     byteClass_[static_cast<unsigned char>('\r')] = Noted;
-    byteClass_[static_cast<unsigned char>('\n')] = LineFeed;
+    byteClass_[static_cast<unsigned char>('\n')] = Noted;
+    byteClass_[static_cast<unsigned char>(lineEnd_)] = LineFeed;
     byteClass_[static_cast<unsigned char>(separator)] = Separator;
 }
 
@@ -115,6 +125,7 @@ template <bool keep>
                                                               bool atEnd, State state)
 {
     const char separator = classified_;
+    const char lineEnd = classifiedLineEnd_; // LF, or CR in a sheet of CR-only line ends
     // Kept in locals: the cells' stores could otherwise alias them, one more load a cell.
     const char *lineFeedAhead = nullptr;
     const char *cellBegin = p;
@@ -143,7 +154,7 @@ template <bool keep>
             for (;;) {
                 // A line feed ahead stops the loop without a look at the end at each byte.
                 if (lineFeedAhead < p)
-                    lineFeedAhead = findLineFeed(p, end);
+                    lineFeedAhead = findLineFeed(p, end, lineEnd);
                 if (lineFeedAhead < end) {
                     while (byteClass_[static_cast<unsigned char>(*p)] == Ordinary)
                         ++p;
@@ -177,7 +188,7 @@ template <bool keep>
                     break;
                 case LineFeed: {
                     const char *cellEnd = p;
-                    if (keep && cellEnd > cellBegin && cellEnd[-1] == '\r') {
+                    if (keep && lineEnd == '\n' && cellEnd > cellBegin && cellEnd[-1] == '\r') {
                         --cellEnd;
                         crlf_ = true;
                     }
@@ -188,6 +199,8 @@ template <bool keep>
                 default: // a quote, a CR or a byte of a wider character: ordinary here
                     if (c == '"') {
                         sawQuote_ = true;
+                    } else if (c == '\n') {
+                        // a line feed in a sheet of CR line ends: an ordinary character
                     } else if (c == '\r') {
                         if (p + 1 == end && !atEnd)
                             return {Stop::OutOfBytes, p, state};
@@ -209,7 +222,7 @@ template <bool keep>
             const auto *quote
                 = static_cast<const char *>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
             const char *stop = quote ? quote : end;
-            quotedLineFeeds_ += static_cast<std::uint64_t>(std::count(p, stop, '\n'));
+            quotedLineFeeds_ += static_cast<std::uint64_t>(std::count(p, stop, lineEnd));
             sawHighByte_ = sawHighByte_ || hasHighBytes({p, static_cast<std::size_t>(stop - p)});
             if (keep)
                 unescaped_.append(p, stop);
@@ -246,12 +259,13 @@ template <bool keep>
             [[fallthrough]];
         case State::AfterQuote: {
             // Text after the closing quote joins the cell, up to the separator or line end.
-            while (p < end && *p != separator && *p != '\n')
+            while (p < end && *p != separator && *p != lineEnd)
                 ++p;
             if (p == end && !atEnd)
                 return {Stop::OutOfBytes, p, state};
             const char *tailEnd = p;
-            if (p < end && *p == '\n' && tailEnd > tailBegin && tailEnd[-1] == '\r') {
+            if (p < end && *p == '\n' && lineEnd == '\n' && tailEnd > tailBegin
+                && tailEnd[-1] == '\r') {
                 --tailEnd;
                 crlf_ = true;
             }
@@ -264,7 +278,7 @@ template <bool keep>
             }
             if (p == end)
                 return {Stop::RecordEnd, p, State::CellStart};
-            if (*p == '\n')
+            if (*p == lineEnd)
                 return {Stop::RecordEnd, p + 1, State::CellStart};
             ++p;
             state = State::CellStart;
@@ -300,7 +314,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         return Parse::NeedMore;
 
     const bool lineFeed
-        = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == '\n';
+        = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == lineEnd_;
     std::size_t content = static_cast<std::size_t>(scanned.at - begin);
     if (scanned.stop == Stop::RecordEnd)
         content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0);
@@ -389,11 +403,12 @@ bool CsvReader::peek(char separator, Record &record)
         if (parse(separator, record, length, false) == Parse::Complete) {
             if (!record.cells.empty() || record.tooLong)
                 return true;
-            // An empty line before the first record: it is passed over as next() would.
+            // An empty line before the first record: passed over here, and given by next().
             begin_ += length;
             consumed_ += length;
             line_ += 1;
             ++row_;
+            ++emptyLinesPassed_;
             continue;
         }
         if (!fill() && !eof_)
@@ -403,15 +418,19 @@ bool CsvReader::peek(char separator, Record &record)
 
 bool CsvReader::next(Record &record)
 {
+    if (emptyLinesPassed_ > 0) {
+        record = Record{};
+        record.line = line_ - emptyLinesPassed_;
+        record.row = row_ - emptyLinesPassed_;
+        --emptyLinesPassed_;
+        return true;
+    }
     for (;;) {
         if (begin_ == end_ && !fill())
             return false;
         std::size_t length = 0;
-        if (parse(separator_, record, length, true) == Parse::Complete) {
-            if (record.cells.empty() && !record.tooLong)
-                continue; // an empty line
+        if (parse(separator_, record, length, true) == Parse::Complete)
             return true;
-        }
         if (!fill() && !eof_)
             return false;
     }
@@ -423,10 +442,13 @@ CsvWriter::CsvWriter(ByteSink &sink, char separator, bool crlf)
     setFormat(separator, crlf);
 }
 
-void CsvWriter::setFormat(char separator, bool crlf, char decimalMark)
+void CsvWriter::setFormat(char separator, LineEnd lineEnd, char decimalMark)
 {
     separator_ = separator;
-    crlf_ = crlf;
+    const std::string_view end = lineEndText(lineEnd);
+    lineEnd_[0] = end[0];
+    lineEnd_[1] = end.size() > 1 ? end[1] : '\0';
+    lineEndSize_ = static_cast<std::uint8_t>(end.size());
     decimalMark_ = decimalMark;
     needsQuotes_.fill(false);
     for (const char c : {separator, '"', '\n', '\r'})

@@ -14,6 +14,17 @@
 
 namespace kovsheets {
 
+// How a sheet's lines end: LF (Linux, LibreOffice), CR LF (Windows, Excel), or CR alone (the
+// old Mac's).
+enum class LineEnd : std::uint8_t { Lf, CrLf, Cr };
+
+constexpr std::string_view lineEndText(LineEnd end)
+{
+    return end == LineEnd::CrLf ? std::string_view("\r\n")
+           : end == LineEnd::Cr ? std::string_view("\r")
+                                : std::string_view("\n");
+}
+
 // Where the bytes of a sheet come from: a file, a pipe, or memory in the tests and the fuzzer.
 class ByteSource
 {
@@ -76,7 +87,8 @@ struct Record
 
 // RFC 4180 records, streamed through a buffer of fixed size. Lenient where spreadsheets are
 // sloppy: a quote inside an unquoted cell is an ordinary character, text after a closing quote
-// joins the cell, a lone CR is an ordinary character. Empty lines are not records.
+// joins the cell, a lone CR is an ordinary character (unless CR is the line end). An empty
+// line is a record without cells.
 class CsvReader
 {
 public:
@@ -91,7 +103,14 @@ public:
     bool peek(char separator, Record &record);
 
     void setSeparator(char separator) { separator_ = separator; }
-    // The next record; false at the end of the input or after a read error.
+    // CR for a sheet whose lines end in CR alone (old Mac), where a line feed is an ordinary
+    // character; LF (the default) for LF and CR LF.
+    void setLineEnd(char lineEnd) { lineEnd_ = lineEnd; }
+    // Passes over the first `bytes` of the unread input, a line that is not a record (a
+    // spreadsheet's "sep=;").
+    void skipLine(std::size_t bytes);
+    // The next record, an empty line too (no cells); false at the end of the input or after a
+    // read error.
     bool next(Record &record);
 
     bool readError() const { return readError_; }
@@ -137,6 +156,7 @@ private:
     std::uint64_t line_ = 1;
     std::uint64_t row_ = 1;
     std::uint64_t consumed_ = 0;
+    std::uint64_t emptyLinesPassed_ = 0; // by peek(), still to be given by next()
     // What a scan finds on its way, for the record it reads.
     std::uint64_t quotedLineFeeds_ = 0;
     bool sawQuote_ = false;
@@ -145,7 +165,9 @@ private:
     bool openQuote_ = false;
     bool crlf_ = false;
     std::size_t copyStart_ = 0;
+    char lineEnd_ = '\n';
     char classified_ = 0;   // the separator byteClass_ was made for
+    char classifiedLineEnd_ = 0;
     std::string unescaped_; // quoted cells, undoubled
     std::vector<CopiedCell> copied_;
     std::vector<std::string_view> *cells_ = nullptr; // of the record being read
@@ -162,10 +184,9 @@ public:
     void endRecord()
     {
         char *out = room(2);
-        if (crlf_)
-            *out++ = '\r';
-        *out = '\n';
-        used_ += crlf_ ? 2 : 1;
+        out[0] = lineEnd_[0];
+        out[1] = lineEnd_[1];
+        used_ += lineEndSize_;
         firstCell_ = true;
         if (used_ >= flushBytes)
             flush();
@@ -221,7 +242,11 @@ public:
     }
     bool flush();
     bool failed() const { return failed_; }
-    void setFormat(char separator, bool crlf, char decimalMark = '.');
+    void setFormat(char separator, bool crlf, char decimalMark = '.')
+    {
+        setFormat(separator, crlf ? LineEnd::CrLf : LineEnd::Lf, decimalMark);
+    }
+    void setFormat(char separator, LineEnd lineEnd, char decimalMark);
     char separator() const { return separator_; }
 
 private:
@@ -250,7 +275,8 @@ private:
     RawBuffer buffer_;
     std::size_t used_ = 0;
     char separator_;
-    bool crlf_;
+    char lineEnd_[2];
+    std::uint8_t lineEndSize_;
     bool firstCell_ = true;
     bool failed_ = false;
     std::array<bool, 256> needsQuotes_{}; // the bytes a cell must be quoted for

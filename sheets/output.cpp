@@ -3,6 +3,7 @@
 #include "sheets/output.hpp"
 
 #include "entry/number.hpp"
+#include "entry/text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ std::string_view inEncoding(std::string_view text, Encoding encoding, std::strin
 
 bool SheetOutput::join(std::string_view name, const ColumnMap &map,
                        const std::vector<std::string> &texts, const SheetForm &form,
-                       bool headerless, std::string &problem)
+                       bool headerless, std::uint64_t blankLinesBefore, std::string &problem)
 {
     if (started_) {
         if (map.keys != keys_) {
@@ -105,7 +106,7 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
     keys_ = map.keys;
     firstName_ = std::string(name);
     firstHeader_ = headerLine(texts, form.separator);
-    writer_.setFormat(form_.separator, form_.crlf, form_.decimalMark);
+    writer_.setFormat(form_.separator, form_.lineEnd, form_.decimalMark);
 
     // Result columns already in the sheet stay where they are; the others follow.
     std::vector<bool> present(outputColumnCount, false);
@@ -134,6 +135,13 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
         return true;
     if (form_.byteOrderMark)
         writer_.raw("\xEF\xBB\xBF");
+    if (form_.separatorLine) {
+        writer_.raw("sep=");
+        writer_.raw(std::string_view(&form_.separator, 1));
+        writer_.endRecord();
+    }
+    for (std::uint64_t i = 0; i < blankLinesBefore; ++i)
+        writer_.endRecord();
     if (headerless)
         return true;
     std::string scratch;
@@ -167,6 +175,12 @@ void RowWriter::blank()
     for (std::size_t i = 0; i < output_.slots().size(); ++i)
         writer_.cell({});
     writer_.endRecord();
+}
+
+void RowWriter::emptyLine()
+{
+    if (!json_)
+        writer_.endRecord();
 }
 
 void RowWriter::write(const Record &record, const RowOutcome &outcome)
@@ -230,8 +244,22 @@ void RowWriter::writeCsv(const Record &record, const RowOutcome &outcome)
             else
                 writeResultCell(writer_, slot.index, results[slot.index], outEncoding_, cellScratch_);
         }
+        writeExtraCells(record);
     }
     writer_.endRecord();
+}
+
+// Cells past the header's, when any is not blank: after the row's own and its results, so that
+// nothing the user wrote is lost and every column stays under its header.
+void RowWriter::writeExtraCells(const Record &record)
+{
+    std::size_t last = record.cells.size();
+    while (last > map_.width && kovcore::isBlankText(record.cells[last - 1]))
+        --last;
+    for (std::size_t cell = map_.width; cell < last; ++cell) {
+        const std::string_view text = record.cells[cell];
+        writer_.cell(recoded(text, recodeScratch_) ? std::string_view(recodeScratch_) : text);
+    }
 }
 
 void RowWriter::writeJson(const Record &record, const RowOutcome &outcome)
@@ -271,6 +299,21 @@ void RowWriter::writeJson(const Record &record, const RowOutcome &outcome)
             appendJsonString(line, text);
             break;
         }
+    }
+    // Cells past the header's, when any is not blank, under a key of their own.
+    std::size_t last = record.cells.size();
+    while (last > map_.width && kovcore::isBlankText(record.cells[last - 1]))
+        --last;
+    if (last > map_.width) {
+        line += ",\"celdas_de_mas\":[";
+        for (std::size_t cell = map_.width; cell < last; ++cell) {
+            if (cell > map_.width)
+                line += ',';
+            const std::string_view text = record.cells[cell];
+            appendJsonString(line, recoded(text, recodeScratch_) ? std::string_view(recodeScratch_)
+                                                                 : text);
+        }
+        line += ']';
     }
     line += "}\n";
     writer_.raw(line);

@@ -23,8 +23,9 @@ enum class OutputFormat {
 struct SheetForm
 {
     char separator = ',';
-    bool crlf = false;
+    LineEnd lineEnd = LineEnd::Lf;
     bool byteOrderMark = false;
+    bool separatorLine = false; // a first line "sep=;", as Excel writes it
     char decimalMark = '.'; // of the results
     char valueMark = '.';   // of the sheet's own values: a comma in a semicolon sheet
     Encoding encoding = Encoding::Utf8;
@@ -52,10 +53,11 @@ public:
     OutputFormat format() const { return format_; }
 
     // The first sheet sets the output's form and its cells and writes its header (`texts`,
-    // UTF-8; none when `headerless`); a later one must have the same columns. False, with
-    // the reason, when it has not.
+    // UTF-8; none when `headerless`), after the empty lines that came before it; a later one
+    // must have the same columns. False, with the reason, when it has not.
     bool join(std::string_view name, const ColumnMap &map, const std::vector<std::string> &texts,
-              const SheetForm &form, bool headerless, std::string &problem);
+              const SheetForm &form, bool headerless, std::uint64_t blankLinesBefore,
+              std::string &problem);
 
     bool started() const { return started_; }
     const SheetForm &form() const { return form_; }
@@ -106,11 +108,14 @@ public:
 
     // A row whose cells are all empty: empty cells, or nothing in JSON.
     void blank();
+    // An empty line: an empty line, or nothing in JSON.
+    void emptyLine();
     void write(const Record &record, const RowOutcome &outcome);
 
 private:
     void writeCsv(const Record &record, const RowOutcome &outcome);
     void writeJson(const Record &record, const RowOutcome &outcome);
+    void writeExtraCells(const Record &record);
     std::string_view carriedCell(const Record &record, std::size_t index);
     bool recoded(std::string_view cell, std::string &out) const;
 

@@ -8,7 +8,9 @@
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,16 +58,23 @@ public:
         sheet_ = detectForm(reader_, start, settings_);
         summary_.encoding = sheet_.encoding;
         summary_.separator = sheet_.separator;
+        summary_.lineEnd = sheet_.lineEnd;
         const bool headerless = settings_.columnsWithoutHeader.has_value();
 
         Record header;
         std::vector<std::string> headerTexts; // UTF-8
+        std::uint64_t blankLinesBefore = 0;
         if (headerless) {
             headerTexts = *settings_.columnsWithoutHeader;
             Record first;
-            sheet_.crlf = reader_.peek(sheet_.separator, first) && first.crlf;
+            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first)
+                && first.crlf)
+                sheet_.lineEnd = LineEnd::CrLf;
         } else {
-            if (!reader_.next(header)) {
+            bool read = reader_.next(header);
+            for (; read && header.cells.empty() && !header.tooLong; read = reader_.next(header))
+                ++blankLinesBefore;
+            if (!read) {
                 if (reader_.readError())
                     return unusable(std::string(name_) + ": no se puede leer");
                 return unusable(std::string(name_)
@@ -75,7 +84,8 @@ public:
             if (header.tooLong)
                 return unusable(std::string(name_) + ":" + std::to_string(header.row)
                                 + ": la cabecera pasa de 1 MiB; no parece la de una hoja de tareas");
-            sheet_.crlf = header.crlf;
+            if (sheet_.lineEnd == LineEnd::Lf && header.crlf)
+                sheet_.lineEnd = LineEnd::CrLf;
             for (const std::string_view cell : header.cells)
                 headerTexts.push_back(asUtf8(cell));
         }
@@ -92,7 +102,7 @@ public:
         }
         map_ = std::move(mapping.map);
         std::string problem;
-        if (!output_.join(name_, map_, headerTexts, sheet_, headerless, problem))
+        if (!output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore, problem))
             return unusable(problem);
         writer_ = std::make_unique<RowWriter>(output_, map_, sheet_);
 
@@ -199,7 +209,7 @@ private:
             && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
             addReason(reasons, "la fila tiene " + groupedCount(cells.size())
                                    + " celdas y la cabecera " + groupedCount(map_.width)
-                                   + "; las de más no se copian");
+                                   + "; las de más se copian al final de la fila");
         if (record.openQuote)
             addReason(reasons, "unas comillas no se cierran antes del final del archivo");
     }
@@ -208,6 +218,11 @@ private:
     {
         ++summary_.rows;
         const std::vector<std::string_view> &cells = record.cells;
+        if (cells.empty() && !record.tooLong) { // an empty line stays one
+            ++summary_.blankRows;
+            writer_->emptyLine();
+            return;
+        }
         if (!record.tooLong && !record.openQuote
             && allBlank(cells.data(), cells.data() + cells.size())) {
             ++summary_.blankRows;
@@ -259,18 +274,63 @@ private:
 
 } // namespace
 
+namespace {
+
+// The first line end of the bytes, outside quotes.
+std::optional<LineEnd> firstLineEnd(std::string_view bytes)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n')
+            return i > 0 && bytes[i - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
+        else if (!quoted && c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return LineEnd::Cr;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
 {
     SheetForm form;
     form.byteOrderMark = reader.skipByteOrderMark();
+    if (form.byteOrderMark)
+        start.remove_prefix(std::min<std::size_t>(3, start.size()));
+    if (firstLineEnd(start) == LineEnd::Cr) {
+        form.lineEnd = LineEnd::Cr;
+        reader.setLineEnd('\r');
+    }
+    // Excel's "sep=;" line names the separator, and is no row of the sheet.
+    std::optional<char> named;
+    const std::string_view lineEnd = lineEndText(form.lineEnd == LineEnd::Cr ? LineEnd::Cr
+                                                                             : LineEnd::Lf);
+    if (start.size() >= 5 && (start.substr(0, 4) == "sep=" || start.substr(0, 4) == "SEP=")
+        && (start[4] == ',' || start[4] == ';' || start[4] == '\t' || start[4] == '|')) {
+        std::size_t length = 5;
+        if (start.substr(length, 1) == "\r" && start.substr(length + 1, 1) == "\n")
+            ++length;
+        if (start.substr(length, 1) == lineEnd) {
+            named = start[4];
+            form.separatorLine = true;
+            reader.skipLine(length + 1);
+        }
+    }
     form.encoding = settings.encoding.value_or(
         settings.columnsWithoutHeader || isUtf8(start, start.size() == sheetSniffBytes ? false : true)
             ? Encoding::Utf8
             : Encoding::Windows1252);
-    form.separator = settings.separator.value_or(
-        settings.columnsWithoutHeader
-            ? detectFromRow(reader, settings.columnsWithoutHeader->size())
-            : detectFromHeader(reader));
+    if (settings.separator)
+        form.separator = *settings.separator;
+    else if (named)
+        form.separator = *named;
+    else if (settings.columnsWithoutHeader)
+        form.separator = detectFromRow(reader, settings.columnsWithoutHeader->size());
+    else
+        form.separator = detectFromHeader(reader);
     reader.setSeparator(form.separator);
     form.valueMark = form.separator == ';' ? ',' : '.';
     form.decimalMark = settings.decimalMark.value_or(form.valueMark);

@@ -42,6 +42,7 @@ struct SheetSummary
     std::uint64_t rowsWithoutResult = 0;
     std::uint64_t dangerous = 0; // computed rows whose lift is dangerous
     char separator = ',';        // the one read
+    LineEnd lineEnd = LineEnd::Lf;
     Encoding encoding = Encoding::Utf8;
 };
 

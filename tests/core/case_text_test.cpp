@@ -77,7 +77,9 @@ struct NoteCase
 const NoteCase noteCases[] = {
     {"kept_has_none", Field::BodyWeight, "70", ""},
     {"held_up", Field::ObjectWeight, "60", "Se escribió 60; el máximo es 50, se usa 50"},
-    {"held_down", Field::Stature, " 1,2 ", "Se escribió 1,2; el mínimo es 1.4, se usa 1.4"},
+    // The bound in the decimal mark the user typed.
+    {"held_down", Field::Stature, " 1,2 ", "Se escribió 1,2; el mínimo es 1,4, se usa 1,4"},
+    {"held_up_with_a_period", Field::Stature, "2.5", "Se escribió 2.5; el máximo es 2.1, se usa 2.1"},
     {"rounded", Field::ForearmAngle, "90.5", "Se escribió 90.5; se usan grados enteros: 90"},
     {"not_a_number", Field::TrunkAngle, "diez",
      "Se escribió «diez», que no es un número; se usa 1"},
@@ -156,19 +158,64 @@ typedTexts(std::initializer_list<std::pair<Field, const char *>> texts)
     return typed;
 }
 
-TEST(ResultReport, ListsHeldValuesAndUnvisitedBoxesInTheBoxesOrder)
+TEST(ResultReport, ListsEveryAdjustedValueAndSaysTheCaseIsIncomplete)
 {
-    // Two held values, "a y b"; three boxes never visited, "a, b y c", each with a small
-    // first letter, accented ones too.
-    const std::string report = reportFor(typedTexts(
-        {{Field::BodyWeight, "200"}, {Field::Stature, "1,75"}, {Field::ObjectWeight, "60"}}));
-    EXPECT_NE(report.find(" Valores llevados a un límite: peso de la persona (se escribió 200, "
-                          "se usa 150) y peso del objeto (se escribió 60, se usa 50)."),
+    // Held, restored and rounded values in kovcalc's words, in the boxes' order, each in the
+    // decimal mark typed; the boxes never visited, "a, b y c", as an incomplete case.
+    const std::string report = reportFor(typedTexts({{Field::BodyWeight, "200"},
+                                                     {Field::Stature, "2,5"},
+                                                     {Field::ObjectWeight, "diez"},
+                                                     {Field::ForearmAngle, " 90,6 "}}));
+    EXPECT_NE(report.find(" Valores ajustados: peso de la persona: 200 → 150; estatura: 2,5 → 2,1; "
+                          "peso del objeto: «diez» no es un número → 1; ángulo del antebrazo: "
+                          "90,6 → 91."),
               std::string::npos)
         << report;
-    EXPECT_TRUE(report.ends_with(" Cuadros sin visitar, contados como 0: ángulo del tronco, "
-                                 "ángulo del brazo y ángulo del antebrazo."))
+    EXPECT_TRUE(report.ends_with(" Caso incompleto: calculado con 0 en ángulo del tronco y ángulo "
+                                 "del brazo."))
         << report;
+    const std::string emptied = reportFor(typedTexts({{Field::BodyWeight, ""}}));
+    EXPECT_NE(emptied.find(" Valores ajustados: peso de la persona: cuadro vacío → 40."),
+              std::string::npos)
+        << emptied;
+}
+
+TEST(ResultReport, AFullCaseKeptAsTypedNamesNoAdjustmentAndIsComplete)
+{
+    const std::string report = reportFor(typedTexts({{Field::BodyWeight, "70"},
+                                                     {Field::Stature, "1,75"},
+                                                     {Field::ObjectWeight, "10"},
+                                                     {Field::TrunkAngle, "30"},
+                                                     {Field::ArmAngle, "30"},
+                                                     {Field::ForearmAngle, "90.0"}}));
+    EXPECT_EQ(report.find("ajustados"), std::string::npos) << report;
+    EXPECT_EQ(report.find("incompleto"), std::string::npos) << report;
+}
+
+// What a screen reader hears after the result box's figure, and the note under the result.
+TEST(SpokenResultReport, LeavesOutTheFigureAndEndsWithTheNoteOfTheBoxesCountedAs0)
+{
+    InputValueSet inputs;
+    CaseEntries entries;
+    kovcore::commitEntry(Field::BodyWeight, "70", inputs, entries);
+    kovcore::commitEntry(Field::ObjectWeight, "60", inputs, entries);
+    const kovcore::Assessment assessment = kovcore::assess(inputs);
+    const std::string spoken = kovcore::spokenResultReport(assessment, entries);
+    const std::string note = kovcore::countedAsZeroResultNote(entries);
+    EXPECT_EQ(note, "Calculado con 0 en: estatura, ángulo del tronco, ángulo del brazo y ángulo "
+                    "del antebrazo. Pase por esos cuadros para usar sus valores.");
+    EXPECT_EQ(spoken, "El levantamiento es seguro. " + std::to_string(assessment.newtons)
+                          + " newtons. Objeto más pesado que se puede levantar con seguridad en "
+                            "esta postura: 50.00 kg, el máximo que admite el cuadro. Valores "
+                            "ajustados: peso del objeto: 60 → 50. "
+                          + note);
+    // The full report says the same after its figure, and the case as incomplete.
+    const std::string report = kovcore::resultReportText(assessment, entries);
+    EXPECT_TRUE(report.starts_with("83.25 kg de fuerza de compresión (")) << report;
+    EXPECT_EQ(spoken.find("83.25"), std::string::npos); // 0.475 × 70 + 50, with no trunk angle
+    for (const Field field : kovcore::allFields)
+        kovcore::commitEntry(field, kovcore::ruleFor(field).initialText, inputs, entries);
+    EXPECT_EQ(kovcore::countedAsZeroResultNote(entries), "");
 }
 
 TEST(ResultReport, ForceNewtonsVerdictAndHeaviestSafeObject)

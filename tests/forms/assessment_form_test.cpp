@@ -5,7 +5,9 @@
 #include "entry/fields.hpp"
 #include "forms/controls.hpp"
 #include "forms/pictures.hpp"
+#include "forms/controls.hpp"
 #include "layout_checks.hpp"
+#include "screen_reader_log.hpp"
 #include "tests/pictures/fixtures.hpp"
 #include "tests/support/support.hpp"
 
@@ -22,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -115,7 +120,7 @@ void replaceText(const QString &text)
 }
 
 const QColor warningBackground(0xFF, 0xF4, 0xCE);
-const QColor outOfDateGrey(0x6D, 0x6D, 0x6D);
+const QColor outOfDateGrey(0x5F, 0x5F, 0x5F);
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
@@ -235,6 +240,26 @@ private slots:
     void the_result_tooltip_wraps_to_a_readable_width();
     void a_focused_button_shows_a_plain_focus_mark();
 
+    void a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed_data();
+    void a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed();
+    void a_verdict_worked_out_with_boxes_counted_as_0_greys_under_a_note_naming_them();
+    void contrast_is_worked_out_as_wcag_says_data();
+    void contrast_is_worked_out_as_wcag_says();
+    void a_marked_box_stands_out_from_the_box_and_the_window_data();
+    void a_marked_box_stands_out_from_the_box_and_the_window();
+    void the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_its_background_data();
+    void the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_its_background();
+    void a_window_smaller_than_the_layout_scrolls_to_every_control_data();
+    void a_window_smaller_than_the_layout_scrolls_to_every_control();
+    void a_click_into_a_box_selected_on_entry_keeps_the_selection_data();
+    void a_click_into_a_box_selected_on_entry_keeps_the_selection();
+
+    void the_tab_into_the_result_is_heard_once_in_order_data();
+    void the_tab_into_the_result_is_heard_once_in_order();
+    void leaving_a_box_tells_only_its_note_and_the_next_focus_data();
+    void leaving_a_box_tells_only_its_note_and_the_next_focus();
+    void the_result_going_out_of_date_is_told_once();
+
 private:
     template <typename T = QWidget> T *control(const QString &name) const
     {
@@ -304,7 +329,7 @@ void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
     AssessmentForm fresh;
     QCOMPARE(fresh.pos(), QPoint(2, 27));
     QCOMPARE(fresh.size(), QSize(639, 434).expandedTo(fresh.minimumSize()));
-    QCOMPARE(fresh.size(), QSize(705, 449 + kovforms::clientTop(&fresh)));
+    QCOMPARE(fresh.size(), QSize(705, 487 + kovforms::clientTop(&fresh)));
 }
 
 void AssessmentFormTest::controls_stand_where_the_layout_puts_them_data()
@@ -409,16 +434,17 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
-    // The layout's controls; the menu bar has a test of its own.
-    QList<QWidget *> controls = form->findChildren<QWidget *>();
-    const QWidget *bar = form->findChild<QWidget *>(u"menu_bar"_s);
-    controls.removeIf([bar](const QObject *w) {
-        while (w && w != bar)
-            w = w->parent();
-        return w != nullptr;
-    });
-    QCOMPARE(controls.size(), 14);
+    // The layout's fourteen controls and the two notes, on the page that scrolls.
+    const QList<QWidget *> controls = control("pagina")->findChildren<QWidget *>();
+    QCOMPARE(controls.size(), 16);
     for (QWidget *widget : controls) {
+        // A note is named by what it says, says nothing until it is shown, and is heard as
+        // that alone.
+        if (QAccessible::queryAccessibleInterface(widget)->role() == QAccessible::Notification) {
+            QVERIFY2(widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+            continue;
+        }
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
     }
@@ -763,17 +789,23 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first_d
     QTest::addColumn<QStringList>("typed"); // typed into the boxes before the one clicked away from
     QTest::addColumn<QString>("last");      // typed into the box that has the focus at the click
     QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("zeroed"); // the boxes counted as 0, as the note names them
 
     // Only what was committed counts; the other boxes are 0, so with no trunk angle the
     // force is the body weight share 0.475 W.
+    const QString allButWeight
+        = u"estatura, peso del objeto, ángulo del tronco, ángulo del brazo y ángulo del antebrazo"_s;
     QTest::newRow("right after opening, the body weight's 40 alone")
-        << QStringList{} << u""_s << u"19."_s;
-    QTest::newRow("a body weight just typed") << QStringList{} << u"150"_s << u"71.25"_s;
+        << QStringList{} << u""_s << u"19."_s << allButWeight;
+    QTest::newRow("a body weight just typed")
+        << QStringList{} << u"150"_s << u"71.25"_s << allButWeight;
     QTest::newRow("a body weight typed out of range is held first")
-        << QStringList{} << u"999"_s << u"71.25"_s;
+        << QStringList{} << u"999"_s << u"71.25"_s << allButWeight;
     QTest::newRow("letters in the body weight box bring back its 40")
-        << QStringList{} << u"abc"_s << u"19."_s;
-    QTest::newRow("a trunk angle just typed") << QStringList{"", "", ""} << u"30"_s << u"56.67"_s;
+        << QStringList{} << u"abc"_s << u"19."_s << allButWeight;
+    QTest::newRow("a trunk angle just typed")
+        << QStringList{"", "", ""} << u"30"_s << u"56.67"_s
+        << u"ángulo del brazo y ángulo del antebrazo"_s;
 }
 
 void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
@@ -781,6 +813,7 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QFETCH(QStringList, typed);
     QFETCH(QString, last);
     QFETCH(QString, result);
+    QFETCH(QString, zeroed);
 
     enterValues(typed);
     if (!last.isEmpty())
@@ -788,8 +821,14 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
     QCOMPARE(focused(), box("resuno_txtbox"));
     QCOMPARE(box("resuno_txtbox")->text(), result);
+    // Worked out with boxes counted as 0: the verdict keeps its words but not its colour.
     QCOMPARE(box("concl_txtbox")->text(), QStringLiteral("El levantamiento es seguro"));
-    QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text), darkBlue);
+    QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text),
+             outOfDateGrey);
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), u"Calculado con 0 en: "_s + zeroed
+                               + u". Pase por esos cuadros para usar sus valores."_s);
 }
 
 void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour_data()
@@ -1037,6 +1076,10 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
              greys ? outOfDateGrey : verdictColour);
     const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    const QString outOfDate
+        = u"El resultado ya no corresponde a los valores: vuelva al cuadro del resultado"_s;
+    QCOMPARE(note->isVisible() && note->text() == outOfDate, greys);
     if (greys) {
         QVERIFY(showsColour(conclusion, outOfDateGrey));
         QCOMPARE(result->palette().color(QPalette::Text), outOfDateGrey);
@@ -1050,6 +1093,7 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     }
 
     QVERIFY(moveFocusTo("resuno_txtbox"));
+    QVERIFY(!note->isVisible());
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text),
              conclusion->text().endsWith(u"seguro") ? darkBlue : darkRed);
@@ -1191,17 +1235,18 @@ void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form()
 void AssessmentFormTest::the_minimum_size_covers_every_control()
 {
     const QSize minimum = form->minimumSize();
-    const QRect controls = controlsBounds(form);
-    // The frame, and the finish button's lower edge, reach furthest.
-    QCOMPARE(controls, QRect(QPoint(40, 8), QPoint(696, 440)));
-    QCOMPARE(minimum, QSize(705, 449 + kovforms::clientTop(form))); // a margin of 8 beyond them
+    const QRect controls = controlsBounds(control("pagina"));
+    // The frame reaches furthest to the right, the room of the note under the result furthest
+    // down, the room of a box's note furthest to the left.
+    QCOMPARE(controls, QRect(QPoint(8, 8), QPoint(696, 478)));
+    QCOMPARE(minimum, QSize(705, 487 + kovforms::clientTop(form))); // a margin of 8 beyond
     QVERIFY(QRect(QPoint(0, 0), minimum).contains(controls));
 
     // Restored to anything smaller, the window keeps them all in view.
     form->showNormal();
     form->resize(320, 200);
     QTRY_COMPARE(form->size(), minimum);
-    for (QWidget *child : form->findChildren<QWidget *>())
+    for (QWidget *child : control("pagina")->findChildren<QWidget *>())
         QVERIFY2(form->rect().contains(QRect(child->mapTo(form, QPoint(0, 0)), child->size())),
                  qPrintable(child->objectName()));
 }
@@ -1210,38 +1255,40 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
 {
     QTest::addColumn<QStringList>("typed"); // one per box, tabbing on; empty: left as it is
     QTest::addColumn<bool>("click");        // then click the result box instead of tabbing to it
-    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("report");    // the tooltip's and What's This's
+    QTest::addColumn<QString>("spoken");    // the description: the report after the figure
 
     const QString noLimit
-        = QString::fromUtf8(" Objeto más pesado que se puede levantar con seguridad en esta "
-                            "postura: 50.00 kg, el máximo que admite el cuadro.");
+        = u" Objeto más pesado que se puede levantar con seguridad en esta postura: 50.00 kg, el "
+          u"máximo que admite el cuadro."_s;
     QTest::newRow("safe at the lower bounds")
         << QStringList{"", "", "", "", "", ""} << false
-        << QString::fromUtf8("23.42 kg de fuerza de compresión (230 N). El levantamiento es "
-                             "seguro.")
-               + noLimit;
+        << u"23.42 kg de fuerza de compresión (230 N). El levantamiento es seguro."_s + noLimit
+        << u"El levantamiento es seguro. 230 newtons."_s + noLimit;
     QTest::newRow("dangerous, the typical lift")
         << QStringList{"70", "1.75", "10", "30", "30", "90"} << false
-        << QString::fromUtf8("281.33 kg de fuerza de compresión (2759 N). El levantamiento es "
-                             "peligroso. Objeto más pesado que se puede levantar con seguridad "
-                             "en esta postura: 7.90 kg.");
-    QTest::newRow("values held to a bound")
-        << QStringList{"70", "1.75", "60", "60", "30", "90"} << false
-        << u"983.55 kg de fuerza de compresión (9645 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 5.51 kg. Valores llevados a un límite: peso del objeto (se escribió 60, se usa 50) y ángulo del tronco (se escribió 60, se usa 45)."_s;
+        << u"281.33 kg de fuerza de compresión (2759 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 7.90 kg."_s
+        << u"El levantamiento es peligroso. 2759 newtons. Objeto más pesado que se puede levantar con seguridad en esta postura: 7.90 kg."_s;
+    QTest::newRow("values held to a bound, rounded and restored")
+        << QStringList{"70", "1.75", "60", "60", "treinta", "90,6"} << false
+        << u"809.1 kg de fuerza de compresión (7935 N). El levantamiento es peligroso. Objeto más pesado que se puede levantar con seguridad en esta postura: 7.93 kg. Valores ajustados: peso del objeto: 60 → 50; ángulo del tronco: 60 → 45; ángulo del brazo: «treinta» no es un número → 1; ángulo del antebrazo: 90,6 → 91."_s
+        << u"El levantamiento es peligroso. 7935 newtons. Objeto más pesado que se puede levantar con seguridad en esta postura: 7.93 kg. Valores ajustados: peso del objeto: 60 → 50; ángulo del tronco: 60 → 45; ángulo del brazo: «treinta» no es un número → 1; ángulo del antebrazo: 90,6 → 91."_s;
     QTest::newRow("no object is safe at the upper bounds")
         << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
-        << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
+        << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s
+        << u"El levantamiento es peligroso. 7039 newtons. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
     QTest::newRow("clicked right after opening, five boxes count as 0")
         << QStringList{} << true
-        << QString::fromUtf8("19 kg de fuerza de compresión (186 N). El levantamiento es "
-                             "seguro.")
-               + noLimit
-               + QString::fromUtf8(" Cuadros sin visitar, contados como 0: estatura de la "
-                                   "persona, peso del objeto, ángulo del tronco, ángulo del brazo "
-                                   "y ángulo del antebrazo.");
+        << u"19 kg de fuerza de compresión (186 N). El levantamiento es seguro."_s + noLimit
+               + u" Caso incompleto: calculado con 0 en estatura, peso del objeto, ángulo del "
+                 u"tronco, ángulo del brazo y ángulo del antebrazo."_s
+        << u"El levantamiento es seguro. 186 newtons."_s + noLimit
+               + u" Calculado con 0 en: estatura, peso del objeto, ángulo del tronco, ángulo del "
+                 u"brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus valores."_s;
     QTest::newRow("clicked from the arm box, the forearm counts as 0")
         << QStringList{"70", "1.75", "10", "30"} << true
-        << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Cuadros sin visitar, contados como 0: ángulo del antebrazo."_s;
+        << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Caso incompleto: calculado con 0 en ángulo del antebrazo."_s
+        << u"El levantamiento es seguro. 1554 newtons. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Calculado con 0 en: ángulo del antebrazo. Pase por esos cuadros para usar sus valores."_s;
 }
 
 void AssessmentFormTest::the_result_box_tells_the_whole_result()
@@ -1249,6 +1296,7 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
     QFETCH(QStringList, typed);
     QFETCH(bool, click);
     QFETCH(QString, report);
+    QFETCH(QString, spoken);
 
     QLineEdit *result = box("resuno_txtbox");
     const QString before = accessibleText(result, QAccessible::Description);
@@ -1256,12 +1304,15 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
     if (click)
         QTest::mouseClick(result, Qt::LeftButton);
     QCOMPARE(focused(), result);
-    QCOMPARE(result->accessibleDescription(), report);
-    QCOMPARE(accessibleText(result, QAccessible::Description), report);
     QCOMPARE(readToolTip(result), report);
     QCOMPARE(result->whatsThis(), report);
-    QVERIFY(before != report);
+    QCOMPARE(result->accessibleDescription(), spoken);
+    QCOMPARE(accessibleText(result, QAccessible::Description), spoken);
+    QVERIFY(before != spoken);
     QVERIFY(report.startsWith(QString(result->text()).remove(QRegularExpression("\\.$"))));
+    // What a screen reader hears after the figure is the report after its first sentence, with
+    // the newtons said in words and the note under the result for the boxes counted as 0.
+    QVERIFY(!spoken.contains(u" kg de fuerza"_s));
 }
 
 void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_one()
@@ -1284,7 +1335,9 @@ void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_
                             "seguro. Objeto más pesado que se puede levantar con seguridad en esta "
                             "postura: 16.95 kg.");
     QCOMPARE(readToolTip(result), report);
-    QCOMPARE(accessibleText(result, QAccessible::Description), report);
+    QCOMPARE(accessibleText(result, QAccessible::Description),
+             u"El levantamiento es seguro. 1692 newtons. Objeto más pesado que se puede levantar con "
+             u"seguridad en esta postura: 16.95 kg."_s);
 }
 
 void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result_data()
@@ -1326,8 +1379,9 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
 
     QCOMPARE(focused(), resultBox);
     QCOMPARE(valueAtFocus, result);
-    QVERIFY2(descriptionAtFocus.startsWith(result), qPrintable(descriptionAtFocus));
-    QVERIFY2(descriptionAtFocus.contains(verdict + u'.'), qPrintable(descriptionAtFocus));
+    // The verdict first: the figure is heard as the value, not again in the description.
+    QVERIFY2(descriptionAtFocus.startsWith(verdict + u'.'), qPrintable(descriptionAtFocus));
+    QVERIFY2(!descriptionAtFocus.contains(result), qPrintable(descriptionAtFocus));
     QCOMPARE(conclusionAtFocus, verdict);
 }
 
@@ -1427,18 +1481,21 @@ void AssessmentFormTest::a_value_not_kept_is_announced_as_the_box_is_left()
     QCOMPARE(accessible->role(), QAccessible::Notification);
     QCOMPARE(accessible->text(QAccessible::Name), announced);
     QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
-    // Beside the box it speaks of, clear of the box the focus went to.
+    // Beside the box it speaks of, level with it, and clear of every control: above all of
+    // the picture, whose question and drawing it would hide.
     QLineEdit *left = box(name);
-    const QRect noticeArea(notice->mapTo(form, QPoint(0, 0)), notice->size());
-    QVERIFY(!noticeArea.intersects(focused()->geometry()));
-    QVERIFY(!noticeArea.intersects(left->geometry()));
-    QVERIFY(qAbs(noticeArea.center().y() - left->geometry().center().y()) <= 2);
-    // It goes by itself after a few seconds, without any key.
-    const auto *timer = notice->findChild<QTimer *>();
-    QVERIFY(timer && timer->isActive() && timer->isSingleShot());
-    QVERIFY(timer->interval() >= 3000 && timer->interval() <= 10000);
-    QMetaObject::invokeMethod(const_cast<QTimer *>(timer), "timeout", Qt::DirectConnection);
-    QVERIFY(!notice->isVisible());
+    QCOMPARE(notice->parentWidget(), left->parentWidget());
+    QVERIFY(qAbs(notice->geometry().center().y() - left->geometry().center().y()) <= 2);
+    QVERIFY(notice->geometry().right() < left->x());
+    for (QWidget *other : control("pagina")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != notice && other->isVisible())
+            QVERIFY2(!notice->geometry().intersects(other->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    // The whole note shows, however long: it wraps within its room.
+    QVERIFY(notice->width() <= left->x());
+    QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+    QVERIFY(!notice->findChild<QTimer *>()); // it does not go by itself
 }
 
 void AssessmentFormTest::shift_f1_and_the_context_menu_show_the_note_data()
@@ -1504,7 +1561,8 @@ void AssessmentFormTest::a_box_counted_as_0_is_marked_until_it_is_committed()
         = u"Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor."_s;
     QCOMPARE(stature->toolTip(), note);
     QCOMPARE(stature->whatsThis(), note);
-    QCOMPARE(accessibleText(stature, QAccessible::Description), note + u". "_s + description);
+    QCOMPARE(accessibleText(stature, QAccessible::Description), note + u" "_s + description); // one full stop between them
+    QVERIFY(!accessibleText(stature, QAccessible::Description).contains(u".."_s));
     QCOMPARE(stature->palette().color(QPalette::Base), warningBackground);
     QCOMPARE(
         box("angantbrazo_txtbox")->toolTip(),
@@ -1562,7 +1620,7 @@ void AssessmentFormTest::a_pasted_cell_reads_as_its_number_without_its_line_brea
 void AssessmentFormTest::the_result_tooltip_wraps_to_a_readable_width()
 {
     QLineEdit *result = box("resuno_txtbox");
-    enterValues({"70", "1.75", "60", "60", "30", "90"}); // the longest report: two values held
+    enterValues({"70", "1.75", "60", "60", "treinta", "90,6"}); // four values adjusted
     QVERIFY(readToolTip(result).size() > 250);
     QVERIFY(Qt::mightBeRichText(result->toolTip()));
     QToolTip::showText(result->mapToGlobal(QPoint(4, 4)), result->toolTip(), result);
@@ -1595,10 +1653,582 @@ void AssessmentFormTest::a_focused_button_shows_a_plain_focus_mark()
     QCOMPARE(marked(), width);
 }
 
+void AssessmentFormTest::a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed_data()
+{
+    QTest::addColumn<QString>("name"); // the box whose value is held, and its note shown
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("stays");
+
+    QTest::newRow("typing in the next box leaves it") << u"pobjeto_txtbox"_s << u"type"_s << true;
+    QTest::newRow("another window for a while leaves it")
+        << u"pobjeto_txtbox"_s << u"window"_s << true;
+    QTest::newRow("a context menu leaves it") << u"pobjeto_txtbox"_s << u"menu"_s << true;
+    QTest::newRow("Escape in the next box clears it")
+        << u"pobjeto_txtbox"_s << u"Escape"_s << false;
+    QTest::newRow("leaving the next box clears it") << u"pobjeto_txtbox"_s << u"Tab"_s << false;
+    QTest::newRow("leaving the result box clears it")
+        << u"angantbrazo_txtbox"_s << u"Tab"_s << false;
+    QTest::newRow("Escape in the result box clears it")
+        << u"angantbrazo_txtbox"_s << u"Escape"_s << false;
+}
+
+void AssessmentFormTest::a_box_note_stays_until_the_next_box_is_left_or_escape_is_pressed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, then);
+    QFETCH(bool, stays);
+
+    QVERIFY(moveFocusTo(name));
+    replaceText(u"999"_s);
+    press(Qt::Key_Tab);
+    auto *note = control<QLabel>("aviso_lbl");
+    QVERIFY(note->isVisible());
+    const QString said = note->text();
+    QWidget *next = focused();
+    const QString nextText = box(next->objectName())->text();
+
+    if (then == "type") {
+        QTest::keyClicks(next, "5");
+    } else if (then == "window") {
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_COMPARE(focused(), next);
+    } else if (then == "menu") {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                    next->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(next, &menuEvent);
+        QTRY_VERIFY(visiblePopup("QMenu"));
+        visiblePopup("QMenu")->close();
+        QTRY_COMPARE(focused(), next);
+    } else {
+        press(then == "Escape" ? Qt::Key_Escape : Qt::Key_Tab);
+    }
+    QCOMPARE(note->isVisible(), stays);
+    if (stays)
+        QCOMPARE(note->text(), said);
+    if (then == "Escape") { // nothing else
+        QCOMPARE(focused(), next);
+        QCOMPARE(box(next->objectName())->text(), nextText);
+    }
+}
+
+void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_under_a_note_naming_them()
+{
+    QLineEdit *result = box("resuno_txtbox");
+    QLineEdit *conclusion = box("concl_txtbox");
+    const QColor normalText = result->palette().color(QPalette::Text);
+    replaceText(u"70"_s);
+    QTest::mouseClick(result, Qt::LeftButton);
+
+    // The calculation and its figure as ever; the verdict keeps its words, in grey.
+    QCOMPARE(result->text(), u"33.25"_s);
+    QCOMPARE(result->palette().color(QPalette::Text), normalText);
+    QCOMPARE(conclusion->text(), u"El levantamiento es seguro"_s);
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), outOfDateGrey);
+    QVERIFY(showsColour(conclusion, outOfDateGrey));
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+             u"Calculado con 0 en: estatura, peso del objeto, ángulo del tronco, ángulo del brazo y "
+             u"ángulo del antebrazo. Pase por esos cuadros para usar sus valores."_s);
+    // Under the result, whole, and clear of every other control.
+    QVERIFY(note->geometry().top() > result->geometry().bottom());
+    QVERIFY(note->height() >= note->heightForWidth(note->width()));
+    for (QWidget *other : control("pagina")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != note && other->isVisible())
+            QVERIFY2(!note->geometry().intersects(other->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    // Each box counted as 0 is marked as such; the body weight box, committed, is not.
+    using Mark = kovforms::MarkedTextBox::Mark;
+    for (const char *name : boxNames) {
+        auto *marked = qobject_cast<kovforms::MarkedTextBox *>(box(name));
+        QVERIFY(marked);
+        QCOMPARE(marked->mark(), name == boxNames[0] ? Mark::None : Mark::CountedAsZero);
+    }
+
+    // The stature committed, the result is out of date, and the note says so instead.
+    QVERIFY(moveFocusTo("estatura_txtbox"));
+    press(Qt::Key_Tab);
+    QCOMPARE(qobject_cast<kovforms::MarkedTextBox *>(box("estatura_txtbox"))->mark(), Mark::None);
+    QCOMPARE(note->text(),
+             u"El resultado ya no corresponde a los valores: vuelva al cuadro del resultado"_s);
+    // Every box visited, the verdict regains its colour and the note goes.
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    QVERIFY(result->text() != u"33.25"_s); // with the values the boxes show: 70, 1.40, 1, 1, 1, 10
+    QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), darkBlue);
+    QVERIFY(!note->isVisible());
+}
+
+namespace {
+
+// WCAG 2's relative luminance and contrast ratio, from sRGB.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green())
+           + 0.0722 * linear(colour.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QString ratio(double value)
+{
+    return QString::number(value, 'f', 4) + u":1"_s;
+}
+
+// The colour the form paints at a point of its own, outside any control: the window's.
+QColor drawnAt(QWidget *form, QWidget *control, QPoint offset)
+{
+    const QPoint at = control->mapTo(form, offset);
+    return form->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+void AssessmentFormTest::contrast_is_worked_out_as_wcag_says_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("the same colour") << QColor(0x6D, 0x6D, 0x6D) << QColor(0x6D, 0x6D, 0x6D)
+                                     << 1.0;
+    // The grey the result used to have, a hair under 4.5:1 on the window.
+    QTest::newRow("the old grey on the window")
+        << QColor(0x6D, 0x6D, 0x6D) << QColor(0xEF, 0xEF, 0xEF) << 4.4999;
+    QTest::newRow("the amber fill on white")
+        << QColor(0xFF, 0xF4, 0xCE) << QColor(Qt::white) << 1.1004;
+}
+
+void AssessmentFormTest::contrast_is_worked_out_as_wcag_says()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, expected);
+    QVERIFY2(qAbs(contrast(a, b) - expected) < 0.00005, qPrintable(ratio(contrast(a, b))));
+    QCOMPARE(contrast(b, a), contrast(a, b));
+}
+
+void AssessmentFormTest::a_marked_box_stands_out_from_the_box_and_the_window_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed"); // empty: counted as 0 by a calculation
+    QTest::addColumn<int>("mark");
+
+    using Mark = kovforms::MarkedTextBox::Mark;
+    QTest::newRow("held to a bound") << u"pobjeto_txtbox"_s << u"60"_s << int(Mark::NotAsTyped);
+    QTest::newRow("restored") << u"estatura_txtbox"_s << u"alto"_s << int(Mark::NotAsTyped);
+    QTest::newRow("rounded") << u"angantbrazo_txtbox"_s << u"90,6"_s << int(Mark::NotAsTyped);
+    QTest::newRow("counted as 0") << u"angbrazo_txtbox"_s << QString() << int(Mark::CountedAsZero);
+}
+
+void AssessmentFormTest::a_marked_box_stands_out_from_the_box_and_the_window()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(int, mark);
+
+    auto *marked = qobject_cast<kovforms::MarkedTextBox *>(box(name));
+    QVERIFY(marked);
+    const QImage before = marked->grab().toImage();
+    if (typed.isEmpty()) {
+        QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
+    } else {
+        QVERIFY(moveFocusTo(name));
+        replaceText(typed);
+        press(Qt::Key_Tab);
+    }
+    QCOMPARE(int(marked->mark()), mark);
+
+    const QImage image = marked->grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    const int middle = image.height() / 2;
+    // The fill, between the sign and the text; the frame's top side; the window beside the box.
+    const QColor fill = image.pixelColor(image.width() / 2, middle);
+    const QColor frame = image.pixelColor(image.width() / 2, 3);
+    const QColor window = drawnAt(form, marked, QPoint(-3, middle));
+    QCOMPARE(fill, kovforms::MarkedTextBox::fill);
+    QCOMPARE(frame, kovforms::MarkedTextBox::frameColour);
+    QVERIFY(frame != before.pixelColor(image.width() / 2, 3)); // drawn for the mark alone
+    // A mark not of fill alone: the frame and the sign stand out from both at 3:1 or more.
+    QVERIFY2(contrast(frame, fill) >= 3.0, qPrintable(ratio(contrast(frame, fill))));
+    QVERIFY2(contrast(frame, window) >= 3.0, qPrintable(ratio(contrast(frame, window))));
+    qInfo("%s: frame %s, fill %s, window %s: %s on the fill, %s on the window", qPrintable(name),
+          qPrintable(frame.name()), qPrintable(fill.name()), qPrintable(window.name()),
+          qPrintable(ratio(contrast(frame, fill))), qPrintable(ratio(contrast(frame, window))));
+    // The sign at the left: a disc of the frame's colour with a light character in it.
+    int signPixels = 0;
+    int whitePixels = 0;
+    for (int x = 4; x < image.height(); ++x) {
+        for (int y = 6; y < image.height() - 6; ++y) {
+            signPixels += image.pixelColor(x, y) == frame ? 1 : 0;
+            whitePixels += image.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+    }
+    QVERIFY2(signPixels >= 3, qPrintable(QString::number(signPixels)));
+    QVERIFY2(whitePixels >= 3, qPrintable(QString::number(whitePixels)));
+}
+
+void AssessmentFormTest::the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_its_background_data()
+{
+    QTest::addColumn<bool>("outOfDate"); // else: worked out with boxes counted as 0
+    QTest::newRow("out of date") << true;
+    QTest::newRow("boxes counted as 0") << false;
+}
+
+void AssessmentFormTest::the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_its_background()
+{
+    QFETCH(bool, outOfDate);
+
+    QLineEdit *result = box("resuno_txtbox");
+    QLineEdit *conclusion = box("concl_txtbox");
+    if (outOfDate) {
+        enterValues({"70", "1.75", "10", "30", "30", "90"});
+        QVERIFY(moveFocusTo("pobjeto_txtbox", Qt::Key_Backtab));
+        replaceText(u"20"_s);
+        press(Qt::Key_Backtab);
+    } else {
+        QTest::mouseClick(result, Qt::LeftButton);
+    }
+    const QColor grey = conclusion->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY(showsColour(conclusion, grey)); // the text is drawn in it
+    const QImage drawn = conclusion->grab().toImage();
+    const QColor background = drawn.pixelColor(drawn.width() - 6, drawn.height() / 2);
+    const QColor window = drawnAt(form, conclusion, QPoint(-3, conclusion->height() / 2));
+    QVERIFY2(contrast(grey, background) >= 4.5, qPrintable(ratio(contrast(grey, background))));
+    QVERIFY2(contrast(grey, window) >= 4.5, qPrintable(ratio(contrast(grey, window))));
+    qInfo("verdict %s on %s: %s; on the window %s: %s", qPrintable(grey.name()),
+          qPrintable(background.name()), qPrintable(ratio(contrast(grey, background))),
+          qPrintable(window.name()), qPrintable(ratio(contrast(grey, window))));
+    if (!outOfDate)
+        return;
+    const QColor figure = result->palette().color(QPalette::Text);
+    QVERIFY(showsColour(result, figure));
+    const QImage box = result->grab().toImage();
+    const QColor behind = box.pixelColor(6, box.height() / 2);
+    QVERIFY2(contrast(figure, behind) >= 4.5, qPrintable(ratio(contrast(figure, behind))));
+    qInfo("figure %s on %s: %s", qPrintable(figure.name()), qPrintable(behind.name()),
+          qPrintable(ratio(contrast(figure, behind))));
+}
+
+void AssessmentFormTest::a_window_smaller_than_the_layout_scrolls_to_every_control_data()
+{
+    QTest::addColumn<QSize>("available"); // the screen's free area, in device-independent pixels
+
+    QTest::newRow("1280 x 1024 at 200 %") << QSize(640, 512);
+    QTest::newRow("1366 x 768 at 150 %") << QSize(910, 512);
+    QTest::newRow("1024 x 768, with room for all") << QSize(1024, 768);
+}
+
+void AssessmentFormTest::a_window_smaller_than_the_layout_scrolls_to_every_control()
+{
+    QFETCH(QSize, available);
+
+    QWidget *page = control("pagina");
+    const QSize covering = page->minimumSize();
+    QCOMPARE(covering, kovforms::sizeCoveringControls(page));
+    // The page and the menu bar above it.
+    const QSize client = covering + QSize(0, kovforms::clientTop(form));
+    const QSize minimum = kovforms::windowMinimumFor(client, available);
+    QVERIFY(minimum.width() < available.width() && minimum.height() < available.height());
+    const bool fits = minimum == client;
+    QCOMPARE(fits, available == QSize(1024, 768));
+
+    form->showNormal();
+    form->setMinimumSize(minimum);
+    form->resize(minimum);
+    QTRY_COMPARE(form->size(), minimum);
+    auto *scroller = control<QScrollArea>("desplazamiento");
+    QWidget *view = scroller->viewport();
+    // Scroll bars where the page does not fit, none where it does.
+    QTRY_COMPARE(scroller->horizontalScrollBar()->isVisible(), minimum.width() < covering.width());
+    QTRY_COMPARE(scroller->verticalScrollBar()->isVisible(),
+                 !fits && view->height() < covering.height());
+    // The layout keeps its own geometry on the page.
+    QCOMPARE(box("peso_txtbox")->geometry(), QRect(224, 64, 97, 26));
+    QCOMPARE(control("terminar_cmdbtn")->geometry(), QRect(512, 408, 113, 33));
+
+    const auto inView = [&](QWidget *widget) {
+        return view->rect().contains(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size()));
+    };
+    // Tab brings each control it reaches into view, round the whole cycle.
+    for (int i = 0; i < 8; ++i) {
+        press(Qt::Key_Tab);
+        QVERIFY2(inView(focused()), qPrintable(focused()->objectName()));
+    }
+    // And every control can be scrolled to, whole: the picture and the conclusion too.
+    QScrollBar *across = scroller->horizontalScrollBar();
+    QScrollBar *down = scroller->verticalScrollBar();
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (widget->objectName() == "aviso_lbl" || widget->objectName() == "avisoResultado_lbl")
+            continue;
+        const QRect onPage(widget->mapTo(page, QPoint(0, 0)), widget->size());
+        across->setValue(onPage.right() + 1 - view->width());
+        down->setValue(onPage.bottom() + 1 - view->height());
+        QVERIFY2(inView(widget), qPrintable(widget->objectName()));
+    }
+}
+
+void AssessmentFormTest::a_click_into_a_box_selected_on_entry_keeps_the_selection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("byTab"); // else: the body weight box as the form opens
+    QTest::addColumn<QString>("before"); // typed before the clicks
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the body weight box as the form opens")
+        << u"peso_txtbox"_s << false << QString() << 1 << u"70"_s << u"70"_s;
+    QTest::newRow("the body weight box reached by Shift+Tab")
+        << u"peso_txtbox"_s << true << QString() << 1 << u"70"_s << u"70"_s;
+    QTest::newRow("the stature box reached by Tab")
+        << u"estatura_txtbox"_s << true << QString() << 1 << u"1,75"_s << u"1,75"_s;
+    // Only the first click: a second one places the caret as ever, here before the text.
+    QTest::newRow("a second click places the caret")
+        << u"peso_txtbox"_s << false << QString() << 2 << u"1"_s << u"140"_s;
+    QTest::newRow("a click after typing places the caret")
+        << u"estatura_txtbox"_s << true << u"2"_s << 1 << u"1"_s << u"12"_s;
+}
+
+void AssessmentFormTest::a_click_into_a_box_selected_on_entry_keeps_the_selection()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, byTab);
+    QFETCH(QString, before);
+    QFETCH(int, clicks);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    QLineEdit *target = box(name);
+    if (byTab) {
+        press(Qt::Key_Backtab);
+        QVERIFY(moveFocusTo(name, name == "peso_txtbox" ? Qt::Key_Backtab : Qt::Key_Tab));
+    }
+    QCOMPARE(focused(), target);
+    QCOMPARE(target->selectedText(), target->text());
+    if (!before.isEmpty())
+        QTest::keyClicks(target, before);
+    // Left of the right-aligned text, where a plain click puts the caret before it.
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+    if (clicks == 1 && before.isEmpty()) {
+        QCOMPARE(target->selectedText(), target->text());
+        QCOMPARE(target->cursorPosition(), 0);
+    } else {
+        QVERIFY(!target->hasSelectedText());
+    }
+    QTest::keyClicks(target, typed);
+    QCOMPARE(target->text(), expected);
+}
+
+namespace {
+
+// How often the figure is said in `text`, as a number of its own: "281.33", "19." as 19.
+qsizetype timesSaid(const QString &figure, const QString &text)
+{
+    QString number = figure;
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    const QRegularExpression alone(u"(?<![\\d.,])"_s + QRegularExpression::escape(number)
+                                   + u"(?![\\d]|[.,]\\d)"_s);
+    return text.count(alone);
+}
+
+QString eventNames(const QList<kovtest::HeardEvent> &events)
+{
+    QStringList names;
+    for (const kovtest::HeardEvent &event : events)
+        names << QString::number(int(event.type), 16) + u" "_s + event.objectName;
+    return names.join(u", "_s);
+}
+
+} // namespace
+
+void AssessmentFormTest::the_tab_into_the_result_is_heard_once_in_order_data()
+{
+    QTest::addColumn<QStringList>("typed"); // the six boxes; the last Tab or a click is heard
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QString>("figure"); // empty: whatever the box shows
+    QTest::addColumn<QStringList>("inOrder"); // what the report says after the figure
+
+    QTest::newRow("dangerous, the typical lift")
+        << QStringList{"70", "1.75", "10", "30", "30", "90"} << false << u"281.33"_s
+        << QStringList{u"El levantamiento es peligroso."_s, u"2759 newtons."_s, u"7.90 kg."_s};
+    QTest::newRow("values held and rounded")
+        << QStringList{"70", "1,75", "60", "60", "30", "90,6"} << false << QString()
+        << QStringList{u"El levantamiento es peligroso."_s, u" newtons."_s,
+                       u"Objeto más pesado"_s,
+                       u"Valores ajustados: peso del objeto: 60 → 50; ángulo del tronco: 60 → 45; "
+                       u"ángulo del antebrazo: 90,6 → 91."_s};
+    QTest::newRow("clicked with boxes never visited")
+        << QStringList{"70", "1.75", "10"} << true << QString()
+        << QStringList{u"El levantamiento es seguro."_s, u" newtons."_s,
+                       u"Objeto más pesado"_s,
+                       u"Calculado con 0 en: ángulo del tronco, ángulo del brazo y ángulo del "
+                       u"antebrazo. Pase por esos cuadros para usar sus valores."_s};
+}
+
+void AssessmentFormTest::the_tab_into_the_result_is_heard_once_in_order()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, click);
+    QFETCH(QString, figure);
+    QFETCH(QStringList, inOrder);
+
+    enterValues(typed.first(typed.size() - 1));
+    replaceText(typed.last());
+    kovtest::ScreenReaderLog::clear();
+    if (click)
+        QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
+    else
+        press(Qt::Key_Tab);
+    if (figure.isEmpty())
+        figure = box("resuno_txtbox")->text();
+    QVERIFY(!figure.isEmpty());
+    QCOMPARE(box("resuno_txtbox")->text(), figure);
+
+    const QList<kovtest::HeardEvent> &events = kovtest::ScreenReaderLog::events();
+    const qsizetype focusAt = kovtest::ScreenReaderLog::focusOn(u"resuno_txtbox"_s);
+    QVERIFY2(focusAt >= 0, qPrintable(eventNames(events)));
+    // Nothing of the box's new text, caret or selection before the focus: a screen reader
+    // would take the focus that follows for a silent move.
+    for (qsizetype i = 0; i < focusAt; ++i)
+        QVERIFY2(events[i].objectName != "resuno_txtbox" || !events[i].isTextChange(),
+                 qPrintable(eventNames(events)));
+    // The name, the figure, then the report in its order.
+    const kovtest::HeardEvent &focus = events[focusAt];
+    QCOMPARE(focus.name, u"Fuerza de compresión del disco"_s);
+    QCOMPARE(focus.value, figure);
+    qsizetype from = 0;
+    for (const QString &part : inOrder) {
+        const qsizetype at = focus.description.indexOf(part, from);
+        QVERIFY2(at >= from, qPrintable(part + u" in "_s + focus.description));
+        from = at + part.size();
+    }
+    QVERIFY2(focus.description.startsWith(inOrder.first()), qPrintable(focus.description));
+    // The figure once in all that is spoken at this step, notes included.
+    const QString spoken = kovtest::ScreenReaderLog::spoken().join(u" / "_s);
+    QVERIFY2(timesSaid(figure, spoken) == 1, qPrintable(spoken));
+    // The note under the result is heard with the report, not on its own as well.
+    QVERIFY2(!spoken.contains(u"| Calculado con 0"_s) && spoken.count(u"Calculado con 0"_s) <= 1,
+             qPrintable(spoken));
+}
+
+void AssessmentFormTest::leaving_a_box_tells_only_its_note_and_the_next_focus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note"); // empty: none
+
+    QTest::newRow("a value kept") << u"peso_txtbox"_s << u"70"_s << QString();
+    QTest::newRow("a value left as it opened") << u"estatura_txtbox"_s << QString() << QString();
+    QTest::newRow("held to the upper bound")
+        << u"pobjeto_txtbox"_s << u"60"_s << u"Se escribió 60; el máximo es 50, se usa 50"_s;
+    QTest::newRow("held, with the user's decimal comma")
+        << u"estatura_txtbox"_s << u"2,5"_s << u"Se escribió 2,5; el máximo es 2,1, se usa 2,1"_s;
+    QTest::newRow("restored after letters")
+        << u"angtronco_txtbox"_s << u"alto"_s
+        << u"Se escribió «alto», que no es un número; se usa 1"_s;
+    QTest::newRow("rounded, into the result box")
+        << u"angantbrazo_txtbox"_s << u"90,6"_s << u"Se escribió 90,6; se usan grados enteros: 91"_s;
+}
+
+void AssessmentFormTest::leaving_a_box_tells_only_its_note_and_the_next_focus()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+
+    QVERIFY(moveFocusTo(name));
+    if (!typed.isEmpty())
+        replaceText(typed);
+    kovtest::ScreenReaderLog::clear();
+    press(Qt::Key_Tab);
+    const QString next = focused()->objectName();
+    QVERIFY(next != name);
+
+    const QList<kovtest::HeardEvent> &events = kovtest::ScreenReaderLog::events();
+    const qsizetype focusAt = kovtest::ScreenReaderLog::focusOn(next);
+    QVERIFY2(focusAt >= 0, qPrintable(eventNames(events)));
+    // The box left tells nothing of its text, caret or selection: a screen reader would say
+    // "text unselected" as the focus leaves it.
+    for (const kovtest::HeardEvent &event : kovtest::ScreenReaderLog::about(name))
+        QVERIFY2(!event.isTextChange(), qPrintable(eventNames(events)));
+    // The box reached tells its text and selection with its focus, not before it too.
+    for (qsizetype i = 0; i < focusAt; ++i)
+        QVERIFY2(events[i].objectName != next || !events[i].isTextChange(),
+                 qPrintable(eventNames(events)));
+    // The note, once, before the focus moves on.
+    QStringList notes;
+    for (qsizetype i = 0; i < focusAt; ++i) {
+        if (events[i].isSpoken())
+            notes << events[i].name;
+    }
+    QCOMPARE(notes, note.isEmpty() ? QStringList() : QStringList{note});
+    const QStringList spoken = kovtest::ScreenReaderLog::spoken();
+    QCOMPARE(spoken.size(), notes.size() + 1); // and the focus, once
+}
+
+void AssessmentFormTest::the_result_going_out_of_date_is_told_once()
+{
+    const QString outOfDate
+        = u"El resultado ya no corresponde a los valores: vuelva al cuadro del resultado"_s;
+    const auto toldOutOfDate = [&] {
+        return kovtest::ScreenReaderLog::spoken().filter(outOfDate).size();
+    };
+    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    auto *note = control<QLabel>("avisoResultado_lbl");
+    QVERIFY(!note->isVisible());
+
+    // The first change that makes it out of date says so, on screen and to a screen reader.
+    QVERIFY(moveFocusTo("pobjeto_txtbox", Qt::Key_Backtab));
+    replaceText(u"20"_s);
+    kovtest::ScreenReaderLog::clear();
+    press(Qt::Key_Tab);
+    QCOMPARE(toldOutOfDate(), 1);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), outOfDate);
+    const qsizetype toldAt = kovtest::ScreenReaderLog::spoken().indexOf(outOfDate);
+    QVERIFY(toldAt < kovtest::ScreenReaderLog::spoken().size() - 1); // before the next focus
+
+    // A second change leaves it out of date: nothing more is said.
+    replaceText(u"20"_s);
+    kovtest::ScreenReaderLog::clear();
+    press(Qt::Key_Tab);
+    QCOMPARE(toldOutOfDate(), 0);
+    QVERIFY(note->isVisible());
+
+    // Calculated again, and changed again: said again, once.
+    QVERIFY(moveFocusTo("resuno_txtbox"));
+    QVERIFY(!note->isVisible());
+    QVERIFY(moveFocusTo("angbrazo_txtbox", Qt::Key_Backtab));
+    replaceText(u"90"_s);
+    kovtest::ScreenReaderLog::clear();
+    press(Qt::Key_Tab);
+    QCOMPARE(toldOutOfDate(), 1);
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+    kovtest::ScreenReaderLog::start(); // before the first form installs the program's handler
 
     AssessmentFormTest test;
     if (argc == 3 && std::strcmp(argv[1], installedCopyArgument) == 0) {

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
+#include "forms/case_details_dialog.hpp"
 #include "forms/case_menu.hpp"
 
 #include "forms/assessment_form.hpp"
@@ -10,11 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +71,7 @@ private slots:
     void menu_entries_have_mnemonics_and_the_usual_shortcuts_data();
     void menu_entries_have_mnemonics_and_the_usual_shortcuts();
     void layout_keeps_its_twips_below_the_menu_bar();
+    void details_dialog_starts_today_and_gives_back_what_was_typed();
     void new_case_opens_with_the_opening_texts_and_nothing_committed();
     void opened_row_goes_through_the_commit_rules_as_if_typed();
     void exported_pdf_and_copied_report_say_the_case();
@@ -168,13 +173,38 @@ void CaseMenuTest::layout_keeps_its_twips_below_the_menu_bar()
     QVERIFY(top > 0);
     QCOMPARE(bar->geometry().top(), 0);
     QCOMPARE(bar->width(), form->width());
-    const QWidget *weight = form->findChild<QWidget *>(u"peso_txtbox"_s);
-    QCOMPARE(weight->geometry(), kovforms::fromTwips(3360, 960, 1455, 390).translated(0, top));
-    const QWidget *finish = form->findChild<QWidget *>(u"terminar_cmdbtn"_s);
-    QCOMPARE(finish->geometry(), kovforms::fromTwips(7680, 6120, 1692, 492).translated(0, top));
+    // Where the controls stand in the window, on the page that scrolls below the bar.
+    const auto inWindow = [this](const char *name) {
+        const QWidget *control = form->findChild<QWidget *>(QLatin1String(name));
+        return QRect(control->mapTo(form, QPoint(0, 0)), control->size());
+    };
+    QCOMPARE(inWindow("peso_txtbox"), kovforms::fromTwips(3360, 960, 1455, 390).translated(0, top));
+    QCOMPARE(inWindow("terminar_cmdbtn"),
+             kovforms::fromTwips(7680, 6120, 1692, 492).translated(0, top));
     // Ctrl+N in a box does what the menu says, not what a text box might do with it.
     QTest::keyClicks(focused(), u"75"_s);
     QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), u"75"_s);
+}
+
+void CaseMenuTest::details_dialog_starts_today_and_gives_back_what_was_typed()
+{
+    kovforms::CaseDetailsDialog fresh({}, form);
+    QCOMPARE(fresh.details().date, kovforms::detailDate(QDate::currentDate()).toStdString());
+    QCOMPARE(fresh.details().kind, std::string("inicial"));
+
+    kovforms::CaseDetailsDialog given(details(), form);
+    QCOMPARE(given.details(), details()); // shown as given, given back unchanged
+    auto *company = given.findChild<QLineEdit *>(u"empresa_txt"_s);
+    company->setText(u"  Astilleros del Norte  "_s);
+    auto *kind = given.findChild<QComboBox *>(u"tipo_cmb"_s);
+    kind->setCurrentIndex(kind->findText(u"periódica"_s));
+    auto *measures = given.findChild<QPlainTextEdit *>(u"medidas_txt"_s);
+    measures->setPlainText(u"Mesa elevadora.\nRotación de puestos."_s);
+    const kovcore::CaseDetails edited = given.details();
+    QCOMPARE(edited.company, std::string("Astilleros del Norte"));
+    QCOMPARE(edited.kind, std::string("periódica"));
+    QCOMPARE(edited.measures, std::string("Mesa elevadora.\nRotación de puestos."));
+    QCOMPARE(edited.date, std::string("24/12/2026"));
 }
 
 void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()

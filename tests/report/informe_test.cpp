@@ -90,7 +90,8 @@ void InformeTest::a_long_list_goes_on_over_pages_and_loses_no_line()
     QVERIFY(text[1].contains(QStringLiteral("página 2 de 3")));
     QVERIFY(!list.contains(QString::fromUtf8(longName)));
     QVERIFY(list.contains(QStringLiteral("Descarga de cajas")));
-    QVERIFY2(text[2].contains(QStringLiteral("Tarea: ") + QString::fromUtf8(longName)), qPrintable(text[2]));
+    QVERIFY2(text[2].contains(QStringLiteral("Tarea: ") + QString::fromUtf8(longName)),
+             qPrintable(text[2]));
 }
 
 void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions()

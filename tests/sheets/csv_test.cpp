@@ -23,6 +23,7 @@ struct ReadCase
     char separator;
     Cells records;
     std::vector<std::uint64_t> lines;
+    char lineEnd = '\n';
 };
 
 const ReadCase readCases[] = {
@@ -33,7 +34,12 @@ const ReadCase readCases[] = {
     {"doubled_quotes", "\"say \"\"hi\"\"\",x\n", ',', {{"say \"hi\"", "x"}}, {1}},
     {"quoted_line_feed", "\"a\nb\",c\nd,e\n", ',', {{"a\nb", "c"}, {"d", "e"}}, {1, 3}},
     {"quoted_crlf", "\"a\r\nb\"\r\nc\r\n", ',', {{"a\r\nb"}, {"c"}}, {1, 3}},
-    {"empty_lines_are_no_records", "a\n\n\r\nb\n", ',', {{"a"}, {"b"}}, {1, 4}},
+    {"empty_lines_are_records_without_cells", "a\n\n\r\nb\n", ',', {{"a"}, {}, {}, {"b"}},
+     {1, 2, 3, 4}},
+    {"carriage_returns_alone_end_lines_when_they_are_the_line_end", "a,b\rc\n,d\r\r", ',',
+     {{"a", "b"}, {"c\n", "d"}, {}}, {1, 2, 3}, '\r'},
+    {"a_quoted_cell_spans_carriage_return_lines", "\"a\rb\",c\rd\r", ',', {{"a\rb", "c"}, {"d"}},
+     {1, 3}, '\r'},
     {"empty_cells", ",,\n", ',', {{"", "", ""}}, {1}},
     {"quoted_empty_cell", "\"\"\n", ',', {{""}}, {1}},
     {"quote_inside_unquoted_cell", "ab\"c,d\n", ',', {{"ab\"c", "d"}}, {1}},
@@ -67,7 +73,7 @@ TEST_P(CsvReading, gives_the_cells_and_lines_whatever_the_reads_size)
     const ReadCase &c = GetParam();
     for (const std::size_t chunk :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{65536}}) {
-        const auto records = readAll(c.input, c.separator, chunk);
+        const auto records = readAll(c.input, c.separator, chunk, c.lineEnd);
         ASSERT_EQ(records.size(), c.records.size()) << "reads of " << chunk;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].cells, c.records[i]) << "record " << i << ", reads of " << chunk;

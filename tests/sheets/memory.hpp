@@ -23,12 +23,13 @@ struct ReadRecord
 };
 
 inline std::vector<ReadRecord> readAll(const std::string &bytes, char separator,
-                                       std::size_t chunk = 1 << 16)
+                                       std::size_t chunk = 1 << 16, char lineEnd = '\n')
 {
     MemorySource source(bytes, chunk);
     kovsheets::CsvReader reader(source);
     reader.skipByteOrderMark();
     reader.setSeparator(separator);
+    reader.setLineEnd(lineEnd);
     std::vector<ReadRecord> records;
     kovsheets::Record record;
     while (reader.next(record))

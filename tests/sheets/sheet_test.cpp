@@ -426,3 +426,104 @@ TEST_P(RowNotes, are_the_same_from_an_evaluator_that_worked_out_any_row_before)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet's physical lines, split at `lineEnd` (a CR LF's CR kept off).
+std::vector<std::string> physicalLines(const std::string &bytes, const std::string &lineEnd)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at = bytes.find(lineEnd); at != std::string::npos;
+         at = bytes.find(lineEnd, start)) {
+        lines.push_back(bytes.substr(start, at - start));
+        start = at + lineEnd.size();
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+struct AlignmentCase
+{
+    const char *name;
+    std::string input;
+    std::string lineEnd;
+};
+
+const AlignmentCase alignmentCases[] = {
+    {"blank_lines_anywhere",
+     "\ntarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n\na;70;1,75;10;30;30;90\n\n\n"
+     "b;62;1,62;4;15;45;120\n\n",
+     "\n"},
+    {"extra_cells_and_a_blank_row",
+     "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
+     "a;70;1,75;10;30;30;90;escrito;a mano\n;;;;;;\n\nb;62;1,62;4;15;45;120;;\n",
+     "\n"},
+    {"quoted_cells_over_several_lines",
+     "tarea;nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+     "a;\"dos\r\nlíneas\";70;1,75;10;30;30;90\r\n\r\nb;\"tres\r\n\r\nlíneas\";62;1,62;4;15;45;120\r\n",
+     "\r\n"},
+    {"carriage_returns_alone",
+     "tarea,peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\ra,70,1.75,10,30,30,90\r\r"
+     "b,62,1.62,4,15,45,120\r",
+     "\r"},
+    {"a_separator_line_first",
+     "sep=;\ntarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\na;70;1,75;10;30;30;90\n",
+     "\n"},
+};
+
+class LineAlignment : public testing::TestWithParam<AlignmentCase>
+{
+};
+
+// Pasting the result columns beside the original puts every answer beside its own task: line N
+// of the output is line N of the input, begun with the same text, blank where it was blank.
+TEST_P(LineAlignment, output_line_n_is_input_line_n)
+{
+    const AlignmentCase &c = GetParam();
+    const SheetRunResult run = runOn(c.input);
+    const std::vector<std::string> in = physicalLines(c.input, c.lineEnd);
+    const std::vector<std::string> out = physicalLines(run.output, c.lineEnd);
+    ASSERT_EQ(out.size(), in.size()) << run.output;
+    for (std::size_t line = 0; line < in.size(); ++line) {
+        if (in[line].empty()) {
+            EXPECT_EQ(out[line], "") << "line " << line + 1;
+            continue;
+        }
+        // The row's own text, up to its last cell that is not blank, comes first.
+        std::string own = in[line];
+        while (!own.empty() && (own.back() == ';' || own.back() == ','))
+            own.pop_back();
+        const std::string ownStart = own.substr(0, own.find("escrito"));
+        EXPECT_EQ(out[line].rfind(ownStart, 0), 0u) << "line " << line + 1 << ": " << out[line];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineAlignment, testing::ValuesIn(alignmentCases),
+                         [](const testing::TestParamInfo<AlignmentCase> &each) {
+                             return std::string(each.param.name);
+                         });
+
+TEST(LineAlignment, extra_cells_follow_the_results_and_the_row_says_why_it_has_none)
+{
+    const SheetRunResult run = runOn(header + "a;70;1,75;10;30;30;90;escrito;a mano\n");
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1),
+              "a;70;1,75;10;30;30;90;;;;;\"la fila tiene 9 celdas y la cabecera 7; las de más se "
+              "copian al final de la fila\";escrito;a mano\n");
+    EXPECT_EQ(run.summary.rowsWithoutResult, 1u);
+}
+
+TEST(LineAlignment, a_separator_line_names_the_separator_and_is_kept)
+{
+    const SheetRunResult run
+        = runOn("sep=,\nnota;x,peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\nx;y,70,1.75,"
+                "10,30,30,90\n");
+    EXPECT_EQ(run.summary.separator, ',');
+    EXPECT_EQ(run.output.substr(0, 6), "sep=,\n");
+    EXPECT_NE(run.output.find("\nx;y,70,1.75,10,30,30,90,281.33,2759,"), std::string::npos)
+        << run.output;
+    ASSERT_EQ(run.messages.size(), 0u);
+}
+
+} // namespace

@@ -183,7 +183,7 @@ test('the result reached with boxes never visited counts them as 0, greys the ve
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
     assert.match(state.zeroNote, /^Calculado con 0 en: estatura de la persona, .* y ángulo del antebrazo\. /);
-    assert.match(state.report, /Cuadros sin visitar, contados como 0: estatura de la persona/);
+    assert.match(state.report, /Caso incompleto: calculado con 0 en estatura, /);
     // Visited and calculated again, the marks go and the verdict takes its colour.
     await enter(page, 0);
     await typeRun(page, typicalRun);

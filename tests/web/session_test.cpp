@@ -64,8 +64,8 @@ TEST(PageSession, boxes_never_visited_are_counted_as_0_marked_and_named)
               "Calculado con 0 en: estatura de la persona, peso del objeto, ángulo del tronco, "
               "ángulo del brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus "
               "valores.");
-    EXPECT_NE(session.report().find("Cuadros sin visitar, contados como 0: estatura de la "
-                                    "persona"),
+    EXPECT_NE(session.report().find("Caso incompleto: calculado con 0 en estatura, peso del "
+                                    "objeto"),
               std::string::npos);
 
     session.commit(Field::Stature, "1.40");

@@ -98,7 +98,7 @@ WEB_BUILD ?= build-web
 WEB_PORT  ?= 8028
 WEB_TESTS  = tests/web
 
-.PHONY: web web-run test-web bench-web
+.PHONY: web web-run test-web test-web-orca bench-web
 
 web: build
 	@tools/install-deps --web
@@ -119,3 +119,7 @@ test-web: web $(WEB_TESTS)/node_modules/.package-lock.json
 bench-web: web $(WEB_TESTS)/node_modules/.package-lock.json
 	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table
 	node $(WEB_TESTS)/bench.mjs $(WEB_BUILD)/web/site $(BUILD)/bin
+
+# What the Orca screen reader says of the page in Chromium (about 45 s, not in CI).
+test-web-orca: web $(WEB_TESTS)/node_modules/.package-lock.json
+	$(WEB_TESTS)/orca-check $(WEB_BUILD)/web/site

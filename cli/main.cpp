@@ -179,7 +179,7 @@ std::string helpFooter()
   kovcalc --peso 70 --estatura 1,75 --pobjeto 10 --angtronco 30 --angbrazo 30 --angantbrazo 90
 
 Hojas: la cabecera nombra las columnas )"
-           + kovsheets::inputColumnList() + R"( en cualquier orden
+           + kovsheets::inputColumnList(", ", true) + R"( en cualquier orden
 (también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase )"
            + std::string(manualName) + R"(); las demás
 columnas se copian tal cual. La salida es una hoja con el separador, la codificación y el
@@ -357,8 +357,11 @@ int main(int argc, char **argv)
         kovsheets::RowTexts texts;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
             const std::string name = "--" + std::string(inputColumns[i].name);
-            if (options.valueOptions[i]->count() == 0)
+            if (options.valueOptions[i]->count() == 0) {
+                if (!inputColumns[i].required)
+                    continue; // a value the model does not read may be left out
                 return usageError("falta " + name + ": " + kovsheets::describe(inputColumns[i]));
+            }
             if (!kovcore::readNumber(options.values[i]))
                 return usageError(name + ": " + kovsheets::quoted(options.values[i])
                                   + " no es un número");

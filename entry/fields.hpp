@@ -33,7 +33,9 @@ struct FieldRule
     // The form's box and its prompt picture.
     std::string_view boxName;        // the box's objectName
     std::string_view accessibleName; // the box's name, and the field's in a list
+    std::string_view shortName;      // as a table heads its row: "Estatura"
     std::string_view unit;           // "en kilogramos"
+    std::string_view unitSymbol;     // after a number: "kg", "°"
     std::string_view question;       // what the prompt picture asks
     std::string_view measuringRule;  // how the picture says to measure it; empty for none
     std::string_view pictureFile;    // fixed path of the prompt picture
@@ -59,7 +61,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "peso_txtbox",
         .accessibleName = "Peso de la persona",
+        .shortName = "Peso de la persona",
         .unit = "en kilogramos",
+        .unitSymbol = "kg",
         .question = "¿Cuál es el peso de la persona?",
         .measuringRule = "",
         .pictureFile = R"(c:\KOV\KOV1.BMP)",
@@ -80,7 +84,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "estatura_txtbox",
         .accessibleName = "Estatura de la persona",
+        .shortName = "Estatura",
         .unit = "en metros",
+        .unitSymbol = "m",
         .question = "¿Cuál es la estatura de la persona?",
         .measuringRule = "",
         .pictureFile = R"(c:\KOV\kov2.bmp)",
@@ -101,7 +107,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "pobjeto_txtbox",
         .accessibleName = "Peso del objeto",
+        .shortName = "Peso del objeto",
         .unit = "en kilogramos",
+        .unitSymbol = "kg",
         .question = "¿Cuál es el peso del objeto?",
         .measuringRule = "",
         .pictureFile = R"(c:\KOV\KOV3.BMP)",
@@ -122,7 +130,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "angtronco_txtbox",
         .accessibleName = "Ángulo del tronco",
+        .shortName = "Ángulo del tronco",
         .unit = "en grados",
+        .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del tronco?",
         .measuringRule = "Se mide desde la vertical: 0° es de pie",
         .pictureFile = R"(c:\KOV\KOV4.BMP)",
@@ -143,7 +153,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "angbrazo_txtbox",
         .accessibleName = "Ángulo del brazo",
+        .shortName = "Ángulo del brazo",
         .unit = "en grados",
+        .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del brazo?",
         .measuringRule = "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia "
                          "arriba",
@@ -165,7 +177,9 @@ inline constexpr FieldRule fieldRules[] = {
         .usedByModel = true,
         .boxName = "angantbrazo_txtbox",
         .accessibleName = "Ángulo del antebrazo",
+        .shortName = "Ángulo del antebrazo",
         .unit = "en grados enteros",
+        .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del antebrazo?",
         .measuringRule = "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al "
                          "frente, 180° hacia arriba",

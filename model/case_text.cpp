@@ -7,7 +7,6 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -82,25 +81,20 @@ std::string_view withoutBlanks(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-// How a list of fields names each: short, as the form's notes and kovcalc's avisos do.
-struct FieldWords
-{
-    Field field;
-    std::string_view shortName;
-};
-constexpr std::array<FieldWords, fieldCount> fieldWords{{
-    {Field::BodyWeight, "peso de la persona"},
-    {Field::Stature, "estatura"},
-    {Field::ObjectWeight, "peso del objeto"},
-    {Field::TrunkAngle, "ángulo del tronco"},
-    {Field::ArmAngle, "ángulo del brazo"},
-    {Field::ForearmAngle, "ángulo del antebrazo"},
-}};
-static_assert(coversEveryField(fieldWords), "a short name for every field");
-
+// The field's short name as it stands inside a sentence, with a small first letter: ASCII, and
+// the Latin-1 capitals Spanish uses ("Ángulo del tronco" -> "ángulo del tronco").
 std::string shortName(Field field)
 {
-    return std::string(fieldWords[indexOf(field)].shortName);
+    std::string name(ruleFor(field).shortName);
+    if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') {
+        name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    } else if (name.size() > 1 && name[0] == '\xC3') {
+        // À..Þ (but ×) are two bytes whose small letter is 0x20 further on
+        const auto second = static_cast<unsigned char>(name[1]);
+        if (second >= 0x80 && second <= 0x9E && second != 0x97)
+            name[1] = static_cast<char>(second + 0x20);
+    }
+    return name;
 }
 
 // A number the program writes (a bound, "2.1"), with the decimal mark the user typed: a comma

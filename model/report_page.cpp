@@ -15,23 +15,6 @@ namespace kovcore {
 
 namespace {
 
-struct FieldOnPage
-{
-    Field field;
-    std::string_view name; // as the values table heads its row
-    std::string_view unit;
-};
-
-constexpr std::array<FieldOnPage, fieldCount> fieldsOnPage{{
-    {Field::BodyWeight, "Peso de la persona", "kg"},
-    {Field::Stature, "Estatura", "m"},
-    {Field::ObjectWeight, "Peso del objeto", "kg"},
-    {Field::TrunkAngle, "Ángulo del tronco", "°"},
-    {Field::ArmAngle, "Ángulo del brazo", "°"},
-    {Field::ForearmAngle, "Ángulo del antebrazo", "°"},
-}};
-static_assert(coversEveryField(fieldsOnPage));
-
 std::string fixed(double value, int decimals)
 {
     char text[64];
@@ -97,11 +80,15 @@ std::string criterionVerdict(const Criterion &c, double r)
 
 } // namespace
 
-ReportCase caseFromTexts(const CaseDetails &details, const std::array<std::string, 6> &texts)
+ReportCase caseFromTexts(const CaseDetails &details,
+                         const std::array<std::string, fieldCount> &texts)
 {
     ReportCase c{details, {}, {}};
-    for (const Field field : allFields)
-        commitEntry(field, texts[indexOf(field)], c.inputs, c.entries);
+    for (const FieldRule &rule : fieldRules) {
+        const std::string &text = texts[indexOf(rule.field)];
+        if (rule.usedByModel || !text.empty())
+            commitEntry(rule.field, text, c.inputs, c.entries);
+    }
     return c;
 }
 
@@ -152,10 +139,11 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     page.objectLabel = forceFigure(committedValue(current.inputs, Field::ObjectWeight)) + " kg";
 
     page.valueHeadings = {"Valor", "Escrito", "Usado", "Nota"};
-    for (const FieldOnPage &row : fieldsOnPage) {
-        const FieldEntry &entry = current.entries[indexOf(row.field)];
-        page.values.push_back({std::string(row.name) + " (" + std::string(row.unit) + ")",
-                               typedText(entry), usedText(entry), valueNote(entry)});
+    for (const FieldRule &rule : fieldRules) {
+        const FieldEntry &entry = current.entries[indexOf(rule.field)];
+        page.values.push_back(
+            {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
+             typedText(entry), usedText(entry), valueNote(entry)});
     }
 
     page.force = forceFigure(a.force) + " kgf";

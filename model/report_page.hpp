@@ -24,9 +24,11 @@ struct ReportCase
     CaseEntries entries;
 };
 
-// A case built from six texts as if each had been typed into its box and left, in the boxes'
-// order: what a sheet row or an opened case goes through.
-ReportCase caseFromTexts(const CaseDetails &details, const std::array<std::string, 6> &texts);
+// A case built from one text per field as if each had been typed into its box and left, in the
+// boxes' order: what a sheet row or an opened case goes through. An empty text of a field the
+// model does not read leaves its box as never visited.
+ReportCase caseFromTexts(const CaseDetails &details,
+                         const std::array<std::string, fieldCount> &texts);
 
 struct Colour
 {

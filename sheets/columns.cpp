@@ -140,10 +140,12 @@ std::optional<std::size_t> outputColumnNamed(std::string_view headerCell)
     return std::nullopt;
 }
 
-std::string inputColumnList(std::string_view separator)
+std::string inputColumnList(std::string_view separator, bool requiredOnly)
 {
     std::string list;
     for (const InputColumn &column : inputColumns) {
+        if (requiredOnly && !column.required)
+            continue;
         if (!list.empty())
             list += separator;
         list += column.name;

@@ -23,18 +23,29 @@ struct InputColumn
     std::string_view valueName; // the option's value in --help: "KG"
     // Other headers that name the column, in the form headerKey() gives them.
     std::array<std::string_view, 4> otherKeys;
+    // The model reads it: a sheet must have the column and a case must give the value. A
+    // column the model does not read may be left out, or its cell left blank.
+    bool required;
 };
 
 inline constexpr std::array<InputColumn, kovcore::fieldCount> inputColumns = [] {
     std::array<InputColumn, kovcore::fieldCount> columns{};
     for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
         const kovcore::FieldRule &rule = kovcore::fieldRules[i];
-        columns[i] = {rule.field, rule.columnName, rule.columnWhat, rule.valueName, rule.otherKeys};
+        columns[i] = {rule.field,     rule.columnName, rule.columnWhat,
+                      rule.valueName, rule.otherKeys,  rule.usedByModel};
     }
     return columns;
 }();
 
 inline constexpr std::size_t inputColumnCount = inputColumns.size();
+
+inline constexpr std::size_t requiredColumnCount = [] {
+    std::size_t count = 0;
+    for (const InputColumn &column : inputColumns)
+        count += column.required ? 1 : 0;
+    return count;
+}();
 
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
@@ -87,8 +98,9 @@ std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
 // Which result column a header cell names, if any (kovcalc's own output read again).
 std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
 
-// The names of the six in their order, joined by `separator`: "peso, estatura, …, angantbrazo"
-// for a message, "peso,estatura,…" as --columnas takes them.
-std::string inputColumnList(std::string_view separator = ", ");
+// The names of the input columns in their order, joined by `separator`: "peso, estatura, …,
+// angantbrazo" for a message, "peso,estatura,…" as --columnas takes them; with `requiredOnly`,
+// only those a sheet must have.
+std::string inputColumnList(std::string_view separator = ", ", bool requiredOnly = false);
 
 } // namespace kovsheets

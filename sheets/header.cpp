@@ -46,7 +46,7 @@ std::size_t namedColumns(const Record &header)
     std::array<bool, inputColumnCount> seen{};
     for (const std::string_view cell : header.cells)
         if (const std::optional<kovcore::Field> field = inputFieldNamed(cell))
-            seen[kovcore::indexOf(*field)] = true;
+            seen[kovcore::indexOf(*field)] = inputColumns[kovcore::indexOf(*field)].required;
     std::size_t named = 0;
     for (const bool s : seen)
         named += s ? 1 : 0;
@@ -144,7 +144,7 @@ HeaderMapping mapHeader(const std::vector<std::string> &texts, bool headerless)
     std::string missing;
     std::size_t missingCount = 0;
     for (std::size_t i = 0; i < inputColumnCount; ++i)
-        if (map.cellOf[i] == noColumn) {
+        if (map.cellOf[i] == noColumn && inputColumns[i].required) {
             if (!missing.empty())
                 missing += ", ";
             missing += inputColumns[i].name;

@@ -28,7 +28,7 @@ char detectFromHeader(CsvReader &reader);
 // there are columns, else the one that gives most.
 char detectFromRow(CsvReader &reader, std::size_t columns);
 
-// How many of the six a header names.
+// How many of the columns a sheet must have (the ones the model reads) a header names.
 std::size_t namedColumns(const Record &header);
 
 // "';'", "','" or "tab", as a message names a separator.

@@ -95,6 +95,12 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
         const std::string_view text = texts[i];
         switch (kovcore::commitNumber(column.field, text, inputs_, shown_)) {
         case kovcore::NumberCommit::NotANumber:
+            if (!column.required && kovcore::isBlankText(text)) {
+                // Not given, and not needed: nothing of an earlier row stays in its place.
+                inputs_.decimal(column.field) = {};
+                inputs_.whole(column.field) = 0;
+                break;
+            }
             addNote(reasons_, column.name);
             reasons_ += kovcore::isBlankText(text) ? std::string("celda vacía")
                                                    : quoted(text) + " no es un número";

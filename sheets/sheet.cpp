@@ -79,7 +79,7 @@ public:
                     return unusable(std::string(name_) + ": no se puede leer");
                 return unusable(std::string(name_)
                                 + ": el archivo está vacío; falta la cabecera con las columnas "
-                                + inputColumnList());
+                                + inputColumnList(", ", true));
             }
             if (header.tooLong)
                 return unusable(std::string(name_) + ":" + std::to_string(header.row)
@@ -164,7 +164,7 @@ private:
                 CsvReader again(source);
                 again.skipByteOrderMark();
                 Record split;
-                if (again.peek(other, split) && namedColumns(split) == inputColumnCount)
+                if (again.peek(other, split) && namedColumns(split) == requiredColumnCount)
                     return "la cabecera no tiene "
                            + std::string(separatorName(*settings_.separator)) + " — ¿se separa con "
                            + std::string(separatorName(other)) + "?";
@@ -197,6 +197,8 @@ private:
                 continue;
             }
             texts_[i] = {};
+            if (!inputColumns[i].required)
+                continue; // left out, as it may be
             if (!missing.empty())
                 missing += ", ";
             missing += inputColumns[i].name;

@@ -31,49 +31,6 @@ std::string filled(std::string_view pattern, std::initializer_list<std::string_v
     return text;
 }
 
-// The first letter in lower case, for a name in the middle of a sentence: ASCII, and the
-// capitals of Latin-1 that Spanish uses ("Ángulo" -> "ángulo").
-std::string lowerFirst(std::string_view text)
-{
-    std::string lowered(text);
-    if (lowered.empty())
-        return lowered;
-    const auto first = static_cast<unsigned char>(lowered[0]);
-    if (first >= 'A' && first <= 'Z') {
-        lowered[0] = static_cast<char>(first - 'A' + 'a');
-    } else if (first == 0xC3 && lowered.size() > 1) {
-        const auto second = static_cast<unsigned char>(lowered[1]);
-        if (second >= 0x80 && second <= 0x9E && second != 0x97)
-            lowered[1] = static_cast<char>(second + 0x20);
-    }
-    return lowered;
-}
-
-// "a", "a y b", "a, b y c".
-std::string spokenList(const std::vector<std::string> &items)
-{
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == items.size() ? " y " : ", ";
-        list += items[i];
-    }
-    return list;
-}
-
-std::string nameInSentence(kovcore::Field field)
-{
-    return lowerFirst(kovcore::ruleFor(field).accessibleName);
-}
-
-std::vector<std::string> namesOf(const std::vector<kovcore::Field> &fields)
-{
-    std::vector<std::string> names;
-    for (const kovcore::Field field : fields)
-        names.push_back(nameInSentence(field));
-    return names;
-}
-
 } // namespace
 
 std::string webPicture(kovcore::Field field, int scale)
@@ -109,14 +66,6 @@ std::string questionOf(kovcore::Field field)
     if (!texts.measuringRule.empty())
         question += " " + std::string(texts.measuringRule) + ".";
     return question;
-}
-
-std::string countedAsZeroResultNote(const std::vector<kovcore::Field> &unvisited)
-{
-    if (unvisited.empty())
-        return {};
-    return filled("Calculado con 0 en: %1. Pase por esos cuadros para usar sus valores.",
-                  {spokenList(namesOf(unvisited))});
 }
 
 std::string newtonsText(const kovcore::Assessment &assessment)

@@ -12,7 +12,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kovweb {
 
@@ -26,23 +25,17 @@ struct FieldTexts
     std::string_view measuringRule;  // for an angle, how the picture says to measure it
 };
 
-inline constexpr std::array<FieldTexts, kovcore::fieldCount> fieldTexts{{
-    {kovcore::Field::BodyWeight, "peso_txtbox", "KOV1.BMP", "en kilogramos",
-     "¿Cuál es el peso de la persona?", {}},
-    {kovcore::Field::Stature, "estatura_txtbox", "kov2.bmp", "en metros",
-     "¿Cuál es la estatura de la persona?", {}},
-    {kovcore::Field::ObjectWeight, "pobjeto_txtbox", "KOV3.BMP", "en kilogramos",
-     "¿Cuál es el peso del objeto?", {}},
-    {kovcore::Field::TrunkAngle, "angtronco_txtbox", "KOV4.BMP", "en grados",
-     "¿Cuál es el ángulo del tronco?", "Se mide desde la vertical: 0° es de pie"},
-    {kovcore::Field::ArmAngle, "angbrazo_txtbox", "KOV5.BMP", "en grados",
-     "¿Cuál es el ángulo del brazo?",
-     "Se mide desde la vertical: 0° hacia abajo, 90° al frente, 180° hacia arriba"},
-    {kovcore::Field::ForearmAngle, "angantbrazo_txtbox", "KOV6.BMP", "en grados enteros", "¿Cuál es el ángulo del antebrazo?",
-     "Se mide desde la vertical, no desde el brazo: 0° hacia abajo, 90° al frente, "
-     "180° hacia arriba"},
-}};
-static_assert(kovcore::coversEveryField(fieldTexts), "one row of texts per field, in order");
+// Taken from the field registry, which the form and kovcalc read too.
+inline constexpr std::array<FieldTexts, kovcore::fieldCount> fieldTexts = [] {
+    std::array<FieldTexts, kovcore::fieldCount> texts{};
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
+        const kovcore::FieldRule &rule = kovcore::fieldRules[i];
+        const std::string_view path = rule.pictureFile;
+        texts[i] = {rule.field, rule.boxName,  path.substr(path.find_last_of('\\') + 1),
+                    rule.unit,  rule.question, rule.measuringRule};
+    }
+    return texts;
+}();
 
 constexpr const FieldTexts &textsFor(kovcore::Field field)
 {
@@ -69,9 +62,6 @@ std::string rangeOf(kovcore::Field field);
 std::string descriptionOf(kovcore::Field field);
 // What the prompt picture asks, in words, for those who cannot see it.
 std::string questionOf(kovcore::Field field);
-
-// The boxes a calculation counted as 0, named beside the result.
-std::string countedAsZeroResultNote(const std::vector<kovcore::Field> &unvisited);
 
 // The force in newtons as the page shows it beside the result: "2759 N".
 std::string newtonsText(const kovcore::Assessment &assessment);

@@ -52,10 +52,8 @@ std::string PageSession::description(kovcore::Field field) const
 
 void PageSession::calculate()
 {
-    unvisited.clear();
     for (const kovcore::Field field : kovcore::allFields) {
         if (!entries[kovcore::indexOf(field)].committed) {
-            unvisited.push_back(field);
             countedAsZero[kovcore::indexOf(field)] = true;
             updateNote(field);
         }
@@ -64,7 +62,7 @@ void PageSession::calculate()
     shownForce = kovcore::resultText(assessment.force);
     lastVerdict = kovcore::verdictFor(assessment.force);
     lastReport = kovcore::resultReportText(assessment, entries);
-    zeroNote = countedAsZeroResultNote(unvisited);
+    zeroNote = kovcore::countedAsZeroResultNote(entries);
     for (const kovcore::Field field : kovcore::allFields)
         usedByResult[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);
     calculated = true;

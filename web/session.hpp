@@ -17,14 +17,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kovweb {
 
 // The light amber behind a box whose value is not what was typed, and the grey of a result and
-// verdict that no longer match the boxes (5.2:1 on white), as 0xRRGGBB.
+// verdict not to be taken as they stand (out of date, or worked out with boxes counted as 0),
+// as 0xRRGGBB: the form's.
 inline constexpr std::uint32_t markBackground = 0xFFF4CE;
-inline constexpr std::uint32_t outOfDateGrey = 0x6D6D6D;
+inline constexpr std::uint32_t outOfDateGrey = 0x5F5F5F;
 
 enum class ResultState { NotYet, Current, OutOfDate };
 
@@ -49,7 +49,7 @@ public:
 
     ResultState resultState() const;
     // The last calculation counted some box as 0: its verdict shows grey, as an out-of-date one.
-    bool countedZero() const { return !unvisited.empty(); }
+    bool countedZero() const { return !zeroNote.empty(); }
 
     double force() const { return assessment.force; }
     const kovcore::Assessment &lastAssessment() const { return assessment; }
@@ -72,7 +72,6 @@ private:
     kovcore::Verdict lastVerdict{};
     std::string shownForce;
     std::string lastReport;
-    std::vector<kovcore::Field> unvisited;
     std::string zeroNote;
 };
 

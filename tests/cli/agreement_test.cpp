@@ -8,6 +8,7 @@
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
 #include "entry/number.hpp"
+#include "entry/text.hpp"
 #include "memory.hpp"
 #include "model/compression.hpp"
 #include "model/result.hpp"
@@ -158,6 +159,8 @@ TEST(KovcalcAgreement, every_row_gives_what_the_core_gives_for_the_same_texts)
         kovcore::InputValueSet inputs;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::string &text = typed[row][i];
+            if (!kovcore::ruleFor(fields[i]).usedByModel && kovcore::isBlankText(text))
+                continue; // not given, and not needed
             allNumbers = allNumbers && kovcore::readNumber(text).has_value();
             const std::string shown = kovcore::commit(fields[i], text, inputs);
             const double read = kovcore::readNumber(text).value_or(0);

@@ -103,7 +103,10 @@ TEST(OutputColumns, the_header_written_is_the_sheets_and_then_the_tables)
 {
     kovtest::StringSink sink;
     kovsheets::SheetOutput output(sink);
-    kovsheets::MemorySource source("id;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n");
+    std::string input = "id";
+    for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
+        input += ";" + std::string(column.name);
+    kovsheets::MemorySource source(input + "\n");
     kovsheets::runSheet(source, "hoja.csv", output, {});
     output.flush();
     const auto records = kovtest::readAll(sink.bytes, ';');

@@ -3,6 +3,7 @@
 #include "entry/commit.hpp"
 
 #include "entry/fields.hpp"
+#include "typical_case.hpp"
 #include "model/compression.hpp"
 
 #include <gtest/gtest.h>
@@ -225,11 +226,10 @@ TEST_P(RestoreAfterCalculations, a_non_number_brings_back_the_text_the_box_showe
     const kovcore::FieldRule &rule = kovcore::ruleFor(c.field);
 
     // The other boxes hold a typical run's values.
-    constexpr const char *typical[] = {"70", "1.75", "10", "30", "30", "90"};
     InputValueSet inputs;
     for (const auto &other : kovcore::fieldRules)
         if (other.field != c.field)
-            commit(other.field, typical[static_cast<std::size_t>(other.field)], inputs);
+            commit(other.field, kovtest::typicalText(other.field), inputs);
     if (c.typed) {
         ASSERT_EQ(commit(c.field, c.typed, inputs), c.restored);
     }

@@ -5,6 +5,7 @@
 // a number is held to the range, anything else brings back the field's last good text.
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
+#include "typical_case.hpp"
 #include "entry/inputs.hpp"
 #include "entry/number.hpp"
 #include "model/compression.hpp"
@@ -33,8 +34,7 @@ constexpr std::size_t longest = 32767; // what a classic single-line text box ta
 // An ordinary value for each field, typed before the odd one.
 std::string goodText(Field field)
 {
-    constexpr const char *texts[] = {"70", "1.75", "10", "30", "30", "90"};
-    return texts[static_cast<std::size_t>(field)];
+    return kovtest::typicalText(field);
 }
 
 enum class Outcome { NotANumber, HeldToUpper, HeldToLower, KeptAsTyped };
@@ -165,9 +165,14 @@ TEST_P(OddInput, commits_by_the_rules_in_every_field_from_every_state)
             prepare(before, rule.field, inputs);
             const std::string typed = odd.text(rule.field);
 
+            // Zero is below every range but one that starts at zero, which keeps it.
+            Outcome outcome = odd.outcome;
+            if (outcome == Outcome::HeldToLower && rule.lower <= 0)
+                outcome = Outcome::KeptAsTyped;
+
             std::string shown; // what the box must show afterwards
             DecimalValue stored;
-            switch (odd.outcome) {
+            switch (outcome) {
             case Outcome::NotANumber:
                 shown = lastGood(before, rule);
                 stored = shown; // the restored text is committed as if typed
@@ -197,7 +202,7 @@ TEST_P(OddInput, commits_by_the_rules_in_every_field_from_every_state)
                 ASSERT_TRUE(value.has_value());
                 const auto angle = static_cast<std::int16_t>(std::lround(*value));
                 EXPECT_EQ(written, std::to_string(angle));
-                EXPECT_EQ(inputs.whole(kovcore::Field::ForearmAngle), angle);
+                EXPECT_EQ(inputs.whole(rule.field), angle);
             }
             // What the box shows reads as a number inside the range.
             const std::optional<double> reread = kovcore::readNumber(written);

@@ -90,9 +90,11 @@ TEST_P(HeaviestSafeObject, is_safe_and_one_hundredth_more_is_not)
     ASSERT_TRUE(k.has_value());
     EXPECT_GE(*k, 100);
     EXPECT_LE(*k, 5000);
-    EXPECT_LT(forceWithObjectTyped(inputs, *k), 250.0) << hundredthsText(*k);
+    EXPECT_TRUE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, *k)))
+        << hundredthsText(*k);
     if (*k < 5000) {
-        EXPECT_GE(forceWithObjectTyped(inputs, *k + 1), 250.0) << hundredthsText(*k + 1);
+        EXPECT_FALSE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, *k + 1)))
+            << hundredthsText(*k + 1);
     }
 }
 
@@ -108,14 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HeaviestSafeObject, testing::ValuesIn(postures),
 TEST(HeaviestSafeObjectEdges, is_none_when_one_kilogram_is_already_unsafe)
 {
     const InputValueSet inputs = committed({"upper_bounds", "150", "2.1", "45", "180", "180"});
-    ASSERT_GE(forceWithObjectTyped(inputs, 100), 250.0);
+    ASSERT_FALSE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, 100)));
     EXPECT_EQ(heaviestSafeObjectHundredths(inputs), std::nullopt);
 }
 
 TEST(HeaviestSafeObjectEdges, is_fifty_kilograms_when_even_that_is_safe)
 {
     const InputValueSet inputs = committed({"light_upright", "40", "1.40", "1", "1", "10"});
-    ASSERT_LT(forceWithObjectTyped(inputs, 5000), 250.0);
+    ASSERT_TRUE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, 5000)));
     EXPECT_EQ(heaviestSafeObjectHundredths(inputs), 5000);
 }
 
@@ -142,8 +144,8 @@ TEST(HeaviestSafeObjectEdges, never_left_trunk_takes_the_vertical_route_and_stil
     ASSERT_TRUE(k.has_value());
     EXPECT_GT(*k, 100);
     EXPECT_LT(*k, 5000);
-    EXPECT_LT(forceWithObjectTyped(inputs, *k), 250.0);
-    EXPECT_GE(forceWithObjectTyped(inputs, *k + 1), 250.0);
+    EXPECT_TRUE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, *k)));
+    EXPECT_FALSE(kovcore::verdictCriterion.isSafe(forceWithObjectTyped(inputs, *k + 1)));
 }
 
 TEST(HeaviestSafeObjectEdges, agrees_with_trying_every_weight_over_many_postures)

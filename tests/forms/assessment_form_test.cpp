@@ -268,7 +268,10 @@ private:
     QLineEdit *box(const QString &name) const { return control<QLineEdit>(name); }
     // Presses the key until the named control has the focus; false if it never gets it.
     bool moveFocusTo(const QString &name, int key = Qt::Key_Tab) const;
-    void enterValues(const QStringList &texts) const;
+    // Types the texts into the boxes from the first on, tabbing from each (an empty text
+    // leaves its box as it is), then, when `onToResult`, tabs on over the boxes left to the
+    // result box: a whole case, however many boxes the form has.
+    void enterValues(const QStringList &texts, bool onToResult = false) const;
     QImage shownPicture() const
     {
         return comparable(control<QLabel>("Imagen")->pixmap().toImage());
@@ -309,13 +312,15 @@ bool AssessmentFormTest::moveFocusTo(const QString &name, int key) const
 }
 
 // Types each non-empty text into its box and tabs on, from the body weight box into the result.
-void AssessmentFormTest::enterValues(const QStringList &texts) const
+void AssessmentFormTest::enterValues(const QStringList &texts, bool onToResult) const
 {
     for (const QString &text : texts) {
         if (!text.isEmpty())
             replaceText(text);
         press(Qt::Key_Tab);
     }
+    for (auto i = static_cast<std::size_t>(texts.size()); onToResult && i < boxNames.size(); ++i)
+        press(Qt::Key_Tab);
 }
 
 void AssessmentFormTest::the_window_has_its_title_and_normal_geometry()
@@ -434,9 +439,10 @@ void AssessmentFormTest::input_boxes_say_their_unit_and_range()
 
 void AssessmentFormTest::every_control_has_an_accessible_name_and_description()
 {
-    // The layout's fourteen controls and the two notes, on the page that scrolls.
+    // The layout's controls, the boxes among them, and the two notes, on the page that
+    // scrolls.
     const QList<QWidget *> controls = control("pagina")->findChildren<QWidget *>();
-    QCOMPARE(controls.size(), 16);
+    QCOMPARE(controls.size(), 10 + static_cast<qsizetype>(boxNames.size()));
     for (QWidget *widget : controls) {
         // A note is named by what it says, says nothing until it is shown, and is heard as
         // that alone.
@@ -455,16 +461,18 @@ void AssessmentFormTest::the_focus_goes_round_the_cycle_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("expected");
 
+    // The boxes in their order, then the result box and the button, and round again.
+    QStringList forward;
+    for (std::size_t i = 1; i < boxNames.size(); ++i)
+        forward << QString::fromLatin1(boxNames[i]);
+    forward << u"resuno_txtbox"_s << u"terminar_cmdbtn"_s << QString::fromLatin1(boxNames[0]);
+    QStringList backward{u"terminar_cmdbtn"_s, u"resuno_txtbox"_s};
+    for (std::size_t i = boxNames.size(); i-- > 0;)
+        backward << QString::fromLatin1(boxNames[i]);
     QTest::newRow("Tab goes forward and wraps to the body weight box")
-        << int(Qt::Key_Tab)
-        << QStringList{"estatura_txtbox", "pobjeto_txtbox",     "angtronco_txtbox",
-                       "angbrazo_txtbox", "angantbrazo_txtbox", "resuno_txtbox",
-                       "terminar_cmdbtn", "peso_txtbox"};
+        << int(Qt::Key_Tab) << forward;
     QTest::newRow("Shift+Tab goes backward from the body weight box to the button")
-        << int(Qt::Key_Backtab)
-        << QStringList{"terminar_cmdbtn", "resuno_txtbox",    "angantbrazo_txtbox",
-                       "angbrazo_txtbox", "angtronco_txtbox", "pobjeto_txtbox",
-                       "estatura_txtbox", "peso_txtbox"};
+        << int(Qt::Key_Backtab) << backward;
 }
 
 void AssessmentFormTest::the_focus_goes_round_the_cycle()
@@ -575,8 +583,8 @@ void AssessmentFormTest::the_picture_follows_the_focus()
     const QImage expected = asShown(kovforms::loadPromptPicture(pictureFile));
     QVERIFY(!expected.isNull());
     QCOMPARE(shownPicture(), expected);
-    if (name != "angantbrazo_txtbox")
-        QVERIFY(before != expected); // the result box left the forearm picture in place
+    if (name != QLatin1String(boxNames.back()))
+        QVERIFY(before != expected); // the result box left the last box's picture in place
 }
 
 void AssessmentFormTest::opening_shows_the_body_weight_prompt_with_its_text_selected()
@@ -748,7 +756,7 @@ void AssessmentFormTest::the_result_box_shows_the_force_and_the_verdict()
     QFETCH(QString, verdict);
     QFETCH(QColor, colour);
 
-    enterValues(typed);
+    enterValues(typed, true);
     QCOMPARE(focused(), box("resuno_txtbox"));
     QCOMPARE(box("resuno_txtbox")->text(), result);
     QLineEdit *conclusion = box("concl_txtbox");
@@ -778,7 +786,7 @@ void AssessmentFormTest::the_disabled_conclusion_is_drawn_in_the_verdict_colour(
 
     QLineEdit *conclusion = box("concl_txtbox");
     QVERIFY(!showsColour(conclusion, colour));
-    enterValues(typed);
+    enterValues(typed, true);
     QVERIFY(!conclusion->isEnabled());
     QVERIFY(showsColour(conclusion, colour));
     QVERIFY(!showsColour(conclusion, otherColour));
@@ -857,7 +865,7 @@ void AssessmentFormTest::a_recalculation_replaces_the_text_and_the_colour()
     QFETCH(QString, verdict);
     QFETCH(QColor, colour);
 
-    enterValues(first);
+    enterValues(first, true);
     const QString firstResult = box("resuno_txtbox")->text();
     const QString firstVerdict = box("concl_txtbox")->text();
     QVERIFY(!firstResult.isEmpty());
@@ -1063,7 +1071,7 @@ void AssessmentFormTest::the_result_greys_when_a_value_it_used_changes_until_rec
     QLineEdit *result = box("resuno_txtbox");
     QLineEdit *conclusion = box("concl_txtbox");
     const QColor normalText = result->palette().color(QPalette::Text);
-    enterValues(first);
+    enterValues(first, true);
     QCOMPARE(focused(), result);
     const QString firstResult = result->text();
     const QColor verdictColour = conclusion->palette().color(QPalette::Disabled, QPalette::Text);
@@ -1182,7 +1190,7 @@ void AssessmentFormTest::the_picture_description_asks_what_the_focused_box_needs
 void AssessmentFormTest::the_conclusion_reads_as_read_only_text_yet_stays_disabled()
 {
     QLineEdit *conclusion = box("concl_txtbox");
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     QCOMPARE(conclusion->text(), QStringLiteral("El levantamiento es peligroso"));
 
     QVERIFY(!conclusion->isEnabled()); // so Tab still passes over it
@@ -1300,7 +1308,7 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
 
     QLineEdit *result = box("resuno_txtbox");
     const QString before = accessibleText(result, QAccessible::Description);
-    enterValues(typed);
+    enterValues(typed, !click);
     if (click)
         QTest::mouseClick(result, Qt::LeftButton);
     QCOMPARE(focused(), result);
@@ -1318,7 +1326,7 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result()
 void AssessmentFormTest::a_recalculation_that_changes_the_verdict_tells_the_new_one()
 {
     QLineEdit *result = box("resuno_txtbox");
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     QVERIFY(result->toolTip().contains(QStringLiteral("El levantamiento es peligroso")));
 
     QVERIFY(moveFocusTo("angtronco_txtbox", Qt::Key_Backtab));
@@ -1374,7 +1382,7 @@ void AssessmentFormTest::a_screen_reader_hears_the_verdict_with_the_result()
               descriptionAtFocus = accessibleText(resultBox, QAccessible::Description);
               conclusionAtFocus = accessibleText(conclusion, QAccessible::Value);
           });
-    enterValues(typed);
+    enterValues(typed, true);
     disconnect(watch);
 
     QCOMPARE(focused(), resultBox);
@@ -1411,7 +1419,7 @@ void AssessmentFormTest::text_boxes_tell_their_text_as_one_whole_run()
         press(Qt::Key_Tab);
     }
     if (target->text().isEmpty())
-        enterValues({"70", "1.75", "10", "30", "30", "90"});
+        enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     const QString text = target->text();
     QVERIFY(!text.isEmpty());
 
@@ -1613,14 +1621,14 @@ void AssessmentFormTest::a_pasted_cell_reads_as_its_number_without_its_line_brea
     QStringList typical{"70", "1.75", "10", "30", "30", "90"};
     typical[int(std::find(boxNames.cbegin(), boxNames.cend(), name) - boxNames.cbegin())]
         = QString(); // left as pasted
-    enterValues(typical);
+    enterValues(typical, true);
     QCOMPARE(box("resuno_txtbox")->text(), u"281.33"_s);
 }
 
 void AssessmentFormTest::the_result_tooltip_wraps_to_a_readable_width()
 {
     QLineEdit *result = box("resuno_txtbox");
-    enterValues({"70", "1.75", "60", "60", "treinta", "90,6"}); // four values adjusted
+    enterValues({"70", "1.75", "60", "60", "treinta", "90,6"}, true); // four values adjusted
     QVERIFY(readToolTip(result).size() > 250);
     QVERIFY(Qt::mightBeRichText(result->toolTip()));
     QToolTip::showText(result->mapToGlobal(QPoint(4, 4)), result->toolTip(), result);
@@ -1898,7 +1906,7 @@ void AssessmentFormTest::the_grey_of_a_result_not_to_be_taken_as_shown_reads_on_
     QLineEdit *result = box("resuno_txtbox");
     QLineEdit *conclusion = box("concl_txtbox");
     if (outOfDate) {
-        enterValues({"70", "1.75", "10", "30", "30", "90"});
+        enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
         QVERIFY(moveFocusTo("pobjeto_txtbox", Qt::Key_Backtab));
         replaceText(u"20"_s);
         press(Qt::Key_Backtab);
@@ -2192,7 +2200,7 @@ void AssessmentFormTest::the_result_going_out_of_date_is_told_once()
     const auto toldOutOfDate = [&] {
         return kovtest::ScreenReaderLog::spoken().filter(outOfDate).size();
     };
-    enterValues({"70", "1.75", "10", "30", "30", "90"});
+    enterValues({"70", "1.75", "10", "30", "30", "90"}, true);
     auto *note = control<QLabel>("avisoResultado_lbl");
     QVERIFY(!note->isVisible());
 

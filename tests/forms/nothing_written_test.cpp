@@ -7,6 +7,7 @@
 // screen, form, the typical run, Terminar. After the child has ended, every folder must
 // still be empty.
 #include "app/startup.hpp"
+#include "entry/fields.hpp"
 #include "tests/support/support.hpp"
 
 #include <QApplication>
@@ -77,6 +78,9 @@ void ProgramSession::the_typical_run_from_the_start_screen_to_terminar()
             QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
+        // Any other box is left as it opens.
+        for (std::size_t box = std::size(steps); box < kovcore::fieldCount; ++box)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(kovtest::focusedName(), u"resuno_txtbox"_s);
 
         // The session really calculated: the typical run is dangerous at 281 to 282 kg.

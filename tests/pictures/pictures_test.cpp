@@ -313,7 +313,7 @@ void PicturesTest::a_header_claiming_a_huge_picture_is_refused_before_allocation
 void PicturesTest::a_name_not_among_the_six_has_no_built_in_copy_data()
 {
     QTest::addColumn<QString>("fixedPath");
-    QTest::newRow("seventh") << u"c:\\KOV\\KOV7.BMP"_s;
+    QTest::newRow("a number no field has") << u"c:\\KOV\\KOV0.BMP"_s;
     QTest::newRow("case changed") << u"c:\\KOV\\KOV2.BMP"_s;
     QTest::newRow("folder only") << u"c:\\KOV\\"_s;
     QTest::newRow("the logo's name") << u"c:\\KOV\\..\\builtin\\logo.bmp"_s;

@@ -37,7 +37,8 @@ CaseDetails sampleDetails()
     return d;
 }
 
-ReportCase sampleCase(std::array<std::string, 6> texts = {"70", "1.75", "10", "30", "30", "90"})
+ReportCase sampleCase(std::array<std::string, kovcore::fieldCount> texts = {"70", "1.75", "10",
+                                                                          "30", "30", "90"})
 {
     return kovcore::caseFromTexts(sampleDetails(), texts);
 }
@@ -122,12 +123,12 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, expected);
-    std::array<std::string, 6> six;
-    for (std::size_t i = 0; i < six.size(); ++i)
-        six[i] = texts[static_cast<qsizetype>(i)].toStdString();
+    std::array<std::string, kovcore::fieldCount> typed; // a field not listed is left empty
+    for (qsizetype i = 0; i < texts.size() && i < static_cast<qsizetype>(typed.size()); ++i)
+        typed[static_cast<std::size_t>(i)] = texts[i].toStdString();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
-    const std::optional<QString> failed = writeCase(pdf, kovcore::reportPage(sampleCase(six)));
+    const std::optional<QString> failed = writeCase(pdf, kovcore::reportPage(sampleCase(typed)));
     QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
     QVERIFY(fileBytes(pdf).startsWith("%PDF"));
     // Fonts go in the file, so the accents print anywhere.

@@ -56,8 +56,9 @@ TEST(Sheet, writes_every_row_with_the_result_columns_even_bad_and_overlong_ones)
     const SheetRunResult run = runOn(input);
     const auto records = kovtest::readAll(run.output, ';');
     ASSERT_EQ(records.size(), 6u); // the header and five rows
+    const std::size_t headerCells = kovtest::readAll(header, ';').front().cells.size();
     for (const auto &record : records)
-        EXPECT_EQ(record.cells.size(), 1 + kovsheets::inputColumnCount + kovsheets::outputColumnCount);
+        EXPECT_EQ(record.cells.size(), headerCells + kovsheets::outputColumnCount);
     EXPECT_EQ(cell(records, 1, "fuerza_kgf"), "281,33");
     EXPECT_EQ(cell(records, 2, "fuerza_kgf"), "");
     EXPECT_EQ(cell(records, 2, "avisos"), "peso: «x» no es un número");

@@ -21,7 +21,7 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
 const typicalRun = ['70', '1,75', '10', '30', '30', '90'];
 const darkRed = 'rgb(128, 0, 0)';
 const darkBlue = 'rgb(0, 0, 128)';
-const grey = 'rgb(109, 109, 109)';
+const grey = 'rgb(95, 95, 95)';
 const amber = 'rgb(255, 244, 206)';
 
 const served = await serveSite(site);
@@ -182,7 +182,7 @@ test('the result reached with boxes never visited counts them as 0, greys the ve
     assert.equal(state.marked.join(), 'false,true,true,true,true,true');
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
-    assert.match(state.zeroNote, /^Calculado con 0 en: estatura de la persona, .* y ángulo del antebrazo\. /);
+    assert.match(state.zeroNote, /^Calculado con 0 en: estatura, .* y ángulo del antebrazo\. /);
     assert.match(state.report, /Caso incompleto: calculado con 0 en estatura, /);
     // Visited and calculated again, the marks go and the verdict takes its colour.
     await enter(page, 0);
@@ -220,29 +220,48 @@ test('a change after a calculation greys the result until the result box is ente
   });
 });
 
-test('the verdict is in the one live region, set once a calculation', async () => {
+test('the verdict is heard once a calculation, through one live region, after the focus', async () => {
   await withPage(desktop, async (page) => {
     const regions = await page.$$eval('[aria-live], [role="status"], [role="alert"]', (all) =>
       all.map((element) => `${element.id}:${element.getAttribute('aria-live')}:${element.getAttribute('aria-atomic')}`));
-    assert.deepEqual(regions, ['concl_txtbox:polite:true']);
+    assert.deepEqual(regions, ['box_note:polite:true', 'concl_spoken:polite:true']);
     await page.evaluate(() => {
-      window.verdictChanges = [];
-      // Every text put into the region, each one a separate announcement.
-      new MutationObserver((records) => {
-        for (const record of records) {
-          for (const node of record.addedNodes) window.verdictChanges.push(node.textContent);
-          if (record.type === 'characterData') window.verdictChanges.push(record.target.textContent);
-        }
-      })
-        .observe(document.getElementById('concl_txtbox'), { childList: true, characterData: true, subtree: true });
+      window.spoken = { concl_spoken: [], box_note: [] };
+      // Every text put into a region, each one a separate announcement, and where the focus
+      // was when it came: it must come after the focus has moved, or a reader drops it.
+      for (const id of Object.keys(window.spoken)) {
+        new MutationObserver((records) => {
+          for (const record of records) {
+            for (const node of record.addedNodes) {
+              window.spoken[id].push(`${node.textContent} @${document.activeElement.id}`);
+            }
+          }
+        }).observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
+      }
     });
+    const heard = (id, n) => page.waitForFunction((i, k) => window.spoken[i].length >= k, {}, id, n)
+      .then(() => page.evaluate((i) => window.spoken[i], id));
     await typeRun(page, typicalRun);
+    await heard('concl_spoken', 1);
     await enter(page, 2); // leaving the result box and coming back
+    await page.keyboard.type('60');
+    await page.keyboard.press('Tab'); // held to 50: the note is told as the box is left
+    assert.deepEqual(await heard('box_note', 1), ['Se escribió 60; el máximo es 50, se usa 50 @angtronco_txtbox']);
+    await enter(page, 2);
     await page.keyboard.type('2');
     await page.keyboard.press('Tab');
     await page.click('#resuno_txtbox');
-    const changes = await page.evaluate(() => window.verdictChanges);
-    assert.deepEqual(changes, ['El levantamiento es peligroso', 'El levantamiento es seguro']);
+    await heard('concl_spoken', 2);
+    await enter(page, 0);
+    await page.click('#resuno_txtbox'); // the same verdict again, heard again: in other words
+    await heard('concl_spoken', 3);
+    await enter(page, 0); // for Orca, which drops a message the same as the last
+    await page.click('#resuno_txtbox');
+    assert.deepEqual(await heard('concl_spoken', 4), ['El levantamiento es peligroso', 'El levantamiento es seguro',
+                                                      'El levantamiento es seguro.', 'El levantamiento es seguro']
+      .map((v) => `${v} @resuno_txtbox`));
+    // The verdict on the screen is not told twice.
+    assert.equal(await page.$eval('#concl_txtbox', (box) => box.getAttribute('aria-hidden')), 'true');
     // What Chromium hands a screen reader: the focused result box by its name and figure, and
     // the verdict's region, polite and read whole.
     const tree = await page.accessibility.snapshot();
@@ -252,6 +271,7 @@ test('the verdict is in the one live region, set once a calculation', async () =
     const focused = nodes.find((node) => node.focused);
     assert.deepEqual([focused.role, focused.name], ['textbox', 'Fuerza de compresión del disco']);
     assert.match(focused.value, /^\d*\.\d{0,2}$/);
+    assert.equal(nodes.filter((node) => /El levantamiento es/.test(node.name ?? '')).length, 1);
     const { nodes: all } = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
     const status = all.filter((node) => node.role?.value === 'status');
     assert.equal(status.length, 1);
@@ -273,6 +293,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     assert.equal(state.focused, 'resuno_txtbox');
     assert.equal(state.result, '281.33');
     assert.equal(state.verdictColour, darkRed);
+    await page.waitForFunction(() => document.getElementById('Imagen').currentSrc !== '');
     const layout = await page.evaluate(() => ({
       width: document.documentElement.scrollWidth,
       picture: document.getElementById('Imagen').currentSrc,

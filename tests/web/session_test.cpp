@@ -61,9 +61,8 @@ TEST(PageSession, boxes_never_visited_are_counted_as_0_marked_and_named)
     EXPECT_EQ(session.note(Field::Stature), "Este cuadro no se ha confirmado: el cálculo usa 0, "
                                             "no 1.40. Pase por él para usar su valor.");
     EXPECT_EQ(session.countedZeroNote(),
-              "Calculado con 0 en: estatura de la persona, peso del objeto, ángulo del tronco, "
-              "ángulo del brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus "
-              "valores.");
+              "Calculado con 0 en: estatura, peso del objeto, ángulo del tronco, ángulo del "
+              "brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus valores.");
     EXPECT_NE(session.report().find("Caso incompleto: calculado con 0 en estatura, peso del "
                                     "objeto"),
               std::string::npos);

@@ -17,7 +17,7 @@ document.documentElement.style.setProperty('--stale', core.pageColour(1));
 $('titulo_lbl').textContent = core.pageText(page.title);
 $('etiq1_lbl').textContent = core.pageText(page.resultLabel);
 $('etiq2_lbl').textContent = core.pageText(page.conclusionLabel);
-$('concl_txtbox').setAttribute('aria-label', core.pageText(page.conclusionName));
+$('concl_spoken').setAttribute('aria-label', core.pageText(page.conclusionName));
 
 const result = $('resuno_txtbox');
 const resultSection = result.closest('.result');
@@ -119,7 +119,23 @@ function leave(entry) {
   if (core.commit(entry.field, entry.box.value)) beep();
   entry.box.value = core.shown(entry.field);
   showNote(entry);
+  // Heard as the box is left, after the box that takes the focus.
+  const note = core.note(entry.field);
+  if (note !== '') say($('box_note'), note);
   showWhetherCurrent();
+}
+
+// What a screen reader is told on its own, through a live region: set two frames later, after
+// the focus that moved meanwhile has been told (a reader drops what came before it). Orca also
+// drops a message the same as the region's last, so the same words again end in a full stop,
+// which is not spoken.
+function say(region, text) {
+  const spoken = region.dataset.said === text ? `${text}.` : text;
+  region.dataset.said = spoken;
+  region.textContent = '';
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if (region.dataset.said === spoken) region.textContent = spoken; // not overtaken meanwhile
+  }));
 }
 
 function calculate() {
@@ -127,8 +143,9 @@ function calculate() {
   result.textContent = core.resultText();
   $('newtons').textContent = core.newtonsText();
   conclusion.style.color = core.verdictColour();
-  // The one live region: a screen reader hears the verdict once, as it changes.
+  // Shown at once; heard once a calculation, after the figure the focus brings.
   conclusion.textContent = core.verdictText();
+  say($('concl_spoken'), core.verdictText());
   $('heaviest').textContent = core.heaviestLine();
   $('report').textContent = core.report();
   $('report_box').hidden = false;

@@ -143,6 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(messages == 1, "an unusable sheet without exactly one message");
         return 0;
     }
+    // A sheet read as UTF-16 is counted in its decoded text, which this plain reading does not
+    // see; its output is checked by the tests.
+    if (summary.encoding == kovsheets::Encoding::Utf16Le
+        || summary.encoding == kovsheets::Encoding::Utf16Be)
+        return 0;
     const char lineEnd = summary.lineEnd == kovsheets::LineEnd::Cr ? '\r' : '\n';
     const PlainReading plain = readPlainly(sheet, summary.separator, lineEnd);
     require(plain.records == plain.emptyBefore + summary.rows + 1,

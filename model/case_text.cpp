@@ -280,4 +280,24 @@ std::string verdictRuleText()
            + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
 }
 
+std::string fieldDescription(Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    std::string description = std::string(rule.accessibleName) + ", " + std::string(rule.unit)
+                              + ", de " + std::string(rule.rangeText);
+    if (!rule.measuringRule.empty())
+        description += ". " + std::string(rule.measuringRule);
+    return description;
+}
+
+std::string promptQuestion(Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    std::string question = std::string(rule.question) + " Responda " + std::string(rule.unit)
+                           + ", de " + std::string(rule.rangeText) + ".";
+    if (!rule.measuringRule.empty())
+        question += " " + std::string(rule.measuringRule) + ".";
+    return question;
+}
+
 } // namespace kovcore

@@ -47,4 +47,12 @@ std::string countedAsZeroResultNote(const CaseEntries &entries);
 // When a lift is safe and when dangerous, as a sentence.
 std::string verdictRuleText();
 
+// What a box is for, as its accessible description says it: its name, unit and range, and how
+// an angle is measured ("Peso de la persona, en kilogramos, de 40 a 150").
+std::string fieldDescription(Field field);
+
+// What the box's prompt picture asks, in words, for whoever cannot see it ("¿Cuál es el peso
+// de la persona? Responda en kilogramos, de 40 a 150.").
+std::string promptQuestion(Field field);
+
 } // namespace kovcore

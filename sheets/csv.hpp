@@ -98,6 +98,12 @@ public:
     bool skipByteOrderMark();
     // Up to `size` of the next bytes, without consuming them (fewer at the end of the input).
     std::string_view peekBytes(std::size_t size);
+    // The bytes read but not yet consumed, without reading more: they stay valid, and so do
+    // the last record's cells.
+    std::string_view bufferedBytes() const
+    {
+        return {buffer_.data() + begin_, end_ - begin_};
+    }
     // The next record as `separator` would split it, without consuming it, so that the
     // separator can be chosen before reading. False at the end of the input.
     bool peek(char separator, Record &record);
@@ -114,6 +120,8 @@ public:
     bool next(Record &record);
 
     bool readError() const { return readError_; }
+    // Nothing more to read than what is buffered.
+    bool inputEnded() const { return eof_; }
     std::uint64_t bytesConsumed() const { return consumed_; }
 
     // Where the grammar stands between two bytes of a record.

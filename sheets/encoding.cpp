@@ -168,11 +168,48 @@ void appendUtf8AsWindows1252(std::string_view text, std::string &out)
 
 std::string cellAsUtf8(std::string_view cell, Encoding encoding)
 {
-    if (!hasHighBytes(cell) || (encoding == Encoding::Utf8 && isUtf8(cell)))
+    if (!hasHighBytes(cell) || (textEncoding(encoding) == Encoding::Utf8 && isUtf8(cell)))
         return std::string(cell);
     std::string text;
     appendWindows1252AsUtf8(cell, text);
     return text;
+}
+
+namespace {
+
+void appendUnit(char16_t unit, bool bigEndian, std::string &out)
+{
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+} // namespace
+
+std::size_t appendUtf8AsUtf16(std::string_view text, bool bigEndian, std::string &out)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        std::size_t length = decodeUtf8(text.substr(i), c);
+        if (length == 0) {
+            if (isCutShort(text.substr(i)))
+                return i; // the rest comes with the next bytes
+            const auto byte = static_cast<unsigned char>(text[i]);
+            c = byte < 0xA0 && byte >= 0x80 ? highControls[byte - 0x80] : byte;
+            length = 1;
+        }
+        i += length;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            appendUnit(static_cast<char16_t>(0xD800 + (c >> 10)), bigEndian, out);
+            appendUnit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)), bigEndian, out);
+        } else {
+            appendUnit(static_cast<char16_t>(c), bigEndian, out);
+        }
+    }
+    return i;
 }
 
 bool looksLikeUtf16(std::string_view start)

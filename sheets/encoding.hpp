@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,20 @@ namespace kovsheets {
 // What Spanish spreadsheets save as CSV: UTF-8 (LibreOffice, gnumeric, Python) or Windows-1252
 // (Excel's "CSV"). Text inside kovcalc is UTF-8; a Windows-1252 sheet is read into it and
 // written back out of it.
-enum class Encoding { Utf8, Windows1252 };
+// Excel's "Texto Unicode" is UTF-16 (little-endian, with a byte-order mark, tabs between the
+// cells); such a sheet is read through Utf16Source and written back in UTF-16 too.
+enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
+
+// How a text in `encoding` is kept inside kovcalc: UTF-16 as UTF-8, the others as they are.
+constexpr Encoding textEncoding(Encoding encoding)
+{
+    return encoding == Encoding::Windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
+}
+
+// Appends UTF-8 `text` as UTF-16 of the given order; bytes that are not UTF-8 are taken as
+// Windows-1252. A character cut short at the end is left in `text`'s tail: the number of
+// bytes used is returned.
+std::size_t appendUtf8AsUtf16(std::string_view text, bool bigEndian, std::string &out);
 
 // True when every byte sequence is UTF-8; a character cut short by `end` of a partial read
 // counts as valid when `complete` is false.

@@ -76,9 +76,63 @@ void appendJsonValue(std::string &out, std::string_view text)
 
 } // namespace
 
+bool HoldingSink::write(const char *data, std::size_t size)
+{
+    if (!holding_)
+        return pass(data, size);
+    held_.append(data, size);
+    return true;
+}
+
+bool HoldingSink::pass(const char *data, std::size_t size)
+{
+    if (!utf16_)
+        return sink_.write(data, size);
+    cut_.append(data, size);
+    recoded_.clear();
+    cut_.erase(0, appendUtf8AsUtf16(cut_, bigEndian_, recoded_));
+    return recoded_.empty() || sink_.write(recoded_.data(), recoded_.size());
+}
+
+bool HoldingSink::release(Encoding encoding)
+{
+    if (!holding_)
+        return true;
+    holding_ = false;
+    std::string held;
+    held.swap(held_);
+    if (encoding == Encoding::Windows1252) {
+        std::string recoded;
+        appendUtf8AsWindows1252(held, recoded);
+        held.swap(recoded);
+    }
+    return held.empty() || pass(held.data(), held.size());
+}
+
+bool SheetOutput::flush()
+{
+    const bool written = writer_.flush();
+    if (!sink_.holding())
+        return written;
+    // The encoding never became known: kovcalc's texts stay UTF-8, as the sheet's ASCII is.
+    form_.encodingKnown = true;
+    return sink_.release(Encoding::Utf8) && written;
+}
+
+void SheetOutput::settleEncoding(Encoding encoding)
+{
+    if (form_.encodingKnown)
+        return;
+    form_.encodingKnown = true;
+    form_.encoding = encoding;
+    // What is in the writer's buffer goes through the holding sink too.
+    writer_.flush();
+    sink_.release(encoding);
+}
+
 std::string_view inEncoding(std::string_view text, Encoding encoding, std::string &scratch)
 {
-    if (encoding == Encoding::Utf8 || !hasHighBytes(text))
+    if (textEncoding(encoding) == Encoding::Utf8 || !hasHighBytes(text))
         return text;
     scratch.clear();
     appendUtf8AsWindows1252(text, scratch);
@@ -96,17 +150,24 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
                       + "»); no se escribe nada de " + std::string(name);
             return false;
         }
+        if (form.encodingKnown)
+            settleEncoding(form.encoding); // after sheets that were ASCII throughout
         return true;
     }
     started_ = true;
     form_ = form;
-    // JSON numbers have a period whatever the sheet, and so have its notes.
-    if (format_ == OutputFormat::Json)
+    // JSON numbers have a period whatever the sheet, and so have its notes; its text is UTF-8.
+    if (format_ == OutputFormat::Json) {
         form_.decimalMark = '.';
+        form_.encoding = Encoding::Utf8;
+        form_.encodingKnown = true;
+    }
     keys_ = map.keys;
     firstName_ = std::string(name);
     firstHeader_ = headerLine(texts, form.separator);
     writer_.setFormat(form_.separator, form_.lineEnd, form_.decimalMark);
+    if (form_.encoding == Encoding::Utf16Le || form_.encoding == Encoding::Utf16Be)
+        sink_.recodeAsUtf16(form_.encoding == Encoding::Utf16Be);
 
     // Result columns already in the sheet stay where they are; the others follow.
     std::vector<bool> present(outputColumnCount, false);
@@ -156,16 +217,23 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
 }
 
 RowWriter::RowWriter(SheetOutput &output, const ColumnMap &map, const SheetForm &sheet)
-    : output_(output), writer_(output.writer()), map_(map), encoding_(sheet.encoding),
-      outEncoding_(output.format() == OutputFormat::Json ? Encoding::Utf8
-                                                         : output.form().encoding),
+    : output_(output), writer_(output.writer()), map_(map),
       json_(output.format() == OutputFormat::Json),
-      sameEncoding_(output.form().encoding == sheet.encoding),
       rewriteDecimals_(sheet.valueMark != output.form().valueMark),
       valueMark_(output.form().valueMark)
 {
     appendOnly_ = map.resultCells.empty() && !json_
                   && output.form().separator == sheet.separator && !rewriteDecimals_;
+    settle(sheet);
+}
+
+void RowWriter::settle(const SheetForm &sheet)
+{
+    // A UTF-16 sheet's text is UTF-8 here, read and written.
+    encoding_ = textEncoding(sheet.encoding);
+    outEncoding_ = json_ ? Encoding::Utf8 : textEncoding(output_.form().encoding);
+    sameEncoding_ = outEncoding_ == encoding_;
+    pending_ = output_.encodingPending();
 }
 
 void RowWriter::blank()
@@ -228,6 +296,8 @@ std::string_view RowWriter::carriedCell(const Record &record, std::size_t index)
 
 void RowWriter::writeCsv(const Record &record, const RowOutcome &outcome)
 {
+    if (pending_ && hasHighBytes(outcome.notes))
+        output_.holdOutput();
     const bool copyAsIs
         = appendOnly_ && record.plain && record.cells.size() == map_.width
           && (!record.highBytes

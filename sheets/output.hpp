@@ -29,6 +29,9 @@ struct SheetForm
     char decimalMark = '.'; // of the results
     char valueMark = '.';   // of the sheet's own values: a comma in a semicolon sheet
     Encoding encoding = Encoding::Utf8;
+    // False while nothing but ASCII has been read, so that the encoding is not known yet: an
+    // ASCII prefix is the same in UTF-8 and in Windows-1252.
+    bool encodingKnown = true;
 };
 
 // One cell of the output: a column carried from the sheet (the n-th that is not a result
@@ -39,17 +42,52 @@ struct OutputSlot
     std::size_t index; // among the carried columns, or into outputColumns
 };
 
+// Bytes on their way to the output, held in memory from the moment kovcalc writes a text of
+// its own that is not ASCII while the sheet's encoding is not known yet, until it is: then they
+// go on, recoded when the sheet turns out to be Windows-1252 (until then nothing but kovcalc's
+// texts can be other than ASCII, and they are UTF-8).
+class HoldingSink : public ByteSink
+{
+public:
+    explicit HoldingSink(ByteSink &sink) : sink_(sink) {}
+    bool write(const char *data, std::size_t size) override;
+    void hold() { holding_ = true; }
+    bool holding() const { return holding_; }
+    std::size_t heldBytes() const { return held_.size(); }
+    // Sends what is held on in `encoding`, and writes straight on from then.
+    bool release(Encoding encoding);
+    // From here on, what is written (UTF-8) goes out as UTF-16 of that order.
+    void recodeAsUtf16(bool bigEndian)
+    {
+        utf16_ = true;
+        bigEndian_ = bigEndian;
+    }
+
+private:
+    bool pass(const char *data, std::size_t size);
+
+    ByteSink &sink_;
+    bool holding_ = false;
+    std::string held_;
+    bool utf16_ = false;
+    bool bigEndian_ = false;
+    std::string cut_; // the start of a character the last write cut short
+    std::string recoded_;
+};
+
 // Several sheets into one output that is one sheet: the first sheet's form is the output's,
 // and a later sheet must have the same columns.
 class SheetOutput
 {
 public:
     explicit SheetOutput(ByteSink &sink, OutputFormat format = OutputFormat::Csv)
-        : writer_(sink, ',', false), format_(format)
+        : sink_(sink), writer_(sink_, ',', false), format_(format)
     {
     }
     CsvWriter &writer() { return writer_; }
-    bool flush() { return writer_.flush(); }
+    // Everything written so far sent on, what was held too (as UTF-8 when the encoding never
+    // became known).
+    bool flush();
     OutputFormat format() const { return format_; }
 
     // The first sheet sets the output's form and its cells and writes its header (`texts`,
@@ -64,7 +102,16 @@ public:
     const std::vector<OutputSlot> &slots() const { return slots_; }
     std::string_view jsonKey(std::size_t slot) const { return jsonKeys_[slot]; }
 
+    // While the encoding is not known, a text of kovcalc's own that is not ASCII is about to be
+    // written: hold the output from here.
+    bool encodingPending() const { return !form_.encodingKnown; }
+    void holdOutput() { sink_.hold(); }
+    std::size_t heldBytes() const { return sink_.heldBytes(); }
+    // The encoding is known: the output is written in it, what was held too.
+    void settleEncoding(Encoding encoding);
+
 private:
+    HoldingSink sink_;
     CsvWriter writer_;
     OutputFormat format_;
     bool started_ = false;
@@ -110,6 +157,8 @@ public:
     void blank();
     // An empty line: an empty line, or nothing in JSON.
     void emptyLine();
+    // The sheet's or the output's encoding has become known.
+    void settle(const SheetForm &sheet);
     void write(const Record &record, const RowOutcome &outcome);
 
 private:
@@ -125,6 +174,7 @@ private:
     Encoding encoding_;    // the sheet's
     Encoding outEncoding_; // the output's: UTF-8 for JSON
     bool json_;
+    bool pending_; // the output's encoding is not known yet
     // The row's bytes can be copied as they are when the output is the row and the results
     // after it.
     bool appendOnly_;

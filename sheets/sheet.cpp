@@ -7,6 +7,7 @@
 #include "sheets/header.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
+#include "sheets/source.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,23 @@ namespace kovsheets {
 namespace {
 
 constexpr std::uint64_t rowsBetweenProgress = 4096;
+// The most output held while the sheet is ASCII and kovcalc's notes are not.
+constexpr std::size_t longestHold = 8 << 20;
+
+// What a spreadsheet program's own file is called, by its first bytes; empty for any other.
+std::string workbookKind(std::string_view start)
+{
+    if (start.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+        return "un libro de Excel antiguo (.xls)";
+    if (start.substr(0, 4) != "PK\x03\x04")
+        return {};
+    if (start.find("application/vnd.oasis.opendocument.spreadsheet") != std::string_view::npos)
+        return "una hoja de cálculo de LibreOffice (.ods)";
+    if (start.find("xl/") != std::string_view::npos
+        || start.find("[Content_Types].xml") != std::string_view::npos)
+        return "un libro de Excel (.xlsx)";
+    return "un archivo comprimido (ZIP)";
+}
 
 bool allBlank(const std::string_view *begin, const std::string_view *end)
 {
@@ -43,19 +61,24 @@ class SheetRun
 public:
     SheetRun(ByteSource &source, std::string_view name, SheetOutput &output,
              const SheetSettings &settings)
-        : reader_(source), name_(name), output_(output), settings_(settings)
+        : source_(source), reader_(source_), name_(name), output_(output), settings_(settings)
     {
     }
 
     SheetSummary run()
     {
+        if (const std::string workbook = workbookKind(source_.rawStart()); !workbook.empty())
+            return unusable(std::string(name_) + ": es " + workbook
+                            + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice "
+                              "Calc, «Guardar como» con el tipo «Texto CSV (.csv)»; en Excel, "
+                              "«Guardar como» con el tipo «CSV UTF-8 (delimitado por comas)»");
         // A copy: reading on moves the bytes in the reader's buffer.
         const std::string start(reader_.peekBytes(sheetSniffBytes));
-        if (looksLikeUtf16(start))
-            return unusable(std::string(name_)
-                            + ": el archivo parece UTF-16; guárdelo como CSV en UTF-8 (o «CSV "
-                              "delimitado por comas» de Excel) y vuelva a probar");
         sheet_ = detectForm(reader_, start, settings_);
+        if (const Encoding from = source_.decodedFrom(); from != Encoding::Utf8) {
+            sheet_.encoding = from; // Excel's "Texto Unicode", answered in the same
+            sheet_.encodingKnown = true;
+        }
         summary_.encoding = sheet_.encoding;
         summary_.separator = sheet_.separator;
         summary_.lineEnd = sheet_.lineEnd;
@@ -232,6 +255,9 @@ private:
             return;
         }
 
+        if (!sheet_.encodingKnown && record.highBytes)
+            settleEncoding(record);
+
         std::string reasons;
         assemble(record, reasons);
         if (reasons.empty()) {
@@ -256,8 +282,37 @@ private:
             }
         }
         writer_->write(record, outcome_);
+        if (output_.encodingPending() && output_.heldBytes() > longestHold) {
+            // An ASCII sheet so long that holding on would cost too much memory: its output
+            // is UTF-8, and a later accent is written in it.
+            output_.settleEncoding(Encoding::Utf8);
+            writer_->settle(sheet_);
+        }
     }
 
+    // The first row that is not ASCII decides the sheet's encoding, by its bytes and those
+    // read after it.
+    void settleEncoding(const Record &record)
+    {
+        std::string window;
+        if (!record.tooLong) {
+            window.assign(record.raw);
+        } else {
+            for (const std::string_view cell : record.cells)
+                window.append(cell);
+        }
+        const std::string_view ahead = reader_.bufferedBytes();
+        window.append(ahead.substr(0, sheetSniffBytes));
+        const std::size_t firstHigh = firstHighByte(window);
+        sheet_.encoding = encodingFrom(std::string_view(window).substr(firstHigh),
+                                       reader_.inputEnded() && ahead.size() <= sheetSniffBytes);
+        sheet_.encodingKnown = true;
+        summary_.encoding = sheet_.encoding;
+        output_.settleEncoding(sheet_.encoding);
+        writer_->settle(sheet_);
+    }
+
+    SheetSource source_;
     CsvReader reader_;
     std::string_view name_;
     SheetOutput &output_;
@@ -296,6 +351,19 @@ std::optional<LineEnd> firstLineEnd(std::string_view bytes)
 
 } // namespace
 
+std::size_t firstHighByte(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete)
+{
+    return isUtf8(fromFirstHighByte, complete) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
 {
     SheetForm form;
@@ -321,10 +389,20 @@ SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSetti
             reader.skipLine(length + 1);
         }
     }
-    form.encoding = settings.encoding.value_or(
-        settings.columnsWithoutHeader || isUtf8(start, start.size() == sheetSniffBytes ? false : true)
-            ? Encoding::Utf8
-            : Encoding::Windows1252);
+    // One encoding for the whole sheet, chosen at its first byte that is not ASCII: UTF-8 when
+    // what follows it reads as UTF-8, else Windows-1252.
+    const bool wholeInput = start.size() < sheetSniffBytes - (form.byteOrderMark ? 3 : 0);
+    const std::size_t firstHigh = firstHighByte(start);
+    if (settings.encoding)
+        form.encoding = *settings.encoding;
+    else if (settings.columnsWithoutHeader || form.byteOrderMark)
+        form.encoding = Encoding::Utf8;
+    else if (firstHigh != std::string_view::npos)
+        form.encoding = encodingFrom(start.substr(firstHigh), wholeInput);
+    else if (wholeInput)
+        form.encoding = Encoding::Utf8;
+    else
+        form.encodingKnown = false; // not yet: ASCII so far
     if (settings.separator)
         form.separator = *settings.separator;
     else if (named)

@@ -54,6 +54,13 @@ inline constexpr std::size_t sheetSniffBytes = 64 * 1024;
 // and the decimal marks. The line end is its first record's.
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings);
 
+// Where the first byte that is not ASCII is; npos for none.
+std::size_t firstHighByte(std::string_view bytes);
+// The encoding of a sheet whose first byte that is not ASCII begins `fromFirstHighByte`:
+// UTF-8 when the bytes read as UTF-8 (`complete`: up to the end of the sheet, so that a
+// character cut at the end is not), else Windows-1252.
+Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete);
+
 // Reads one sheet from `source` and writes it with its results to `output`. `name` is the file
 // name the messages start with.
 SheetSummary runSheet(ByteSource &source, std::string_view name, SheetOutput &output,

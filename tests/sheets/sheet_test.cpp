@@ -528,3 +528,163 @@ TEST(LineAlignment, a_separator_line_names_the_separator_and_is_kept)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet whose first accent stands far past the first read: held values give notes with "→"
+// long before it, so the output has texts of kovcalc's own before the encoding is known.
+std::string lateAccentSheet(std::string_view accentedRow, int rowsBefore)
+{
+    std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo;nota\n";
+    for (int i = 0; i < rowsBefore; ++i)
+        sheet += "t" + std::to_string(i) + ";70;1,75;60;30;30;90;caja\n";
+    sheet += accentedRow;
+    sheet += "final;70;1,75;10;30;30;90;\n";
+    return sheet;
+}
+
+struct LateAccentCase
+{
+    const char *name;
+    std::string accentedRow;
+    kovsheets::Encoding encoding;
+    std::string arrow; // the held values' note as the output has it
+    std::string accent;
+};
+
+const LateAccentCase lateAccentCases[] = {
+    {"windows_1252_past_the_first_read", "a;70;1,75;10;30;30;90;Se\xF1ora N\xFA\xF1" "ez\n",
+     kovsheets::Encoding::Windows1252, "pobjeto: 60 -> 50", "Se\xF1ora N\xFA\xF1" "ez"},
+    {"utf8_past_the_first_read", "a;70;1,75;10;30;30;90;Señora Núñez\n", kovsheets::Encoding::Utf8,
+     "pobjeto: 60 → 50", "Señora Núñez"},
+};
+
+class LateAccent : public testing::TestWithParam<LateAccentCase>
+{
+};
+
+TEST_P(LateAccent, the_whole_output_is_in_the_sheets_encoding)
+{
+    const LateAccentCase &c = GetParam();
+    const std::string sheet = lateAccentSheet(c.accentedRow, 3000); // about 100 KB before it
+    ASSERT_GT(sheet.find(c.accent), std::size_t{90000});
+    const SheetRunResult run = runOn(sheet);
+    EXPECT_EQ(run.summary.encoding, c.encoding);
+    const std::string &out = run.output;
+    EXPECT_NE(out.find("t0;70;1,75;60;30;30;90;caja;"), std::string::npos);
+    // The first row's note and the last one's are in the one encoding, and so is the accent.
+    const std::size_t first = out.find("\nt0;");
+    EXPECT_EQ(out.substr(out.find(";pobjeto", first) + 1, c.arrow.size()), c.arrow);
+    const std::size_t last = out.find("\nt2999;");
+    EXPECT_EQ(out.substr(out.find(";pobjeto", last) + 1, c.arrow.size()), c.arrow);
+    EXPECT_NE(out.find(";" + c.accent + ";"), std::string::npos);
+    EXPECT_EQ(kovsheets::isUtf8(out), c.encoding == kovsheets::Encoding::Utf8);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(sheet.begin(), sheet.end(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateAccent, testing::ValuesIn(lateAccentCases),
+                         [](const testing::TestParamInfo<LateAccentCase> &each) {
+                             return std::string(each.param.name);
+                         });
+
+TEST(LateAccent, a_utf8_sheet_with_a_stray_windows_1252_cell_stays_utf8)
+{
+    // The stray cell comes well after the first accent, as one pasted from elsewhere would.
+    std::string sheet = lateAccentSheet("a;70;1,75;10;30;30;90;Núñez\n", 3000);
+    for (int i = 0; i < 3000; ++i)
+        sheet += "u" + std::to_string(i) + ";70;1,75;10;30;30;90;caja\n";
+    sheet += "b;70;1,75;10;30;30;90;Pe\xF1" "a\n";
+    const SheetRunResult run = runOn(sheet);
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf8);
+    EXPECT_TRUE(kovsheets::isUtf8(run.output));
+    EXPECT_NE(run.output.find(";Peña;"), std::string::npos);
+}
+
+TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
+{
+    const SheetRunResult run = runOn(lateAccentSheet("", 3000));
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf8);
+    EXPECT_NE(run.output.find("pobjeto: 60 → 50"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::string utf16le(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Excel's "Texto Unicode": UTF-16 LE after its byte-order mark, tabs, CR LF, quotes where a
+// cell needs them.
+TEST(ExcelUnicodeText, is_read_and_answered_in_the_same_encoding)
+{
+    const std::u16string text
+        = u"tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\tnota\r\n"
+          u"A-01\t70\t1.75\t10\t30\t30\t90\t\"Núñez\t€ 😀\"\r\n\r\n"
+          u"A-02\t70\t1.75\t60\t30\t30\t90\t\r\n";
+    const SheetRunResult run = runOn("\xFF\xFE" + utf16le(text));
+    ASSERT_EQ(run.messages, std::vector<std::string>{});
+    EXPECT_EQ(run.summary.encoding, kovsheets::Encoding::Utf16Le);
+    EXPECT_EQ(run.summary.separator, '\t');
+    const std::u16string expected
+        = u"tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\tnota\tfuerza_kgf\t"
+          u"fuerza_n\tconclusion\tpeso_max_seguro_kg\tavisos\r\n"
+          u"A-01\t70\t1.75\t10\t30\t30\t90\t\"Núñez\t€ 😀\"\t281.33\t2759\tEl levantamiento es "
+          u"peligroso\t7.90\t\r\n\r\n"
+          u"A-02\t70\t1.75\t60\t30\t30\t90\t\t879.42\t8624\tEl levantamiento es peligroso\t7.90\t"
+          u"pobjeto: 60 → 50\r\n";
+    EXPECT_EQ(run.output, "\xFF\xFE" + utf16le(expected));
+}
+
+TEST(ExcelUnicodeText, ascii_in_utf16_without_a_byte_order_mark_is_read_too)
+{
+    const SheetRunResult run = runOn(
+        utf16le(u"peso\testatura\tpobjeto\tangtronco\tangbrazo\tangantbrazo\n70\t1.75\t10\t30\t30\t90\n"));
+    ASSERT_EQ(run.messages, std::vector<std::string>{});
+    EXPECT_EQ(run.output.substr(0, 4), std::string("p\0e\0", 4));
+    EXPECT_NE(run.output.find(utf16le(u"\t281.33\t2759\t")), std::string::npos);
+}
+
+struct WorkbookCase
+{
+    const char *name;
+    std::string start;
+    const char *said;
+};
+
+const WorkbookCase workbookCases[] = {
+    {"xlsx", std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml" + std::string(40, '\0'),
+     "es un libro de Excel (.xlsx), no una hoja de texto"},
+    {"ods", std::string("PK\x03\x04\x14\0\0\0", 8) + "mimetypeapplication/vnd.oasis.opendocument.spreadsheet",
+     "es una hoja de cálculo de LibreOffice (.ods)"},
+    {"xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0'),
+     "es un libro de Excel antiguo (.xls)"},
+};
+
+class Workbook : public testing::TestWithParam<WorkbookCase>
+{
+};
+
+TEST_P(Workbook, is_named_with_how_to_save_it_as_csv)
+{
+    const SheetRunResult run = runOn(GetParam().start);
+    EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find(GetParam().said), std::string::npos) << run.messages[0];
+    EXPECT_NE(run.messages[0].find("«Texto CSV (.csv)»"), std::string::npos);
+    EXPECT_EQ(run.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Workbook, testing::ValuesIn(workbookCases),
+                         [](const testing::TestParamInfo<WorkbookCase> &each) {
+                             return std::string(each.param.name);
+                         });
+
+} // namespace

@@ -373,6 +373,26 @@ test('offline: the service worker keeps the page, which reloads and calculates w
   }
 });
 
+test('installable: Chromium finds its manifest whole and nothing in the way of installing it', async () => {
+  // In the browser's own profile: a private window is never offered an install.
+  const page = await browser.newPage();
+  try {
+    await page.setViewport(phone);
+    await page.goto(served.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const parsed = JSON.parse(manifest.data);
+    assert.equal(parsed.lang, 'es');
+    assert.deepEqual(parsed.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test(`the core in WebAssembly gives kovcalc's answers on ${caseCount} generated cases`, async () => {
   const { cases } = nativeCases(bin, Number(caseCount));
   const found = compare(await wasmCore(site), cases);

@@ -73,16 +73,17 @@ fuzz-run: fuzz
 	    -print_final_stats=1 -dict=fuzz/sheet_fuzz.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
 	    $(FUZZ_BUILD)/sheet_corpus
 
-# Windows, cross-built here: kov.exe, kovcalc.exe and the installer in build-windows/ (Qt for
-# Windows is built once, about 5 to 10 minutes, then cached), and its checks under Wine on the
-# X display $(WINDOWS_DISPLAY). Neither is part of `make test`.
+# Windows, cross-built here: kov.exe, kovcalc.exe, the installer and the MSI in build-windows/
+# (Qt for Windows is built once, about 5 to 10 minutes, then cached; SIGN_CERT and SIGN_KEY, PEM
+# files, sign them), and its checks under Wine on the X display $(WINDOWS_DISPLAY). Neither is
+# part of `make test`.
 WINDOWS_BUILD   ?= build-windows
 WINDOWS_DISPLAY ?= :91
 
 .PHONY: windows test-windows
 
 windows:
-	tools/build-windows $(WINDOWS_BUILD) $(JOBS)
+	SIGN_CERT='$(SIGN_CERT)' SIGN_KEY='$(SIGN_KEY)' tools/build-windows $(WINDOWS_BUILD) $(JOBS)
 
 test-windows: windows build
 	cmake --build $(BUILD) -j $(JOBS) --target kovcalc force_table

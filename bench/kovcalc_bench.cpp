@@ -5,7 +5,8 @@
 // that reads the same file, splits the same cells, converts the six numbers with
 // std::from_chars, works out the same results with the same model calls and writes as many
 // bytes. Then the peak memory of kovcalc for a million rows against a thousand, and, with
-// --callgrind VALGRIND, the instructions a row of each (repeatable on a busy machine).
+// --callgrind VALGRIND, the instructions a row of each (repeatable on a busy machine). JSON
+// output is timed against kovcalc's own CSV on the same sheet.
 //   kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS] [--callgrind VALGRIND]
 #include <algorithm>
 #include <cerrno>
@@ -137,14 +138,18 @@ int main(int argc, char **argv)
     std::remove(written.c_str());
 
     // Interleaved, so that a busy moment of the machine falls on both alike.
-    std::vector<double> kovcalcWall, floorWall, kovcalcCpu, floorCpu;
+    // JSON too, against kovcalc's own CSV on the same sheet.
+    std::vector<double> kovcalcWall, floorWall, kovcalcCpu, floorCpu, jsonWall;
     for (int i = 0; i < repetitions; ++i) {
         const Measure k = run({kovcalc, big}, "/dev/null");
         const Measure f = run({floor, big, ";", std::to_string(bytes)}, "/dev/null");
-        if (k.status != 0 || f.status != 0) {
-            std::fprintf(stderr, "kovcalc_bench: a run failed (%d, %d)\n", k.status, f.status);
+        const Measure j = run({kovcalc, "--formato", "json", big}, "/dev/null");
+        if (k.status != 0 || f.status != 0 || j.status != 0) {
+            std::fprintf(stderr, "kovcalc_bench: a run failed (%d, %d, %d)\n", k.status, f.status,
+                         j.status);
             return 1;
         }
+        jsonWall.push_back(j.seconds);
         kovcalcWall.push_back(k.seconds);
         floorWall.push_back(f.seconds);
         kovcalcCpu.push_back(k.cpu);
@@ -162,6 +167,13 @@ int main(int argc, char **argv)
     std::printf("  ratio   %.2f (target <= 1.1; quickest runs %.2f)\n", k / f,
                 *std::min_element(kovcalcWall.begin(), kovcalcWall.end())
                     / *std::min_element(floorWall.begin(), floorWall.end()));
+
+    const double json = median(jsonWall);
+    std::printf("kovcalc --formato json on the same rows: %.3f s, against csv %.2f (target <= 1.5; "
+                "quickest runs %.2f)\n",
+                json, json / k,
+                *std::min_element(jsonWall.begin(), jsonWall.end())
+                    / *std::min_element(kovcalcWall.begin(), kovcalcWall.end()));
 
     std::vector<double> bigPeak, smallPeak;
     for (int i = 0; i < 3; ++i) {

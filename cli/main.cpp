@@ -23,6 +23,7 @@
 #include <clocale>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef KOV_VERSION
@@ -146,6 +147,29 @@ struct Options
     std::vector<std::string> files;
 };
 
+// Where the full manual is, and examples in the shells people use there.
+#ifdef _WIN32
+constexpr std::string_view manualName
+    = "«Manual de kovcalc» en el menú Inicio, o kovcalc.html junto al programa";
+constexpr std::string_view sheetExamples = R"(
+  kovcalc tareas.csv -o resultados.csv
+  kovcalc enero.csv febrero.csv -o todo.csv
+En PowerShell, mejor -o que «>», que cambiaría la codificación de la hoja:
+  Get-ChildItem *.csv | ForEach-Object { kovcalc $_.Name -o ("res_" + $_.Name) }
+En cmd:
+  for %f in (*.csv) do kovcalc "%f" -o "res_%f"
+  type captura.tsv | kovcalc --separador tab > resultados.tsv
+)";
+#else
+constexpr std::string_view manualName = "kovcalc(1)";
+constexpr std::string_view sheetExamples = R"(
+  kovcalc tareas.csv -o resultados.csv
+  kovcalc enero.csv febrero.csv > todo.csv
+  captura | kovcalc --separador tab > resultados.tsv
+  split -l 100000 --filter 'kovcalc --sin-cabecera' filas.csv
+)";
+#endif
+
 std::string helpFooter()
 {
     std::string names;
@@ -156,16 +180,12 @@ std::string helpFooter()
 
 Hojas: la cabecera nombra las columnas )"
            + kovsheets::inputColumnList(", ", true) + R"( en cualquier orden
-(también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase kovcalc(1)); las demás
+(también «Peso (kg)», «Estatura (m)», «Ángulo del tronco»...: véase )"
+           + std::string(manualName) + R"(); las demás
 columnas se copian tal cual. La salida es una hoja con el separador, la codificación y el
 final de línea de la primera; en una hoja con punto y coma, los números llevan coma decimal.
 Añade, o sustituye en su sitio si ya están:
-)" + names + R"(
-  kovcalc tareas.csv -o resultados.csv
-  kovcalc enero.csv febrero.csv > todo.csv
-  captura | kovcalc --separador tab > resultados.tsv
-  split -l 100000 --filter 'kovcalc --sin-cabecera' filas.csv
-
+)" + names + std::string(sheetExamples) + R"(
 Cada valor se toma como en el formulario: coma o punto decimal, y llevado a su intervalo.
 Estado de salida: 0 si todas las filas tienen resultado; 1 si alguna no lo tiene (el motivo,
 en avisos y en la salida de errores como ARCHIVO:FILA: ...); 2 si hay un error de uso, un

@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
 #ifdef _WIN32
-#include <cstdio>
 #include <cstdlib>
 #include <io.h>
 #include <vector>
@@ -22,6 +22,27 @@
 #endif
 
 namespace kovcli {
+
+std::size_t displayWidth(std::string_view utf8)
+{
+    std::size_t width = 0;
+    for (const char c : utf8)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+std::string overwriteLine(std::string_view text, std::size_t shownWidth, bool escapes)
+{
+    std::string line = "\r" + std::string(text);
+    if (escapes) {
+        line += "\033[K";
+    } else if (const std::size_t width = displayWidth(text); width < shownWidth) {
+        line.append(shownWidth - width, ' ');
+        if (text.empty())
+            line += '\r';
+    }
+    return line;
+}
 
 #ifdef _WIN32
 
@@ -54,6 +75,46 @@ std::string utf8(const wchar_t *text)
 
 } // namespace
 
+bool writeConsoleText(void *console, std::string_view text)
+{
+    if (text.empty())
+        return true;
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::wstring wideText(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wideText.data(),
+                        size);
+    const wchar_t *next = wideText.data();
+    DWORD left = static_cast<DWORD>(wideText.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+void writeError(std::string_view text)
+{
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode)) {
+        std::fflush(stderr);
+        if (writeConsoleText(handle, text))
+            return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool errorTakesEscapes()
+{
+    return false;
+}
+
 void prepareStandardStreams(int &argc, char **&argv)
 {
     _setmode(_fileno(stdin), _O_BINARY);
@@ -68,7 +129,6 @@ void prepareStandardStreams(int &argc, char **&argv)
             std::fflush(nullptr);
             SetConsoleOutputCP(consoleCodePage);
         });
-
     // The narrow argv is in the ANSI code page, which cannot hold every name; the wide
     // command line can. Kept for the whole run, as argv would be.
     int count = 0;
@@ -124,6 +184,16 @@ void prepareStandardStreams(int &, char **&)
     // A reader that stops early (`kovcalc x.csv | head`) makes a write fail with EPIPE, which
     // kovcalc reports, rather than end the program unseen.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void writeError(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool errorTakesEscapes()
+{
+    return isatty(STDERR_FILENO) == 1;
 }
 
 int openForReading(const std::string &name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kovcli {
 
@@ -11,6 +12,29 @@ namespace kovcli {
 // line's wide arguments in UTF-8, so a file name in any script reaches the program whole.
 // Elsewhere it does nothing.
 void prepareStandardStreams(int &argc, char **&argv);
+
+// Writes UTF-8 text to standard error. On a Windows console it goes as UTF-16 in one wide
+// write, which the console shows whatever its code page and however the bytes would have
+// been split; to a file or a pipe, and elsewhere, the bytes go as they are.
+void writeError(std::string_view text);
+
+// Whether standard error is a terminal that erases a line with "ESC[K": a terminal, except
+// on Windows, where consoles differ (Wine's takes virtual-terminal mode yet shows the escape
+// as it is) and blanks do on all of them.
+bool errorTakesEscapes();
+
+// The bytes that write `text` over a progress line now `shownWidth` characters wide: a
+// carriage return and the text, then ESC[K, or blanks over what is left of the line before;
+// an empty text leaves the cursor at the start of the cleared line.
+std::string overwriteLine(std::string_view text, std::size_t shownWidth, bool escapes);
+
+// How many characters a UTF-8 text shows (its bytes that do not continue a character).
+std::size_t displayWidth(std::string_view utf8);
+
+#ifdef _WIN32
+// writeError's way to a console, for a given console handle (for the tests).
+bool writeConsoleText(void *console, std::string_view text);
+#endif
 
 // open(2) for reading a file named in UTF-8, through the wide API on Windows. On failure -1
 // with errno set; EISDIR for a folder, which Windows cannot open as a file.

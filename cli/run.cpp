@@ -9,11 +9,13 @@
 #include "sheets/csv.hpp"
 #include "sheets/memory_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,29 +108,37 @@ public:
         const double pace = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
         char line[160];
         if (size_ > 0)
-            std::snprintf(line, sizeof line, "\r%.60s: %3.0f %% leído, %s filas/s\033[K",
-                          name_.c_str(),
+            std::snprintf(line, sizeof line, "%.60s: %3.0f %% leído, %s filas/s", name_.c_str(),
                           100.0 * static_cast<double>(bytes) / static_cast<double>(size_),
                           kovsheets::groupedCount(static_cast<std::uint64_t>(pace)).c_str());
         else
-            std::snprintf(line, sizeof line, "\r%.60s: %s filas, %s filas/s\033[K", name_.c_str(),
+            std::snprintf(line, sizeof line, "%.60s: %s filas, %s filas/s", name_.c_str(),
                           kovsheets::groupedCount(rows).c_str(),
                           kovsheets::groupedCount(static_cast<std::uint64_t>(pace)).c_str());
-        std::fputs(line, stderr);
-        onScreen_ = true;
+        show(line);
     }
 
     void clear()
     {
         if (onScreen_)
-            std::fputs("\r\033[K", stderr);
+            kovcli::writeError(kovcli::overwriteLine("", width_, kovcli::errorTakesEscapes()));
         onScreen_ = false;
+        width_ = 0;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    void show(std::string_view text)
+    {
+        kovcli::writeError(kovcli::overwriteLine(text, width_, kovcli::errorTakesEscapes()));
+        width_ = std::max(width_, kovcli::displayWidth(text));
+        onScreen_ = true;
+    }
+
     bool shown_;
     bool onScreen_ = false;
+    std::size_t width_ = 0;
     Clock::time_point start_;
     Clock::time_point last_{};
     Clock::time_point sheetStart_{};
@@ -259,7 +269,7 @@ void message(const std::string &text)
             line += c;
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    kovcli::writeError(line);
 }
 
 int usageError(const std::string &text)

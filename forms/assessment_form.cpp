@@ -136,31 +136,14 @@ void setResultNote(QLineEdit *result, const QString &note, const QString &descri
 
 } // namespace
 
-// "de 1.40 a 2.10", as the prompt picture writes it.
-QString AssessmentForm::rangeOf(kovcore::Field field)
-{
-    return QStringLiteral("de ") + toQString(kovcore::ruleFor(field).rangeText);
-}
-
 QString AssessmentForm::descriptionOf(kovcore::Field field)
 {
-    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
-    QString description
-        = QStringLiteral("%1, %2, %3")
-              .arg(toQString(rule.accessibleName), toQString(rule.unit), rangeOf(field));
-    if (!rule.measuringRule.empty())
-        description += QStringLiteral(". ") + toQString(rule.measuringRule);
-    return description;
+    return QString::fromStdString(kovcore::fieldDescription(field));
 }
 
 QString AssessmentForm::questionOf(kovcore::Field field)
 {
-    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
-    QString question = QStringLiteral("%1 Responda %2, %3.")
-                           .arg(toQString(rule.question), toQString(rule.unit), rangeOf(field));
-    if (!rule.measuringRule.empty())
-        question += u' ' + toQString(rule.measuringRule) + u'.';
-    return question;
+    return QString::fromStdString(kovcore::promptQuestion(field));
 }
 
 AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)

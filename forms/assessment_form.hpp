@@ -67,7 +67,6 @@ private:
     };
 
     // What the box is for, with its unit, range and measuring rule; and what its picture asks.
-    static QString rangeOf(kovcore::Field field);
     static QString descriptionOf(kovcore::Field field);
     static QString questionOf(kovcore::Field field);
 

@@ -5,6 +5,7 @@
 #include "forms/assessment_form.hpp"
 #include "forms/case_details_dialog.hpp"
 #include "forms/controls.hpp"
+#include "model/case_text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "report/report.hpp"

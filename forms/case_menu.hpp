@@ -7,6 +7,7 @@
 // and loads an opened case by typing its texts into the boxes, as a user would.
 #pragma once
 
+#include "entry/fields.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
 
@@ -14,7 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AssessmentForm;
@@ -50,7 +53,7 @@ public:
     {
         QString task, date, force, verdict;
         kovcore::CaseDetails details;
-        std::array<std::string, 6> texts;
+        std::array<std::string, kovcore::fieldCount> texts;
     };
     std::optional<QString> readSheet(const QString &path, std::vector<SheetRow> &rows) const;
     // Loads a row into a fresh form in this one's place; returns that form.

@@ -26,6 +26,7 @@ constexpr QRect fromTwips(int left, int top, int width, int height)
 inline QFont requestedFont(const QString &family, qreal points, bool bold)
 {
     QFont font(family);
+    font.setStyleHint(QFont::SansSerif); // a stand-in for a missing face is sans-serif too
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -154,6 +154,16 @@ std::string quoted(std::string_view typed, std::size_t longest)
     return std::string(text);
 }
 
+std::string forceFigure(double r)
+{
+    std::string text = resultText(r);
+    if (text.starts_with('.'))
+        text.insert(text.begin(), '0');
+    if (text.ends_with('.'))
+        text.pop_back();
+    return text;
+}
+
 std::string commitNote(const FieldEntry &entry)
 {
     if (!entry.committed)
@@ -183,17 +193,6 @@ std::string countedAsZeroNote(std::string_view shown)
 }
 
 namespace {
-
-// The figure said as a number: ".5" as 0.5, "19." as 19, "." (no force at all) as 0.
-std::string forceSaid(double force)
-{
-    std::string shownForce = resultText(force);
-    if (shownForce.starts_with('.'))
-        shownForce.insert(shownForce.begin(), '0');
-    if (shownForce.ends_with('.'))
-        shownForce.pop_back();
-    return shownForce;
-}
 
 std::string heaviestSafeSentence(const Assessment &assessment)
 {
@@ -241,7 +240,7 @@ std::vector<std::string> neverCommitted(const CaseEntries &entries)
 
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
 {
-    std::string report = forceSaid(assessment.force) + " kg de fuerza de compresión ("
+    std::string report = forceFigure(assessment.force) + " kg de fuerza de compresión ("
                          + std::to_string(assessment.newtons) + " N). "
                          + std::string(verdictFor(assessment.force).text) + ".";
     report += heaviestSafeSentence(assessment);
@@ -278,6 +277,26 @@ std::string verdictRuleText()
     return "El levantamiento es seguro con una fuerza de menos de "
            + numberText(verdictCriterion.limit) + " "
            + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
+}
+
+std::string fieldDescription(Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    std::string description = std::string(rule.accessibleName) + ", " + std::string(rule.unit)
+                              + ", de " + std::string(rule.rangeText);
+    if (!rule.measuringRule.empty())
+        description += ". " + std::string(rule.measuringRule);
+    return description;
+}
+
+std::string promptQuestion(Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    std::string question = std::string(rule.question) + " Responda " + std::string(rule.unit)
+                           + ", de " + std::string(rule.rangeText) + ".";
+    if (!rule.measuringRule.empty())
+        question += " " + std::string(rule.measuringRule) + ".";
+    return question;
 }
 
 } // namespace kovcore

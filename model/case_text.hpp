@@ -19,6 +19,10 @@ namespace kovcore {
 // units (a text box's 24 by default; kovcalc's messages allow more).
 std::string quoted(std::string_view typed, std::size_t longest = 24);
 
+// A figure of the result box's pattern said as a number in a sentence or a table: ".5" as
+// 0.5, "19." as 19, "." (no force at all) as 0.
+std::string forceFigure(double r);
+
 // What a box shows next to a value it did not keep: what was typed and what is used
 // ("Se escribió 60; el máximo es 50, se usa 50"). Empty for a value kept as typed and for a
 // field never committed.
@@ -46,5 +50,13 @@ std::string countedAsZeroResultNote(const CaseEntries &entries);
 
 // When a lift is safe and when dangerous, as a sentence.
 std::string verdictRuleText();
+
+// What a box is for, as its accessible description says it: its name, unit and range, and how
+// an angle is measured ("Peso de la persona, en kilogramos, de 40 a 150").
+std::string fieldDescription(Field field);
+
+// What the box's prompt picture asks, in words, for whoever cannot see it ("¿Cuál es el peso
+// de la persona? Responda en kilogramos, de 40 a 150.").
+std::string promptQuestion(Field field);
 
 } // namespace kovcore

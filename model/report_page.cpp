@@ -92,15 +92,6 @@ ReportCase caseFromTexts(const CaseDetails &details,
     return c;
 }
 
-std::string forceFigure(double r)
-{
-    std::string text = resultText(r);
-    if (text.starts_with('.'))
-        text.insert(text.begin(), '0');
-    if (text.ends_with('.'))
-        text.pop_back();
-    return text;
-}
 
 std::string forceChange(double before, double after)
 {

@@ -109,9 +109,6 @@ std::string plainText(const ReportPage &page);
 // The footer of page n of m: "kov 1.0.0 — página 1 de 2".
 std::string footerText(std::string_view version, int page, int pages);
 
-// A force for a report: the result box's figure without a bare point ("19.", not "19").
-std::string forceFigure(double r);
-
 // The change from one version's force to the next, in newtons and per cent: "+123 N (+4.5 %)".
 std::string forceChange(double before, double after);
 

@@ -200,6 +200,9 @@ public:
             flush();
     }
     void raw(std::string_view bytes);
+    // Room for `size` bytes written by the caller at the pointer, then wroteRaw() with how many.
+    char *rawRoom(std::size_t size) { return room(size); }
+    void wroteRaw(std::size_t size) { used_ += size; }
     // Cells that need no quotes, already joined by the separator.
     void joinedCells(std::string_view cells)
     {

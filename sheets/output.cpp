@@ -5,73 +5,166 @@
 #include "entry/number.hpp"
 #include "entry/text.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace kovsheets {
 
 namespace {
 
-// A result the form shows as "281.33", "19." or "." as a JSON number; null for none.
-void appendJsonNumber(std::string &out, std::string_view text)
+// The bytes a JSON string must escape: the controls, the quote and the backslash.
+constexpr std::array<bool, 256> escapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+bool needsEscape(char c)
 {
-    if (text.empty()) {
-        out += "null";
-        return;
-    }
-    if (text.front() == '.')
-        out += '0';
-    out += text;
-    if (out.back() == '.')
-        out.pop_back();
+    return escapedBytes[static_cast<unsigned char>(c)];
 }
 
-void appendJsonString(std::string &out, std::string_view text)
+// How much of a typed number JSON can take as it is written, but for a decimal comma: what
+// std::to_chars would give for its value anyway; 0 when it must be converted. Digits, at most
+// one point or comma, no leading zero, no exponent, at most 15 digits (so that the text is the
+// shortest one for its double), its fraction's trailing zeros left off ("1,70" is 1.7, "70,0"
+// is 70), and not a form that to_chars writes shorter in scientific notation (the trailing
+// zeros of a long whole number, the leading zeros of a small one).
+std::size_t plainJsonNumber(std::string_view text)
 {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
+    std::size_t i = text.substr(0, 1) == "-" ? 1 : 0;
+    const std::size_t begin = i;
+    std::size_t digits = 0;
+    std::size_t point = std::string_view::npos;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if ((c == '.' || c == ',') && point == std::string_view::npos && i > begin) {
+            point = i;
+        } else {
+            return 0;
         }
     }
-    out += '"';
+    if (digits == 0 || digits > 15)
+        return 0;
+    std::size_t end = text.size();
+    if (point != std::string_view::npos) {
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point; // nothing but zeros after it
+    }
+    const std::string_view body = text.substr(begin, end - begin);
+    if (body.empty() || (body.size() > 1 && body[0] == '0' && body[1] != '.' && body[1] != ','))
+        return 0; // a leading zero
+    const bool whole = end <= point || point == std::string_view::npos;
+    if (whole)
+        return body.back() != '0' || body.size() <= 5 ? end : 0;
+    return body[0] != '0' || body.size() <= 5 ? end : 0;
 }
 
-// A typed value as a JSON number when it reads as one (a finite one), else as its text.
-void appendJsonValue(std::string &out, std::string_view text)
+} // namespace
+
+// A JSON line written at a pointer into room made for it beforehand.
+class JsonBytes
 {
-    const std::optional<double> number = kovcore::readNumber(text);
-    if (number && std::isfinite(*number)) {
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
-        out.append(digits, end);
-    } else {
-        appendJsonString(out, text);
+public:
+    explicit JsonBytes(char *out) : out_(out) {}
+    char *at() const { return out_; }
+    void put(char c) { *out_++ = c; }
+    void put(std::string_view text)
+    {
+        if (text.empty())
+            return;
+        std::memcpy(out_, text.data(), text.size());
+        out_ += text.size();
     }
+    void string(std::string_view text)
+    {
+        put('"');
+        std::size_t run = 0; // the bytes from here go out as they are
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (!needsEscape(c))
+                continue;
+            put(text.substr(run, i - run));
+            run = i + 1;
+            switch (c) {
+            case '"':
+                put("\\\"");
+                break;
+            case '\\':
+                put("\\\\");
+                break;
+            case '\n':
+                put("\\n");
+                break;
+            case '\r':
+                put("\\r");
+                break;
+            case '\t':
+                put("\\t");
+                break;
+            default: {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                put(escaped);
+            }
+            }
+        }
+        put(text.substr(run));
+        put('"');
+    }
+    // A result the form shows as "281.33", "19." or "." as a JSON number; null for none.
+    void number(std::string_view text)
+    {
+        if (text.empty()) {
+            put("null");
+            return;
+        }
+        if (text.front() == '.')
+            put('0');
+        put(text.back() == '.' ? text.substr(0, text.size() - 1) : text);
+    }
+    // A typed value as a JSON number when it reads as one (a finite one), else as its text.
+    void value(std::string_view text)
+    {
+        if (const std::size_t plain = plainJsonNumber(text); plain > 0) {
+            char *out = out_;
+            for (const char c : text.substr(0, plain))
+                *out++ = c == ',' ? '.' : c;
+            out_ = out;
+            return;
+        }
+        const std::optional<double> read = kovcore::readNumber(text);
+        if (read && std::isfinite(*read))
+            out_ = std::to_chars(out_, out_ + 32, *read).ptr;
+        else
+            string(text);
+    }
+
+private:
+    char *out_;
+};
+
+namespace {
+
+// A text as a JSON string, for the keys.
+std::string jsonString(std::string_view text)
+{
+    std::string out(6 * text.size() + 2, '\0');
+    JsonBytes bytes(out.data());
+    bytes.string(text);
+    out.resize(static_cast<std::size_t>(bytes.at() - out.data()));
+    return out;
 }
 
 } // namespace
@@ -191,6 +284,12 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
             slots_.push_back({false, column});
             jsonKeys_.emplace_back(outputColumns[column].name);
         }
+    jsonKeysBytes_ = 0;
+    for (std::size_t slot = 0; slot < jsonKeys_.size(); ++slot) {
+        std::string &key = jsonKeys_[slot];
+        key = (slot > 0 ? "," : "") + jsonString(key) + ':';
+        jsonKeysBytes_ += key.size();
+    }
 
     if (format_ != OutputFormat::Csv)
         return true;
@@ -289,7 +388,8 @@ std::string_view RowWriter::carriedCell(const Record &record, std::size_t index)
                 c = valueMark_;
         text = cellScratch_;
     }
-    if (recoded(text, recodeScratch_))
+    // A row of plain ASCII has nothing to recode.
+    if (record.highBytes && recoded(text, recodeScratch_))
         return recodeScratch_;
     return text;
 }
@@ -334,59 +434,71 @@ void RowWriter::writeExtraCells(const Record &record)
 
 void RowWriter::writeJson(const Record &record, const RowOutcome &outcome)
 {
-    std::string &line = jsonLine_;
-    line.clear();
-    line += '{';
     const std::vector<OutputSlot> &slots = output_.slots();
     const ResultTexts results(outcome);
+    std::size_t last = record.cells.size();
+    while (last > map_.width && kovcore::isBlankText(record.cells[last - 1]))
+        --last;
+
+    // The line goes straight into the writer, in room made once for the longest it could be:
+    // a cell of the sheet recoded (at most three bytes a byte) and escaped (at most six).
+    std::size_t cellBytes = 0;
+    if (record.tooLong) {
+        for (const std::string_view cell : record.cells)
+            cellBytes += cell.size();
+    } else {
+        cellBytes = record.raw.size();
+    }
+    std::size_t room = output_.jsonKeysBytes() + 40 * slots.size() + 18 * cellBytes + 64;
+    for (std::size_t column = 0; column < outputColumnCount; ++column)
+        room += 6 * results[column].size();
+    JsonBytes out(writer_.rawRoom(room));
+    const char *const begin = out.at();
+    out.put('{');
     for (std::size_t s = 0; s < slots.size(); ++s) {
         const OutputSlot &slot = slots[s];
-        if (s > 0)
-            line += ',';
-        appendJsonString(line, output_.jsonKey(s));
-        line += ':';
+        out.put(output_.jsonKey(s)); // "key": after the comma before it
         if (slot.carried) {
             const std::string_view text = carriedCell(record, slot.index);
             if (map_.valueOfCarried[slot.index] != noColumn)
-                appendJsonValue(line, text);
+                out.value(text);
             else
-                appendJsonString(line, text);
+                out.string(text);
             continue;
         }
         const std::string_view text = results[slot.index];
         switch (outputColumns[slot.index].kind) {
         case ResultKind::Number:
         case ResultKind::WholeNumber:
-            appendJsonNumber(line, text);
+            out.number(text);
             break;
-        case ResultKind::Words:
-            if (text.empty())
-                line += "null";
-            else
-                appendJsonString(line, text);
+        case ResultKind::Words: // ASCII without a quote, a backslash or a control
+            if (text.empty()) {
+                out.put("null");
+            } else {
+                out.put('"');
+                out.put(text);
+                out.put('"');
+            }
             break;
         case ResultKind::Text:
-            appendJsonString(line, text);
+            out.string(text);
             break;
         }
     }
     // Cells past the header's, when any is not blank, under a key of their own.
-    std::size_t last = record.cells.size();
-    while (last > map_.width && kovcore::isBlankText(record.cells[last - 1]))
-        --last;
     if (last > map_.width) {
-        line += ",\"celdas_de_mas\":[";
+        out.put(",\"celdas_de_mas\":[");
         for (std::size_t cell = map_.width; cell < last; ++cell) {
             if (cell > map_.width)
-                line += ',';
+                out.put(',');
             const std::string_view text = record.cells[cell];
-            appendJsonString(line, recoded(text, recodeScratch_) ? std::string_view(recodeScratch_)
-                                                                 : text);
+            out.string(recoded(text, recodeScratch_) ? std::string_view(recodeScratch_) : text);
         }
-        line += ']';
+        out.put(']');
     }
-    line += "}\n";
-    writer_.raw(line);
+    out.put("}\n");
+    writer_.wroteRaw(static_cast<std::size_t>(out.at() - begin));
 }
 
 } // namespace kovsheets

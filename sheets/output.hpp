@@ -100,7 +100,10 @@ public:
     bool started() const { return started_; }
     const SheetForm &form() const { return form_; }
     const std::vector<OutputSlot> &slots() const { return slots_; }
+    // The slot's key as JSON writes it: quoted, escaped, with its colon, and after the first
+    // with the comma before it.
     std::string_view jsonKey(std::size_t slot) const { return jsonKeys_[slot]; }
+    std::size_t jsonKeysBytes() const { return jsonKeysBytes_; }
 
     // While the encoding is not known, a text of kovcalc's own that is not ASCII is about to be
     // written: hold the output from here.
@@ -117,7 +120,8 @@ private:
     bool started_ = false;
     SheetForm form_;
     std::vector<std::string> keys_;     // what each carried column is, to compare sheets
-    std::vector<std::string> jsonKeys_; // for each slot
+    std::vector<std::string> jsonKeys_; // for each slot, "key":
+    std::size_t jsonKeysBytes_ = 0;
     std::vector<OutputSlot> slots_;
     std::string firstName_;
     std::string firstHeader_; // as a message shows it
@@ -183,7 +187,6 @@ private:
     char valueMark_;
     std::string cellScratch_;
     std::string recodeScratch_;
-    std::string jsonLine_;
 };
 
 } // namespace kovsheets

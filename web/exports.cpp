@@ -6,6 +6,7 @@
 // its length in bytes from kov_text_length(), valid until the next call. Fields are numbered
 // in the boxes' order, 0 to kov_field_count() - 1.
 #include "entry/fields.hpp"
+#include "model/case_text.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 #include "web/page_texts.hpp"
@@ -77,7 +78,7 @@ KOV_EXPORT(kov_field_count) int kov_field_count()
 
 KOV_EXPORT(kov_field_id) const char *kov_field_id(int field)
 {
-    return handOut(kovweb::textsFor(fieldAt(field)).id);
+    return handOut(kovcore::ruleFor(fieldAt(field)).boxName);
 }
 
 KOV_EXPORT(kov_field_name) const char *kov_field_name(int field)
@@ -88,13 +89,12 @@ KOV_EXPORT(kov_field_name) const char *kov_field_name(int field)
 // "en kilogramos, de 40 a 150": what the page writes under the box's name.
 KOV_EXPORT(kov_field_hint) const char *kov_field_hint(int field)
 {
-    const kovcore::Field f = fieldAt(field);
-    return handOut(std::string(kovweb::textsFor(f).unit) + ", " + kovweb::rangeOf(f));
+    return handOut(kovweb::hintOf(fieldAt(field)));
 }
 
 KOV_EXPORT(kov_field_question) const char *kov_field_question(int field)
 {
-    return handOut(kovweb::questionOf(fieldAt(field)));
+    return handOut(kovcore::promptQuestion(fieldAt(field)));
 }
 
 // The field's prompt picture for 1x (scale 1) or 2x screens (scale 2), relative to the page.
@@ -114,8 +114,8 @@ KOV_EXPORT(kov_field_initial) const char *kov_field_initial(int field)
 KOV_EXPORT(kov_page_text) const char *kov_page_text(int which)
 {
     constexpr std::string_view texts[] = {
-        kovweb::titleText,      kovweb::resultLabelText, kovweb::conclusionLabelText,
-        kovweb::resultName,     kovweb::conclusionName,  kovweb::recalculateHint,
+        kovweb::titleText,  kovweb::resultLabelText, kovweb::conclusionLabelText,
+        kovweb::resultName, kovweb::conclusionName,  kovweb::recalculateHint,
         kovweb::resultHint,
     };
     if (which < 0 || which >= static_cast<int>(std::size(texts)))

@@ -4,38 +4,20 @@
 
 #include "model/safety.hpp"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace kovweb {
 
-namespace {
-
-// One substitution of "%1", "%2"... each given in order; a marker may appear more than once.
-std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values)
+std::string_view samplePicture(kovcore::Field field)
 {
-    std::string text;
-    text.reserve(pattern.size() + 32);
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1'
-            && pattern[i + 1] <= '9') {
-            const auto which = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (which < values.size())
-                text += values.begin()[which];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
+    const std::string_view path = kovcore::ruleFor(field).pictureFile;
+    return path.substr(path.find_last_of("\\/") + 1);
 }
-
-} // namespace
 
 std::string webPicture(kovcore::Field field, int scale)
 {
-    std::string_view name = textsFor(field).picture;
+    std::string_view name = samplePicture(field);
     name = name.substr(0, name.rfind('.'));
     std::string path = "img/";
     for (const char c : name)
@@ -43,29 +25,10 @@ std::string webPicture(kovcore::Field field, int scale)
     return path + (scale > 1 ? "@2x.png" : ".png");
 }
 
-std::string rangeOf(kovcore::Field field)
+std::string hintOf(kovcore::Field field)
 {
-    return "de " + std::string(kovcore::ruleFor(field).rangeText);
-}
-
-std::string descriptionOf(kovcore::Field field)
-{
-    const FieldTexts &texts = textsFor(field);
-    std::string description
-        = filled("%1, %2, %3", {kovcore::ruleFor(field).accessibleName, texts.unit, rangeOf(field)});
-    if (!texts.measuringRule.empty())
-        description += ". " + std::string(texts.measuringRule);
-    return description;
-}
-
-std::string questionOf(kovcore::Field field)
-{
-    const FieldTexts &texts = textsFor(field);
-    std::string question
-        = filled("%1 Responda %2, %3.", {texts.question, texts.unit, rangeOf(field)});
-    if (!texts.measuringRule.empty())
-        question += " " + std::string(texts.measuringRule) + ".";
-    return question;
+    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
+    return std::string(rule.unit) + ", de " + std::string(rule.rangeText);
 }
 
 std::string newtonsText(const kovcore::Assessment &assessment)
@@ -83,7 +46,7 @@ std::string heaviestSafeLine(const kovcore::Assessment &assessment)
 
 std::string outOfDateNote()
 {
-    return filled("Este resultado ya no corresponde a los datos. %1.", {recalculateHint});
+    return "Este resultado ya no corresponde a los datos. " + std::string(recalculateHint) + ".";
 }
 
 } // namespace kovweb

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,10 +114,10 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     for (const kovcore::Field field : kovcore::allFields) {
+        const std::string_view sample = kovweb::samplePicture(field);
         const QString source = assets.filePath(
-            QStringLiteral("KOV/") + QString::fromUtf8(kovweb::textsFor(field).picture.data(),
-                                                       static_cast<qsizetype>(
-                                                           kovweb::textsFor(field).picture.size())));
+            QStringLiteral("KOV/")
+            + QString::fromUtf8(sample.data(), static_cast<qsizetype>(sample.size())));
         const QImage prompt(source);
         if (prompt.isNull()) {
             std::fprintf(stderr, "kov_webpics: cannot read %s\n", qPrintable(source));
@@ -132,9 +133,8 @@ int main(int argc, char *argv[])
         }
     }
     // The header shows the 1x logo at half its size, sharp on 2x screens and fine on others.
-    const auto argb = [](const QImage &image) {
-        return image.convertToFormat(QImage::Format_ARGB32);
-    };
+    const auto argb
+        = [](const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); };
     ok = save(inCommonestColours(argb(kovforms::logoPicture(1))), out,
               QStringLiteral("img/logo.png"))
          && ok;

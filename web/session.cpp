@@ -47,7 +47,8 @@ const std::string &PageSession::note(kovcore::Field field) const
 std::string PageSession::description(kovcore::Field field) const
 {
     const std::string &marked = note(field);
-    return marked.empty() ? descriptionOf(field) : marked + ". " + descriptionOf(field);
+    return marked.empty() ? kovcore::fieldDescription(field)
+                          : marked + ". " + kovcore::fieldDescription(field);
 }
 
 void PageSession::calculate()

@@ -15,6 +15,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -114,5 +115,101 @@ TEST(SheetOpening, a_folder_is_told_apart_as_a_folder)
     }
     std::filesystem::remove(pathOf(name));
 }
+
+// The bytes a progress line is rewritten with: the escape that erases the rest of the line,
+// or blanks as wide as what the shorter text leaves of the longer one, counted in characters.
+TEST(ProgressLine, written_over_the_one_before)
+{
+    struct Case {
+        const char *text;
+        std::size_t shownWidth;
+        bool escapes;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {"a.csv: 10 filas", 0, true, "\ra.csv: 10 filas\033[K"},
+        {"a.csv: 10 filas", 40, true, "\ra.csv: 10 filas\033[K"},
+        {"", 12, true, "\r\033[K"},
+        {"a.csv: 10 filas", 0, false, "\ra.csv: 10 filas"},
+        {"a.csv: 10 filas", 18, false, "\ra.csv: 10 filas   "},
+        {"leído", 8, false, "\rleído   "},
+        {"más largo que antes", 4, false, "\rmás largo que antes"},
+        {"", 5, false, "\r     \r"},
+        {"", 0, false, "\r"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kovcli::overwriteLine(c.text, c.shownWidth, c.escapes), c.bytes)
+            << "«" << c.text << "» over " << c.shownWidth << (c.escapes ? " with ESC[K" : "");
+    EXPECT_EQ(kovcli::displayWidth("tareas_año.csv: leído €"), 23u);
+}
+
+#ifdef _WIN32
+// A console of the test's own, its screen read back as the characters shown.
+class Console : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen_ = openScreen();
+        if (screen_ == INVALID_HANDLE_VALUE) { // no console to borrow: one of the test's own
+            FreeConsole();
+            AllocConsole();
+            screen_ = openScreen();
+        }
+        ASSERT_NE(screen_, INVALID_HANDLE_VALUE) << "no console: error " << GetLastError();
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        ASSERT_TRUE(GetConsoleScreenBufferInfo(screen_, &info));
+        row_ = info.dwCursorPosition.Y;
+        width_ = info.dwSize.X;
+        ASSERT_TRUE(WriteConsoleW(screen_, L"\r\n", 2, nullptr, nullptr));
+        ++row_;
+    }
+    void TearDown() override
+    {
+        if (screen_ != INVALID_HANDLE_VALUE)
+            CloseHandle(screen_);
+    }
+    static HANDLE openScreen()
+    {
+        return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    // The row the test started on, without the blanks after its last character.
+    std::wstring shownRow() const
+    {
+        std::wstring text(static_cast<std::size_t>(width_), L' ');
+        DWORD read = 0;
+        EXPECT_TRUE(ReadConsoleOutputCharacterW(screen_, text.data(), static_cast<DWORD>(width_),
+                                                COORD{0, row_}, &read));
+        text.resize(read);
+        return text.erase(text.find_last_not_of(L' ') + 1);
+    }
+    HANDLE screen_ = INVALID_HANDLE_VALUE;
+    SHORT row_ = 0;
+    SHORT width_ = 0;
+};
+
+TEST_F(Console, accented_text_is_shown_as_written_whatever_the_code_page)
+{
+    const UINT codePage = GetConsoleOutputCP();
+    SetConsoleOutputCP(850); // the OEM page a Spanish cmd starts with
+    const bool written = kovcli::writeConsoleText(
+        screen_, "kovcalc: informe_señal.csv: no se puede abrir: ¿cómo? ÁÉÍÓÚ €");
+    SetConsoleOutputCP(codePage);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(shownRow(), L"kovcalc: informe_señal.csv: no se puede abrir: ¿cómo? ÁÉÍÓÚ €");
+}
+
+TEST_F(Console, a_progress_line_is_overwritten_in_place_and_cleared)
+{
+    const std::string first = "tareas_año.csv:  40 % leído, 1200 filas/s";
+    ASSERT_TRUE(kovcli::writeConsoleText(screen_, kovcli::overwriteLine(first, 0, false)));
+    ASSERT_TRUE(kovcli::writeConsoleText(
+        screen_, kovcli::overwriteLine("b.csv: 7 filas", kovcli::displayWidth(first), false)));
+    EXPECT_EQ(shownRow(), L"b.csv: 7 filas");
+    ASSERT_TRUE(kovcli::writeConsoleText(screen_, kovcli::overwriteLine("", 14, false) + "x"));
+    EXPECT_EQ(shownRow(), L"x") << "the cleared line starts where it did";
+}
+#endif
 
 } // namespace

@@ -62,7 +62,9 @@ std::string freshFolder()
     for (char &c : unique)
         if (c == '/')
             c = '-';
-    const std::string folder = testing::TempDir() + "kovcalc-replacement-" + unique;
+    // The process in the name too: a sanitizer build's run of the same tests may go at once.
+    const std::string folder = testing::TempDir() + "kovcalc-replacement-"
+                               + std::to_string(::getpid()) + "-" + unique;
     std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/sub'").c_str());
     writeFile(folder + "/a.csv", header + "a;70;1,75;10;30;30;90\n");
     writeFile(folder + "/empty.csv", "");

@@ -1755,12 +1755,15 @@ void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_unde
             QVERIFY2(!note->geometry().intersects(other->geometry()),
                      qPrintable(other->objectName()));
     }
-    // Each box counted as 0 is marked as such; the body weight box, committed, is not.
+    // Each box counted as 0 is marked as such; the body weight box, committed, is not, nor a
+    // box whose value the calculation does not read.
     using Mark = kovforms::MarkedTextBox::Mark;
-    for (const char *name : boxNames) {
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
+        const char *name = rule.boxName.data();
         auto *marked = qobject_cast<kovforms::MarkedTextBox *>(box(name));
         QVERIFY(marked);
-        QCOMPARE(marked->mark(), name == boxNames[0] ? Mark::None : Mark::CountedAsZero);
+        QCOMPARE(marked->mark(), name == boxNames[0] || !rule.usedByModel ? Mark::None
+                                                                           : Mark::CountedAsZero);
     }
 
     // The stature committed, the result is out of date, and the note says so instead.
@@ -2110,6 +2113,9 @@ void AssessmentFormTest::the_tab_into_the_result_is_heard_once_in_order()
 
     enterValues(typed.first(typed.size() - 1));
     replaceText(typed.last());
+    // A Tab into the result is the one heard: over any box after the last one typed first.
+    for (auto i = static_cast<std::size_t>(typed.size()); !click && i < boxNames.size(); ++i)
+        press(Qt::Key_Tab);
     kovtest::ScreenReaderLog::clear();
     if (click)
         QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);

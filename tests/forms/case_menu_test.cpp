@@ -116,7 +116,8 @@ void CaseMenuTest::cleanup()
         delete f.data();
 }
 
-// Typed into each box and Tab: what a user does.
+// Typed into each box and Tab: what a user does. Boxes after the texts are tabbed over, on to
+// the result box.
 void CaseMenuTest::type(const std::array<std::string, 6> &texts)
 {
     for (const std::string &text : texts) {
@@ -124,6 +125,8 @@ void CaseMenuTest::type(const std::array<std::string, 6> &texts)
         QTest::keyClicks(focused(), QString::fromStdString(text));
         QTest::keyClick(focused(), Qt::Key_Tab);
     }
+    for (std::size_t i = texts.size(); i < kovcore::fieldCount; ++i)
+        QTest::keyClick(focused(), Qt::Key_Tab);
 }
 
 void CaseMenuTest::menu_entries_have_mnemonics_and_the_usual_shortcuts_data()
@@ -221,12 +224,9 @@ void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
     QVERIFY(fresh);
     QVERIFY(showForm(fresh));
     QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
-    const char *names[] = {"peso_txtbox",      "estatura_txtbox", "pobjeto_txtbox",
-                           "angtronco_txtbox", "angbrazo_txtbox", "angantbrazo_txtbox"};
-    const char *opening[] = {"40", "1.40", "1", "1", "1", "10"};
-    for (int i = 0; i < 6; ++i)
-        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(names[i]))->text(),
-                 QLatin1String(opening[i]));
+    for (const kovcore::FieldRule &rule : kovcore::fieldRules)
+        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(rule.boxName))->text(),
+                 QLatin1String(rule.initialText));
     for (const kovcore::FieldEntry &entry : fresh->caseEntries())
         QVERIFY(!entry.committed);
     QVERIFY(fresh->caseMenu()->details().task.empty());

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "entry/fields.hpp"
-#include "web/page_texts.hpp"
 #include "web/session.hpp"
+
+#include "entry/fields.hpp"
+#include "model/case_text.hpp"
+#include "web/page_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,7 @@ TEST(PageSession, a_result_is_current_until_a_value_it_used_changes)
     session.commit(Field::TrunkAngle, "20");
     EXPECT_EQ(session.resultState(), ResultState::OutOfDate);
     EXPECT_EQ(session.resultText(), "281.33"); // the last calculation's, until the next
-    session.commit(Field::TrunkAngle, "30"); // back to what the result used
+    session.commit(Field::TrunkAngle, "30");   // back to what the result used
     EXPECT_EQ(session.resultState(), ResultState::Current);
     session.commit(Field::TrunkAngle, "20");
     session.calculate();
@@ -93,7 +95,8 @@ TEST(PageSession, a_box_shows_what_its_commit_gives_back_and_says_why)
          "Se escribió 60; el máximo es 50, se usa 50"},
         {"held to the lower bound", Field::TrunkAngle, " 0 ", "1",
          "Se escribió 0; el mínimo es 1, se usa 1"},
-        {"rounded", Field::ForearmAngle, "45.6", "46", "Se escribió 45.6; se usan grados enteros: 46"},
+        {"rounded", Field::ForearmAngle, "45.6", "46",
+         "Se escribió 45.6; se usan grados enteros: 46"},
         {"not a number, never committed", Field::ArmAngle, "abc", "1",
          "Se escribió «abc», que no es un número; se usa 1"},
         {"empty", Field::BodyWeight, "", "40", "El cuadro quedó vacío; se usa 40"},
@@ -106,7 +109,7 @@ TEST(PageSession, a_box_shows_what_its_commit_gives_back_and_says_why)
         EXPECT_EQ(session.note(c.field), c.note) << c.name;
         const std::string description = session.description(c.field);
         EXPECT_EQ(description, (*c.note ? std::string(c.note) + ". " : std::string())
-                                   + kovweb::descriptionOf(c.field))
+                                   + kovcore::fieldDescription(c.field))
             << c.name;
     }
     // After a good text, a refused one brings that text back, as typed.
@@ -120,15 +123,19 @@ TEST(PageTexts, each_field_names_its_picture_and_says_its_unit_and_range)
 {
     EXPECT_EQ(kovweb::webPicture(Field::BodyWeight, 1), "img/kov1.png");
     EXPECT_EQ(kovweb::webPicture(Field::Stature, 2), "img/kov2@2x.png");
-    EXPECT_EQ(kovweb::descriptionOf(Field::ObjectWeight), "Peso del objeto, en kilogramos, de 1 a 50");
-    EXPECT_EQ(kovweb::questionOf(Field::TrunkAngle),
+    EXPECT_EQ(kovweb::samplePicture(Field::Stature), "kov2.bmp");
+    EXPECT_EQ(kovweb::hintOf(Field::Stature), "en metros, de 1.40 a 2.10");
+    EXPECT_EQ(kovcore::fieldDescription(Field::ObjectWeight),
+              "Peso del objeto, en kilogramos, de 1 a 50");
+    EXPECT_EQ(kovcore::promptQuestion(Field::TrunkAngle),
               "¿Cuál es el ángulo del tronco? Responda en grados, de 1 a 45. Se mide desde la "
               "vertical: 0° es de pie.");
     kovcore::Assessment none{300, 2942, std::nullopt};
     EXPECT_EQ(kovweb::heaviestSafeLine(none), "Peso máximo seguro del objeto en esta postura: "
                                               "ninguno (con 1 kg ya es peligroso)");
     kovcore::Assessment some{200, 1961, 790};
-    EXPECT_EQ(kovweb::heaviestSafeLine(some), "Peso máximo seguro del objeto en esta postura: 7.90 kg");
+    EXPECT_EQ(kovweb::heaviestSafeLine(some),
+              "Peso máximo seguro del objeto en esta postura: 7.90 kg");
     EXPECT_EQ(kovweb::newtonsText(some), "1961 N");
 }
 

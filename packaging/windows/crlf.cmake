@@ -1,0 +1,32 @@
+# SPDX-FileCopyrightText: 2026 The kov developers
+# SPDX-License-Identifier: MIT
+#
+# Text files with Windows line ends: cmake -P crlf.cmake -- INPUT... OUTPUT writes the inputs
+# into OUTPUT one after the other, a blank line between them, every line ending in CR LF.
+set(files)
+set(after_dashes OFF)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+    if(after_dashes)
+        list(APPEND files "${CMAKE_ARGV${i}}")
+    elseif(CMAKE_ARGV${i} STREQUAL "--")
+        set(after_dashes ON)
+    endif()
+endforeach()
+list(POP_BACK files output)
+if(NOT files)
+    message(FATAL_ERROR "usage: cmake -P crlf.cmake -- INPUT... OUTPUT")
+endif()
+set(text "")
+foreach(file IN LISTS files)
+    file(READ ${file} part)
+    string(REPLACE "\r\n" "\n" part "${part}")
+    string(REGEX REPLACE "\n+$" "" part "${part}")
+    if(NOT text STREQUAL "")
+        string(APPEND text "\n\n")
+    endif()
+    string(APPEND text "${part}")
+endforeach()
+string(APPEND text "\n")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${output} "${text}")

@@ -185,9 +185,11 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     if (versions.size() > 1) {
         constexpr std::size_t listed = 8;
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings
-            = {"Versión", "Fecha",     "Peso",   "Estatura",   "Objeto",      "Tronco",
-               "Brazo",   "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.", "Cambio"};
+        page.versionHeadings = {"Versión", "Fecha"};
+        for (const FieldRule &rule : fieldRules)
+            page.versionHeadings.emplace_back(rule.columnHeading);
+        for (const char *heading : {"Fuerza", "Conclusión", "Objeto máx.", "Cambio"})
+            page.versionHeadings.emplace_back(heading);
         const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
         double before = 0;
         for (std::size_t i = 0; i < versions.size(); ++i) {

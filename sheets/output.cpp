@@ -31,12 +31,13 @@ bool needsEscape(char c)
     return escapedBytes[static_cast<unsigned char>(c)];
 }
 
-// A typed number that JSON can take as it is written, but for a decimal comma: what
-// std::to_chars would give for its value anyway. Digits, at most one point or comma, no
-// leading zero, no exponent, at most 15 digits (so that the text is the shortest one for its
-// double), and not a form that to_chars would write shorter in scientific notation (trailing
-// zeros of a long whole number, leading zeros of a small one).
-bool isPlainJsonNumber(std::string_view text)
+// How much of a typed number JSON can take as it is written, but for a decimal comma: what
+// std::to_chars would give for its value anyway; 0 when it must be converted. Digits, at most
+// one point or comma, no leading zero, no exponent, at most 15 digits (so that the text is the
+// shortest one for its double), its fraction's trailing zeros left off ("1,70" is 1.7, "70,0"
+// is 70), and not a form that to_chars writes shorter in scientific notation (the trailing
+// zeros of a long whole number, the leading zeros of a small one).
+std::size_t plainJsonNumber(std::string_view text)
 {
     std::size_t i = text.substr(0, 1) == "-" ? 1 : 0;
     const std::size_t begin = i;
@@ -49,19 +50,25 @@ bool isPlainJsonNumber(std::string_view text)
         } else if ((c == '.' || c == ',') && point == std::string_view::npos && i > begin) {
             point = i;
         } else {
-            return false;
+            return 0;
         }
     }
-    if (digits == 0 || digits > 15 || text.back() == '.' || text.back() == ',')
-        return false;
-    const std::string_view body = text.substr(begin);
-    if (body.size() > 1 && body[0] == '0' && body[1] != '.' && body[1] != ',')
-        return false; // a leading zero
-    if (point == std::string_view::npos)
-        return body.back() != '0' || body.size() <= 5;
-    if (text.back() == '0')
-        return false; // "1.50" is 1.5
-    return body[0] != '0' || body.size() <= 5;
+    if (digits == 0 || digits > 15)
+        return 0;
+    std::size_t end = text.size();
+    if (point != std::string_view::npos) {
+        while (end > point + 1 && text[end - 1] == '0')
+            --end;
+        if (end == point + 1)
+            end = point; // nothing but zeros after it
+    }
+    const std::string_view body = text.substr(begin, end - begin);
+    if (body.empty() || (body.size() > 1 && body[0] == '0' && body[1] != '.' && body[1] != ','))
+        return 0; // a leading zero
+    const bool whole = end <= point || point == std::string_view::npos;
+    if (whole)
+        return body.back() != '0' || body.size() <= 5 ? end : 0;
+    return body[0] != '0' || body.size() <= 5 ? end : 0;
 }
 
 } // namespace
@@ -130,9 +137,9 @@ public:
     // A typed value as a JSON number when it reads as one (a finite one), else as its text.
     void value(std::string_view text)
     {
-        if (isPlainJsonNumber(text)) {
+        if (const std::size_t plain = plainJsonNumber(text); plain > 0) {
             char *out = out_;
-            for (const char c : text)
+            for (const char c : text.substr(0, plain))
                 *out++ = c == ',' ? '.' : c;
             out_ = out;
             return;

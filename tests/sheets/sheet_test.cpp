@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "entry/number.hpp"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -686,5 +693,54 @@ INSTANTIATE_TEST_SUITE_P(Table, Workbook, testing::ValuesIn(workbookCases),
                          [](const testing::TestParamInfo<WorkbookCase> &each) {
                              return std::string(each.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// A typed number copied into JSON as written must be what converting it gives: the shortest
+// text of its double, as std::to_chars writes it.
+TEST(JsonRows, a_typed_number_is_written_as_its_value_whatever_its_form)
+{
+    std::mt19937 random(2026);
+    const auto digits = [&random](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    std::vector<std::string> typed{"0",     "-0",    "0,0",   "70,0",   "1,70",  "100000",
+                                   "10000", "0,0005", "0,005", "007",   "1.",    "-12,50",
+                                   "1234567890123456", "123456789012345", "9,999999999999999"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = random() % 5 == 0 ? "-" : "";
+        text += digits(1 + static_cast<int>(random() % 7));
+        if (random() % 2 == 0)
+            text += (random() % 2 == 0 ? "," : ".") + digits(static_cast<int>(random() % 6));
+        typed.push_back(text);
+    }
+    std::string sheet = "peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+    for (const std::string &text : typed)
+        sheet += text + ";1,75;10;30;30;90\n";
+    kovtest::MemorySource source(sheet);
+    kovtest::StringSink sink;
+    kovsheets::SheetOutput output(sink, kovsheets::OutputFormat::Json);
+    kovsheets::runSheet(source, "hoja.csv", output, kovsheets::SheetSettings{});
+    output.flush();
+    std::istringstream lines(sink.bytes);
+    std::string line;
+    for (const std::string &text : typed) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::size_t at = line.find("\"peso\":") + 7;
+        const std::string written = line.substr(at, line.find(',', at) - at);
+        const std::optional<double> value = kovcore::readNumber(text);
+        std::string expected = "\"" + text + "\"";
+        if (value && std::isfinite(*value)) {
+            char converted[32];
+            expected.assign(converted, std::to_chars(converted, converted + 32, *value).ptr);
+        }
+        EXPECT_EQ(written, expected) << "typed " << text;
+    }
+}
 
 } // namespace

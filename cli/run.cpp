@@ -275,7 +275,7 @@ void message(const std::string &text)
 int usageError(const std::string &text)
 {
     message("kovcalc: " + text);
-    message("Pruebe «kovcalc --help» para ver cómo se usa.");
+    message("kovcalc: pruebe «kovcalc --help» para ver cómo se usa.");
     return exitUsage;
 }
 

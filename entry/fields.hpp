@@ -34,6 +34,7 @@ struct FieldRule
     std::string_view boxName;        // the box's objectName
     std::string_view accessibleName; // the box's name, and the field's in a list
     std::string_view shortName;      // as a table heads its row: "Estatura"
+    std::string_view columnHeading;  // as a narrow table heads its column: "Tronco"
     std::string_view unit;           // "en kilogramos"
     std::string_view unitSymbol;     // after a number: "kg", "°"
     std::string_view question;       // what the prompt picture asks
@@ -62,6 +63,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "peso_txtbox",
         .accessibleName = "Peso de la persona",
         .shortName = "Peso de la persona",
+        .columnHeading = "Peso",
         .unit = "en kilogramos",
         .unitSymbol = "kg",
         .question = "¿Cuál es el peso de la persona?",
@@ -85,6 +87,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "estatura_txtbox",
         .accessibleName = "Estatura de la persona",
         .shortName = "Estatura",
+        .columnHeading = "Estatura",
         .unit = "en metros",
         .unitSymbol = "m",
         .question = "¿Cuál es la estatura de la persona?",
@@ -108,6 +111,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "pobjeto_txtbox",
         .accessibleName = "Peso del objeto",
         .shortName = "Peso del objeto",
+        .columnHeading = "Objeto",
         .unit = "en kilogramos",
         .unitSymbol = "kg",
         .question = "¿Cuál es el peso del objeto?",
@@ -131,6 +135,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "angtronco_txtbox",
         .accessibleName = "Ángulo del tronco",
         .shortName = "Ángulo del tronco",
+        .columnHeading = "Tronco",
         .unit = "en grados",
         .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del tronco?",
@@ -154,6 +159,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "angbrazo_txtbox",
         .accessibleName = "Ángulo del brazo",
         .shortName = "Ángulo del brazo",
+        .columnHeading = "Brazo",
         .unit = "en grados",
         .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del brazo?",
@@ -178,6 +184,7 @@ inline constexpr FieldRule fieldRules[] = {
         .boxName = "angantbrazo_txtbox",
         .accessibleName = "Ángulo del antebrazo",
         .shortName = "Ángulo del antebrazo",
+        .columnHeading = "Antebrazo",
         .unit = "en grados enteros",
         .unitSymbol = "°",
         .question = "¿Cuál es el ángulo del antebrazo?",

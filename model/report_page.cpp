@@ -70,11 +70,26 @@ std::string inCriterionUnit(const Criterion &c, double r)
     return c.unit == ForceUnit::Newton ? wholeNumber(c.inUnit(r)) + " N" : forceFigure(r) + " kgf";
 }
 
+// A force difference (not negative) in the criterion's unit, and the same in the other unit.
+std::string amountInUnit(const Criterion &c, double amount)
+{
+    return c.unit == ForceUnit::Newton ? wholeNumber(amount) + " N" : fixed(amount, 2) + " kgf";
+}
+std::string amountInOtherUnit(const Criterion &c, double amount)
+{
+    return c.unit == ForceUnit::Newton ? fixed(amount / standardGravity, 2) + " kgf"
+                                       : wholeNumber(amount * standardGravity) + " N";
+}
+
+std::string limitInBothUnits(const Criterion &c)
+{
+    return criterionLimit(c) + " (" + amountInOtherUnit(c, c.limit) + ")";
+}
+
 std::string criterionVerdict(const Criterion &c, double r)
 {
     const double margin = c.margin(r);
-    const std::string by = c.unit == ForceUnit::Newton ? wholeNumber(std::fabs(margin)) + " N"
-                                                       : fixed(std::fabs(margin), 2) + " kgf";
+    const std::string by = amountInUnit(c, std::fabs(margin));
     return inCriterionUnit(c, r) + (c.isSafe(r) ? ", " + by + " por debajo" : ", supera en " + by);
 }
 
@@ -91,7 +106,6 @@ ReportCase caseFromTexts(const CaseDetails &details,
     }
     return c;
 }
-
 
 std::string forceChange(double before, double after)
 {
@@ -143,11 +157,12 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     page.verdict = std::string(verdict.text);
     page.verdictColour = {verdict.red, verdict.green, verdict.blue};
     const double margin = verdictCriterion.margin(a.force);
+    const std::string limit = criterionLimit(verdictCriterion);
     page.margin = verdictCriterion.isSafe(a.force)
-                      ? "Margen hasta 250 kgf: " + fixed(margin, 2) + " kgf por debajo ("
-                            + wholeNumber(margin * standardGravity) + " N)"
-                      : "Supera los 250 kgf en " + fixed(-margin, 2) + " kgf ("
-                            + wholeNumber(-margin * standardGravity) + " N)";
+                      ? "Margen hasta " + limit + ": " + amountInUnit(verdictCriterion, margin)
+                            + " por debajo (" + amountInOtherUnit(verdictCriterion, margin) + ")"
+                      : "Supera los " + limit + " en " + amountInUnit(verdictCriterion, -margin)
+                            + " (" + amountInOtherUnit(verdictCriterion, -margin) + ")";
     page.heaviest = a.heaviestSafeHundredths
                         ? "Objeto más pesado seguro en esta postura: "
                               + heaviestText(a.heaviestSafeHundredths)
@@ -158,17 +173,23 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     for (const Criterion &c : reportedCriteria)
         page.criteria.push_back({std::string(c.name), criterionLimit(c), std::string(c.source),
                                  criterionVerdict(c, a.force), c.isSafe(a.force)});
-    page.stricter = "El criterio de kov, 250 kgf ("
-                    + wholeNumber(verdictCriterion.limit * standardGravity)
-                    + " N), es más estricto que el límite de acción de NIOSH ("
-                    + criterionLimit(nioshActionLimit) + ").";
+    const double verdictNewtons = verdictCriterion.unit == ForceUnit::Newton
+                                      ? verdictCriterion.limit
+                                      : verdictCriterion.limit * standardGravity;
+    const char *comparison = verdictNewtons < nioshActionLimit.limit    ? "es más estricto que"
+                             : verdictNewtons == nioshActionLimit.limit ? "coincide con"
+                                                                        : "es menos estricto que";
+    page.stricter = "El criterio de kov, " + limitInBothUnits(verdictCriterion) + ", " + comparison
+                    + " el límite de acción de NIOSH (" + criterionLimit(nioshActionLimit) + ").";
 
     if (versions.size() > 1) {
         constexpr std::size_t listed = 8;
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings
-            = {"Versión", "Fecha",     "Peso",   "Estatura",   "Objeto",      "Tronco",
-               "Brazo",   "Antebrazo", "Fuerza", "Conclusión", "Objeto máx.", "Cambio"};
+        page.versionHeadings = {"Versión", "Fecha"};
+        for (const FieldRule &rule : fieldRules)
+            page.versionHeadings.emplace_back(rule.columnHeading);
+        for (const char *heading : {"Fuerza", "Conclusión", "Objeto máx.", "Cambio"})
+            page.versionHeadings.emplace_back(heading);
         const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
         double before = 0;
         for (std::size_t i = 0; i < versions.size(); ++i) {
@@ -257,14 +278,19 @@ SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary>
     SummaryPage page;
     page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
     page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
-    page.headings = {
-        "Tarea", "Versiones", "Fuerza", "Conclusión", "Margen hasta 250 kgf", "Objeto máx. seguro"};
+    page.headings = {"Tarea",
+                     "Versiones",
+                     "Fuerza",
+                     "Conclusión",
+                     "Margen hasta " + criterionLimit(verdictCriterion),
+                     "Objeto máx. seguro"};
     for (const TaskSummary &t : tasks) {
         const double margin = verdictCriterion.margin(t.force);
-        page.rows.push_back({t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",
-                             verdictCriterion.isSafe(t.force) ? "seguro" : "peligroso",
-                             signedText(margin, 2) + " kgf",
-                             heaviestText(t.heaviestSafeHundredths)});
+        page.rows.push_back(
+            {t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",
+             verdictCriterion.isSafe(t.force) ? "seguro" : "peligroso",
+             (margin < 0 ? "-" : "+") + amountInUnit(verdictCriterion, std::fabs(margin)),
+             heaviestText(t.heaviestSafeHundredths)});
         page.rowSafe.push_back(verdictCriterion.isSafe(t.force));
     }
     if (!problems.empty()) {

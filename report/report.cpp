@@ -89,6 +89,14 @@ public:
                / unit;
     }
 
+    // The width of one line of text, in mm.
+    double width(const QString &s, const QFont &f) const
+    {
+        p.setFont(f);
+        return p.boundingRect(box(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, s).width()
+               / unit;
+    }
+
     void line(double x1, double y1, double x2, double y2, const QColor &colour, double widthMm,
               Qt::PenStyle style = Qt::SolidLine) const
     {
@@ -378,8 +386,22 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     if (!page.versions.empty()) {
         s.write(margin, y, contentWidth, text(page.versionsTitle), s.font(10, true));
         y += 5.5;
-        y += table(s, margin, y, {12, 17, 11, 13, 12, 12, 11, 15, 17, 16, 17, contentWidth - 153},
-                   page.versionHeadings, page.versions, 7);
+        // Number, date, one column per field as wide as its heading, force, verdict, heaviest
+        // safe object, and the change in what is left.
+        constexpr double versionsPoints = 7;
+        const QFont head = s.font(versionsPoints, true);
+        std::vector<double> widths{12, 17};
+        const std::size_t fieldColumns = page.versionHeadings.size() - 6;
+        for (std::size_t i = 0; i < fieldColumns; ++i) {
+            const double heading = s.width(text(page.versionHeadings[2 + i]), head);
+            widths.push_back(std::max(11.0, std::ceil(heading) + 2));
+        }
+        widths.insert(widths.end(), {17, 16, 17});
+        double used = 0;
+        for (const double w : widths)
+            used += w;
+        widths.push_back(contentWidth - used);
+        y += table(s, margin, y, widths, page.versionHeadings, page.versions, versionsPoints);
         if (!page.versionsNote.empty()) {
             painter.setPen(ink);
             y += 1

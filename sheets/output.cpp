@@ -78,64 +78,64 @@ class JsonBytes
 {
 public:
     explicit JsonBytes(char *out) : out_(out) {}
-    char *at() const { return out_; }
-    void put(char c) { *out_++ = c; }
-    void put(std::string_view text)
+    char *nextFree() const { return out_; }
+    void addRaw(char c) { *out_++ = c; }
+    void addRaw(std::string_view text)
     {
         if (text.empty())
             return;
         std::memcpy(out_, text.data(), text.size());
         out_ += text.size();
     }
-    void string(std::string_view text)
+    void addString(std::string_view text)
     {
-        put('"');
+        addRaw('"');
         std::size_t run = 0; // the bytes from here go out as they are
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
             if (!needsEscape(c))
                 continue;
-            put(text.substr(run, i - run));
+            addRaw(text.substr(run, i - run));
             run = i + 1;
             switch (c) {
             case '"':
-                put("\\\"");
+                addRaw("\\\"");
                 break;
             case '\\':
-                put("\\\\");
+                addRaw("\\\\");
                 break;
             case '\n':
-                put("\\n");
+                addRaw("\\n");
                 break;
             case '\r':
-                put("\\r");
+                addRaw("\\r");
                 break;
             case '\t':
-                put("\\t");
+                addRaw("\\t");
                 break;
             default: {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                put(escaped);
+                addRaw(escaped);
             }
             }
         }
-        put(text.substr(run));
-        put('"');
+        addRaw(text.substr(run));
+        addRaw('"');
     }
     // A result the form shows as "281.33", "19." or "." as a JSON number; null for none.
-    void number(std::string_view text)
+    void addResult(std::string_view text)
     {
         if (text.empty()) {
-            put("null");
+            addRaw("null");
             return;
         }
         if (text.front() == '.')
-            put('0');
-        put(text.back() == '.' ? text.substr(0, text.size() - 1) : text);
+            addRaw('0');
+        addRaw(text.back() == '.' ? text.substr(0, text.size() - 1) : text);
     }
     // A typed value as a JSON number when it reads as one (a finite one), else as its text.
-    void value(std::string_view text)
+    void addTyped(std::string_view text)
     {
         if (const std::size_t plain = plainJsonNumber(text); plain > 0) {
             char *out = out_;
@@ -148,7 +148,7 @@ public:
         if (read && std::isfinite(*read))
             out_ = std::to_chars(out_, out_ + 32, *read).ptr;
         else
-            string(text);
+            addString(text);
     }
 
 private:
@@ -162,8 +162,8 @@ std::string jsonString(std::string_view text)
 {
     std::string out(6 * text.size() + 2, '\0');
     JsonBytes bytes(out.data());
-    bytes.string(text);
-    out.resize(static_cast<std::size_t>(bytes.at() - out.data()));
+    bytes.addString(text);
+    out.resize(static_cast<std::size_t>(bytes.nextFree() - out.data()));
     return out;
 }
 
@@ -453,52 +453,52 @@ void RowWriter::writeJson(const Record &record, const RowOutcome &outcome)
     for (std::size_t column = 0; column < outputColumnCount; ++column)
         room += 6 * results[column].size();
     JsonBytes out(writer_.rawRoom(room));
-    const char *const begin = out.at();
-    out.put('{');
+    const char *const begin = out.nextFree();
+    out.addRaw('{');
     for (std::size_t s = 0; s < slots.size(); ++s) {
         const OutputSlot &slot = slots[s];
-        out.put(output_.jsonKey(s)); // "key": after the comma before it
+        out.addRaw(output_.jsonKey(s)); // "key": after the comma before it
         if (slot.carried) {
             const std::string_view text = carriedCell(record, slot.index);
             if (map_.valueOfCarried[slot.index] != noColumn)
-                out.value(text);
+                out.addTyped(text);
             else
-                out.string(text);
+                out.addString(text);
             continue;
         }
         const std::string_view text = results[slot.index];
         switch (outputColumns[slot.index].kind) {
         case ResultKind::Number:
         case ResultKind::WholeNumber:
-            out.number(text);
+            out.addResult(text);
             break;
         case ResultKind::Words: // ASCII without a quote, a backslash or a control
             if (text.empty()) {
-                out.put("null");
+                out.addRaw("null");
             } else {
-                out.put('"');
-                out.put(text);
-                out.put('"');
+                out.addRaw('"');
+                out.addRaw(text);
+                out.addRaw('"');
             }
             break;
         case ResultKind::Text:
-            out.string(text);
+            out.addString(text);
             break;
         }
     }
     // Cells past the header's, when any is not blank, under a key of their own.
     if (last > map_.width) {
-        out.put(",\"celdas_de_mas\":[");
+        out.addRaw(",\"celdas_de_mas\":[");
         for (std::size_t cell = map_.width; cell < last; ++cell) {
             if (cell > map_.width)
-                out.put(',');
+                out.addRaw(',');
             const std::string_view text = record.cells[cell];
-            out.string(recoded(text, recodeScratch_) ? std::string_view(recodeScratch_) : text);
+            out.addString(recoded(text, recodeScratch_) ? std::string_view(recodeScratch_) : text);
         }
-        out.put(']');
+        out.addRaw(']');
     }
-    out.put("}\n");
-    writer_.wroteRaw(static_cast<std::size_t>(out.at() - begin));
+    out.addRaw("}\n");
+    writer_.wroteRaw(static_cast<std::size_t>(out.nextFree() - begin));
 }
 
 } // namespace kovsheets

@@ -133,7 +133,11 @@ public:
         while (reader_.next(record)) {
             row(record);
             if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
-                settings_.progress(reader_.bytesConsumed(), summary_.rows);
+                settings_.progress(sheet_.encoding == Encoding::Utf16Le
+                                           || sheet_.encoding == Encoding::Utf16Be
+                                       ? source_.decodedFileBytes()
+                                       : reader_.bytesConsumed(),
+                                   summary_.rows);
         }
         if (messagesHeld_ > 0)
             report(std::string(name_) + ": " + groupedCount(messagesHeld_)

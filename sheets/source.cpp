@@ -21,6 +21,7 @@ void SheetSource::sniff()
     char chunk[sniffedBytes];
     while (start_.size() < sniffedBytes) {
         const std::ptrdiff_t got = source_.read(chunk, sniffedBytes - start_.size());
+        rawRead_ += got > 0 ? static_cast<std::uint64_t>(got) : 0;
         if (got < 0)
             readError_ = true;
         if (got <= 0) {
@@ -86,6 +87,7 @@ bool SheetSource::decodeMore()
     } else if (!ended_) {
         char chunk[chunkBytes];
         const std::ptrdiff_t got = source_.read(chunk, sizeof chunk);
+        rawRead_ += got > 0 ? static_cast<std::uint64_t>(got) : 0;
         if (got < 0)
             readError_ = true;
         if (got <= 0)

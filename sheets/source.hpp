@@ -6,6 +6,7 @@
 #include "sheets/encoding.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ public:
     Encoding decodedFrom();
 
     std::ptrdiff_t read(char *buffer, std::size_t size) override;
+    // How much of the file a UTF-16 sheet's decoding has read, for the share read so far.
+    std::uint64_t decodedFileBytes() const { return rawRead_; }
 
 private:
     void sniff();
@@ -43,6 +46,7 @@ private:
     std::size_t decodedGiven_ = 0;
     std::string raw_;              // UTF-16 bytes not yet decoded: an odd byte at most
     char16_t highSurrogate_ = 0;  // waiting for its low half
+    std::uint64_t rawRead_ = 0;
 };
 
 } // namespace kovsheets

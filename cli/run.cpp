@@ -4,6 +4,7 @@
 
 #include "cli/file_identity.hpp"
 #include "cli/platform.hpp"
+#include "model/case_text.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 #include "sheets/csv.hpp"
@@ -245,12 +246,7 @@ std::string caseAsText(const kovsheets::RowTexts &texts)
     std::string text = "Fuerza de compresión L5/S1: " + results.force + " kg ("
                        + std::string(results.newtons) + " N)\n";
     text += std::string(results.verdict) + "\n";
-    if (outcome.heaviestSafeHundredths)
-        text += "Peso máximo seguro del objeto en esta postura: " + results.heaviestSafe
-                + " kg\n";
-    else
-        text += "Peso máximo seguro del objeto en esta postura: ninguno (con 1 kg ya es "
-                "peligroso)\n";
+    text += kovcore::heaviestSafeLine(outcome.heaviestSafeHundredths) + "\n";
     if (!outcome.notes.empty())
         text += "Valores ajustados: " + outcome.notes + "\n";
     return text;

@@ -263,6 +263,13 @@ std::string spokenResultReport(const Assessment &assessment, const CaseEntries &
     return report;
 }
 
+std::string heaviestSafeLine(const std::optional<int> &hundredths)
+{
+    if (!hundredths)
+        return "Peso máximo seguro del objeto en esta postura: ninguno (con 1 kg ya es peligroso)";
+    return "Peso máximo seguro del objeto en esta postura: " + hundredthsText(*hundredths) + " kg";
+}
+
 std::string countedAsZeroResultNote(const CaseEntries &entries)
 {
     const std::vector<std::string> zeroed = neverCommitted(entries);

@@ -6,6 +6,7 @@
 #include "model/assessment.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ std::string resultReportText(const Assessment &assessment, const CaseEntries &en
 // not said twice: the verdict, the newtons, the heaviest safe object, the values adjusted, and
 // the note under the result of a case counted with 0 (countedAsZeroResultNote).
 std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries);
+
+// kovcalc's line for the heaviest safe object: "Peso máximo seguro del objeto en esta postura:
+// 7.90 kg", or that there is none.
+std::string heaviestSafeLine(const std::optional<int> &hundredths);
 
 // The note under the result of a calculation that counted boxes never visited as 0, naming
 // them ("Calculado con 0 en: estatura y peso del objeto. Pase por esos cuadros para usar sus

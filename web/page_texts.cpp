@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/page_texts.hpp"
 
-#include "model/safety.hpp"
+#include "model/case_text.hpp"
 
 #include <string>
 #include <string_view>
@@ -38,10 +38,7 @@ std::string newtonsText(const kovcore::Assessment &assessment)
 
 std::string heaviestSafeLine(const kovcore::Assessment &assessment)
 {
-    if (!assessment.heaviestSafeHundredths)
-        return "Peso máximo seguro del objeto en esta postura: ninguno (con 1 kg ya es peligroso)";
-    return "Peso máximo seguro del objeto en esta postura: "
-           + kovcore::hundredthsText(*assessment.heaviestSafeHundredths) + " kg";
+    return kovcore::heaviestSafeLine(assessment.heaviestSafeHundredths);
 }
 
 std::string outOfDateNote()

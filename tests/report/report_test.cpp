@@ -37,8 +37,8 @@ CaseDetails sampleDetails()
     return d;
 }
 
-ReportCase sampleCase(std::array<std::string, kovcore::fieldCount> texts = {"70", "1.75", "10",
-                                                                          "30", "30", "90"})
+ReportCase sampleCase(std::array<std::string, kovcore::fieldCount> texts
+                      = {"70", "1.75", "10", "30", "30", "90"})
 {
     return kovcore::caseFromTexts(sampleDetails(), texts);
 }
@@ -93,7 +93,7 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
                        "281.33 kgf",
                        "2759 N",
                        "El levantamiento es peligroso",
-                       "Supera los 250 kgf en 31.33 kgf",
+                       "Supera los 250 kgf en 31.33 kgf (307 N)",
                        "Límite de acción (NIOSH 1981)",
                        "3400 N",
                        "Límite máximo permisible (NIOSH 1981)",
@@ -109,7 +109,8 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
                        "Antebrazo 90°"};
     QTest::newRow("lower bounds, safe")
         << QStringList{"40", "1.40", "1", "1", "1", "10"}
-        << QStringList{"23.4", "El levantamiento es seguro", "Margen hasta 250 kgf: 226.5",
+        << QStringList{"23.4", "El levantamiento es seguro",
+                       "Margen hasta 250 kgf: 226.58 kgf por debajo (2222 N)",
                        "Objeto más pesado seguro en esta postura"};
     QTest::newRow("held, rounded and restored said so")
         << QStringList{"70", "2.5", "10", "60", "abc", "45.6"}

@@ -8,6 +8,7 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
+#include "cli/platform.hpp"
 #include "model/assessment.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
@@ -21,7 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,9 +77,10 @@ private:
     QFile &file_;
 };
 
+// In UTF-8, as kovcalc writes its own: a console shows it whole, whatever its code page.
 void say(const QString &message)
 {
-    std::fprintf(stderr, "kovcalc: %s\n", message.toLocal8Bit().constData());
+    kovcli::writeError((QStringLiteral("kovcalc: ") + message + u'\n').toStdString());
 }
 
 } // namespace
@@ -95,6 +97,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Binary standard streams, messages in UTF-8 on a console, as kovcalc's own.
+    kovcli::prepareStandardStreams(argc, argv);
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
@@ -109,9 +113,17 @@ int main(int argc, char *argv[])
     QStringList sheetNames;
     for (qsizetype s = 2; s < arguments.size(); ++s) {
         const QString path = arguments[s];
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            say(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        // Opened as kovcalc opens a sheet, so that a name in any script is found and the
+        // reason it cannot be read is said in kovcalc's own words.
+        const int fd = kovcli::openForReading(path.toStdString());
+        if (fd < 0) {
+            say(QStringLiteral("%1: no se puede abrir: %2")
+                    .arg(path, QString::fromStdString(kovcli::systemErrorText(errno))));
+            return 2;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            say(QStringLiteral("%1: no se puede abrir: %2").arg(path, file.errorString()));
             return 2;
         }
         const std::string name = QFileInfo(path).fileName().toStdString();

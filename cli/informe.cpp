@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,14 +164,38 @@ int main(int argc, char *argv[])
     const auto perPage = static_cast<std::size_t>(kovreport::summaryRowsPerPage);
     const int listPages
         = static_cast<int>(std::max<std::size_t>(1, (lines + perPage - 1) / perPage));
-    const int pages = listPages + static_cast<int>(tasks.size());
     const std::string version = kovreport::programVersion().toStdString();
     const std::string sheetsNamed = sheetNames.join(QStringLiteral(", ")).toStdString();
 
-    const auto paintPage = [&](QPainter &painter, const QRectF &paper, int index) {
-        const QString footer
-            = QString::fromStdString(kovcore::footerText(version, index + 1, pages));
-        if (index < listPages) {
+    // One task's page, its cases worked out again from their texts just for it.
+    const auto taskPage = [&](const Task &task) {
+        std::vector<kovcore::ReportCase> versions;
+        versions.reserve(task.versions.size());
+        std::array<std::string, kovcore::fieldCount> texts;
+        for (const std::string &v : task.versions) {
+            kovcore::CaseDetails details = task.latest;
+            unpack(v, details.date, texts);
+            versions.push_back(kovcore::caseFromTexts(details, texts));
+        }
+        return kovcore::reportPage(versions.back(), versions);
+    };
+
+    const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+        // A task's text may take more than a page: every page is counted before the first
+        // footer says how many there are.
+        std::vector<int> taskPages;
+        taskPages.reserve(tasks.size());
+        int pages = listPages;
+        for (const Task &task : tasks) {
+            taskPages.push_back(kovreport::casePageCount(painter, paper, taskPage(task)));
+            pages += taskPages.back();
+        }
+        const auto footer = [&](int page) {
+            return QString::fromStdString(kovcore::footerText(version, page, pages));
+        };
+        for (int index = 0; index < listPages; ++index) {
+            if (index > 0)
+                device.newPage();
             const std::size_t first = static_cast<std::size_t>(index) * perPage;
             const std::size_t last = std::min(lines, first + perPage);
             const std::size_t taskEnd = std::min(last, summaries.size());
@@ -185,25 +210,19 @@ int main(int argc, char *argv[])
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
                 painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
-                footer);
-            return;
+                footer(index + 1));
         }
-        // One task's page, its cases worked out again from their texts just for it.
-        const Task &task = tasks[static_cast<std::size_t>(index - listPages)];
-        std::vector<kovcore::ReportCase> versions;
-        versions.reserve(task.versions.size());
-        std::array<std::string, kovcore::fieldCount> texts;
-        for (const std::string &v : task.versions) {
-            kovcore::CaseDetails details = task.latest;
-            unpack(v, details.date, texts);
-            versions.push_back(kovcore::caseFromTexts(details, texts));
+        int page = listPages;
+        for (const Task &task : tasks) {
+            const kovreport::CasePages casePages(painter, paper, taskPage(task));
+            for (int i = 0; i < casePages.count(); ++i) {
+                device.newPage();
+                casePages.paint(i, footer(++page));
+            }
         }
-        kovreport::paintCasePage(painter, paper, kovcore::reportPage(versions.back(), versions),
-                                 footer);
     };
     if (const std::optional<QString> failed = kovreport::writePdf(
-            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), pages,
-            paintPage)) {
+            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint)) {
         say(QStringLiteral("%1: %2; no se ha escrito nada").arg(output, *failed));
         return 2;
     }

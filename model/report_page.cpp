@@ -175,12 +175,20 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     page.title = "Evaluación de la compresión del disco L5/S1";
     page.frame = "Manipulación manual de cargas — RD 487/1997";
     page.date = d.date;
-    page.detailsLeft
-        = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post}, {"Tarea", d.task}};
-    page.detailsRight = {{"Tipo", d.kind},
-                         {"Fecha", d.date},
-                         {"Evaluador", d.evaluator},
-                         {"Trabajadores expuestos", d.workers}};
+    for (const DetailRule &rule : detailRules) {
+        LabelledText item{std::string(rule.label), d.*rule.member};
+        switch (rule.place) {
+        case DetailPlace::HeaderLeft:
+            page.detailsLeft.push_back(std::move(item));
+            break;
+        case DetailPlace::HeaderRight:
+            page.detailsRight.push_back(std::move(item));
+            break;
+        case DetailPlace::Paragraph:
+            page.detailParagraphs.push_back(std::move(item));
+            break;
+        }
+    }
 
     page.figure = postureFigure(current.inputs);
     const auto used = [&](Field field) { return usedText(current.entries[indexOf(field)]); };
@@ -279,9 +287,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
           "No tiene en cuenta la frecuencia ni la duración de la tarea, la distancia recorrida, "
           "los giros, el agarre ni los demás factores de la manipulación manual de cargas: es "
           "una evaluación específica complementaria, no una evaluación completa del riesgo.";
-    page.observations = {"Observaciones", d.observations};
-    page.measures = {"Medidas propuestas", d.measures};
     page.signature = "Firma del evaluador";
+    if (!d.evaluator.empty())
+        page.signature += ": " + d.evaluator;
     return page;
 }
 
@@ -322,9 +330,9 @@ std::string plainText(const ReportPage &page)
     }
 
     text += "\n" + page.methodTitle + "\n" + page.method + "\n";
-    for (const LabelledText *item : {&page.observations, &page.measures})
-        if (!item->text.empty())
-            text += "\n" + item->label + "\n" + item->text + "\n";
+    for (const LabelledText &item : page.detailParagraphs)
+        if (!item.text.empty())
+            text += "\n" + item.label + "\n" + item.text + "\n";
     return text;
 }
 

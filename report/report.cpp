@@ -599,25 +599,18 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         flow.y += 3;
     };
     paragraph(page.methodTitle, page.method, 8);
-    paragraph(page.observations.label, page.observations.text, 8.5);
-    paragraph(page.measures.label, page.measures.text, 8.5);
+    for (const kovcore::LabelledText &item : page.detailParagraphs)
+        paragraph(item.label, item.text, 8.5);
 
     // The signature line at the foot of the last page, the evaluator's name under it.
     if (flow.y > signatureTop)
         flow.newPage();
-    std::string who;
-    for (const kovcore::LabelledText &item : page.detailsRight)
-        if (item.label == "Evaluador")
-            who = item.text;
     constexpr double signLeft = paperWidth - margin - 75;
     flow.draw([&s] {
         s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
     });
-    flow.put(wrap(s,
-                  text(page.signature)
-                      + (who.empty() ? QString() : QStringLiteral(": ") + text(who)),
-                  s.font(8), 75, Qt::AlignHCenter),
-             signLeft, signatureTop + 13);
+    flow.put(wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter), signLeft,
+             signatureTop + 13);
 }
 
 } // namespace

@@ -43,16 +43,22 @@ export class Core {
   fieldQuestion(field) { return this.text(this.x.kov_field_question(field)); }
   fieldPicture(field, scale) { return this.text(this.x.kov_field_picture(field, scale)); }
   fieldInitial(field) { return this.text(this.x.kov_field_initial(field)); }
-  pageText(which) { return this.text(this.x.kov_page_text(which)); }
-  pageColour(which) { return colour(this.x.kov_page_colour(which)); }
+  // The face's texts and colours, by the names the core gives them.
+  faceText(name) { this.put(name); return this.text(this.x.kov_face_text()); }
+  faceColour(name) { this.put(name); return colour(this.x.kov_face_colour()); }
 
   reset() { this.x.kov_reset(); }
 
-  // The box is left with `typed` in it; true when the text was refused as not a number.
-  commit(field, typed) {
-    const bytes = encoder.encode(typed);
+  // The text into the core's input buffer.
+  put(text) {
+    const bytes = encoder.encode(text);
     const at = this.x.kov_input_buffer(bytes.length);
     new Uint8Array(this.x.memory.buffer, at, bytes.length).set(bytes);
+  }
+
+  // The box is left with `typed` in it; true when the text was refused as not a number.
+  commit(field, typed) {
+    this.put(typed);
     return this.x.kov_commit(field) === 1;
   }
   shown(field) { return this.text(this.x.kov_shown(field)); }
@@ -60,7 +66,8 @@ export class Core {
   description(field) { return this.text(this.x.kov_description(field)); }
 
   calculate() { this.x.kov_calculate(); }
-  get resultState() { return ['none', 'current', 'stale'][this.x.kov_result_state()]; }
+  // 'none', 'current', 'incomplete' (boxes counted as 0) or 'stale'.
+  get resultState() { return this.text(this.x.kov_result_state()); }
   get verdictGrey() { return this.x.kov_verdict_grey() === 1; }
   get force() { return this.x.kov_force(); }
   get newtons() { return this.x.kov_newtons(); }

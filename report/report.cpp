@@ -548,27 +548,33 @@ std::optional<QString> writeWhole(const QString &path,
     return std::nullopt;
 }
 
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title, int pages,
+                                    const PagePainter &paintPage)
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("kov ") + programVersion());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("no se pudo empezar el PDF");
+    const QRectF paper(0, 0, writer.width(), writer.height());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, paper, i);
+    }
+    painter.end();
+    return std::nullopt;
+}
+
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage)
 {
-    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
-        QPdfWriter writer(&device);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(1200);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("kov ") + programVersion());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("no se pudo empezar el PDF");
-        const QRectF paper(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, paper, i);
-        }
-        painter.end();
-        return std::nullopt;
+    return writeWhole(path, [&](QIODevice &device) {
+        return writePdfInto(device, title, pages, paintPage);
     });
 }
 

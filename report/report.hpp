@@ -46,5 +46,8 @@ writeWhole(const QString &path, const std::function<std::optional<QString>(QIODe
 using PagePainter = std::function<void(QPainter &, const QRectF &, int)>;
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage);
+// The same PDF into an open device, for a caller that makes the file whole itself.
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title, int pages,
+                                    const PagePainter &paintPage);
 
 } // namespace kovreport

@@ -530,7 +530,7 @@ void AssessmentForm::showResult()
     resuno_txtbox->setText(QString::fromStdString(session.resultText()));
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
-    concl_txtbox->setText(toQString(session.verdictText()));
+    concl_txtbox->setText(QString::fromStdString(session.conclusion()));
     resultShownCurrent.reset(); // a new report to show
     paintResultState();
 }

@@ -173,6 +173,12 @@ KOV_EXPORT(kov_verdict_text) const char *kov_verdict_text()
     return handOut(session.verdictText());
 }
 
+// What the conclusion says: the verdict, or that the case is incomplete.
+KOV_EXPORT(kov_conclusion) const char *kov_conclusion()
+{
+    return handOut(std::string_view(session.conclusion()));
+}
+
 KOV_EXPORT(kov_verdict_colour) std::uint32_t kov_verdict_colour()
 {
     return session.verdictColour();
@@ -203,7 +209,7 @@ KOV_EXPORT(kov_heaviest_text) const char *kov_heaviest_text()
 
 KOV_EXPORT(kov_heaviest_line) const char *kov_heaviest_line()
 {
-    return handOut(kovweb::heaviestSafeLine(session.assessment()));
+    return handOut(session.heaviestSafeLine());
 }
 
 KOV_EXPORT(kov_report) const char *kov_report()

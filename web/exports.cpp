@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 //
 // What the page calls in the WebAssembly core. A text goes in through the buffer that
-// kov_input_buffer() hands out; a text comes back as a pointer into the module's memory, with
+// kov_input_buffer() hands out, which stays where it is until a larger one is asked for, so
+// the page writes into it in place; a text comes back as a pointer into the module's memory, with
 // its length in bytes from kov_text_length(), valid until the next call. Fields are numbered
 // in the boxes' order, 0 to kov_field_count() - 1.
 #include "entry/fields.hpp"
@@ -12,6 +13,7 @@
 #include "web/page_texts.hpp"
 #include "web/session.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -132,17 +134,22 @@ KOV_EXPORT(kov_page_colour) std::uint32_t kov_page_colour(int which)
     return which >= 0 && which < static_cast<int>(std::size(colours)) ? colours[which] : 0;
 }
 
+// Room for at least `bytes` of typed text. It only grows: the page keeps the buffer it was
+// given and asks again only for a longer text.
 KOV_EXPORT(kov_input_buffer) char *kov_input_buffer(std::uint32_t bytes)
 {
-    input.resize(bytes);
+    if (input.size() < bytes)
+        input.resize(bytes);
     return input.data();
 }
 
-// The box is left with the kov_input_buffer() text in it. Returns 1 when the text was refused,
-// not being a number (the box gets its last good text back, and the page beeps), 0 otherwise.
-KOV_EXPORT(kov_commit) int kov_commit(int field)
+// The box is left with the first `bytes` of the kov_input_buffer() text in it. Returns 1 when
+// the text was refused, not being a number (the box gets its last good text back, and the page
+// beeps), 0 otherwise.
+KOV_EXPORT(kov_commit) int kov_commit(int field, std::uint32_t bytes)
 {
-    return current().commit(fieldAt(field), input) == kovcore::CommitOutcome::NotANumber ? 1 : 0;
+    const std::string_view typed(input.data(), std::min<std::size_t>(bytes, input.size()));
+    return current().commit(fieldAt(field), typed) == kovcore::CommitOutcome::NotANumber ? 1 : 0;
 }
 
 KOV_EXPORT(kov_shown) const char *kov_shown(int field)

@@ -394,6 +394,25 @@ test('installable: Chromium finds its manifest whole and nothing in the way of i
   }
 });
 
+test('a text reaches the core whole: beyond ASCII, longer than the buffer, shorter than the last', async () => {
+  const core = await wasmCore(site);
+  const cases = [
+    { typed: 'ñ70', refused: true, shown: '40', quoted: '«ñ70»' },
+    { typed: '😀1', refused: true, shown: '40', quoted: '«😀1»' },
+    { typed: '55', refused: false, shown: '55', quoted: '' },
+    { typed: '1'.repeat(100) + 'x', refused: true, shown: '55', quoted: '«11111111111' },
+    { typed: '45', refused: false, shown: '45', quoted: '' }, // not read with the tail of the last
+    { typed: '€'.repeat(30) + '1', refused: true, shown: '45', quoted: '«€€€€' },
+    { typed: '６０', refused: true, shown: '45', quoted: '«６０»' },
+    { typed: '', refused: true, shown: '45', quoted: '' },
+  ];
+  for (const c of cases) {
+    assert.equal(core.commit(0, c.typed), c.refused, c.typed);
+    assert.equal(core.shown(0), c.shown, c.typed);
+    if (c.quoted) assert.ok(core.note(0).includes(c.quoted), `${c.typed}: ${core.note(0)}`);
+  }
+});
+
 test(`the core in WebAssembly gives kovcalc's answers on ${caseCount} generated cases`, async () => {
   const { cases } = nativeCases(bin, Number(caseCount));
   const found = compare(await wasmCore(site), cases);

@@ -29,11 +29,33 @@ export function quietSystem(memory) {
 export class Core {
   constructor(exports) {
     this.x = exports;
+    this.memory = null;
+    this.input = null;
+    this.inputAt = 0;
+    this.inputLength = 0;
+    this.inputRoom(64);
+  }
+
+  // The module's memory as bytes, and the input buffer within it: made again only when the
+  // memory has grown, which leaves the old views empty.
+  bytes() {
+    if (this.memory?.buffer !== this.x.memory.buffer) {
+      this.memory = new Uint8Array(this.x.memory.buffer);
+      this.input = this.memory.subarray(this.inputAt, this.inputAt + this.inputLength);
+    }
+    return this.memory;
+  }
+
+  inputRoom(bytes) {
+    this.inputAt = this.x.kov_input_buffer(bytes);
+    this.inputLength = bytes;
+    this.memory = null;
+    this.bytes();
   }
 
   text(pointer) {
     const length = this.x.kov_text_length();
-    return decoder.decode(new Uint8Array(this.x.memory.buffer, pointer, length));
+    return decoder.decode(this.bytes().subarray(pointer, pointer + length));
   }
 
   get fieldCount() { return this.x.kov_field_count(); }
@@ -49,11 +71,24 @@ export class Core {
   reset() { this.x.kov_reset(); }
 
   // The box is left with `typed` in it; true when the text was refused as not a number.
+  // What is typed into a box is short and nearly always ASCII, written here unit by unit; any
+  // other text goes through the encoder, into the same buffer.
   commit(field, typed) {
-    const bytes = encoder.encode(typed);
-    const at = this.x.kov_input_buffer(bytes.length);
-    new Uint8Array(this.x.memory.buffer, at, bytes.length).set(bytes);
-    return this.x.kov_commit(field) === 1;
+    this.bytes();
+    let length = typed.length;
+    if (length > this.inputLength) this.inputRoom(length);
+    const input = this.input;
+    for (let i = 0; i < length; i++) {
+      const unit = typed.charCodeAt(i);
+      if (unit >= 0x80) {
+        // at most three UTF-8 bytes for each UTF-16 unit
+        if (3 * length > this.inputLength) this.inputRoom(3 * length);
+        length = encoder.encodeInto(typed, this.input).written;
+        break;
+      }
+      input[i] = unit;
+    }
+    return this.x.kov_commit(field, length) === 1;
   }
   shown(field) { return this.text(this.x.kov_shown(field)); }
   note(field) { return this.text(this.x.kov_note(field)); }

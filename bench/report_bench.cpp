@@ -48,7 +48,7 @@ QString q(const std::string &s)
 std::vector<QString> pageTexts(const kovcore::ReportPage &p)
 {
     std::vector<QString> texts{q(p.title), q(p.date)};
-    for (const auto *list : {&p.detailsLeft, &p.detailsRight})
+    for (const auto *list : {&p.detailsLeft, &p.detailsRight, &p.detailParagraphs})
         for (const kovcore::LabelledText &item : *list) {
             texts.push_back(q(item.label) + QStringLiteral(":"));
             texts.push_back(q(item.text));
@@ -65,10 +65,8 @@ std::vector<QString> pageTexts(const kovcore::ReportPage &p)
     for (const kovcore::ReportPage::CriterionRow &row : p.criteria)
         for (const std::string *cell : {&row.name, &row.limit, &row.source, &row.thisCase})
             texts.push_back(q(*cell));
-    for (const std::string *s :
-         {&p.stricter, &p.methodTitle, &p.method, &p.observations.label, &p.observations.text,
-          &p.measures.label, &p.measures.text, &p.signature, &p.trunkLabel, &p.armLabel,
-          &p.forearmLabel, &p.objectLabel})
+    for (const std::string *s : {&p.stricter, &p.methodTitle, &p.method, &p.signature,
+                                 &p.trunkLabel, &p.armLabel, &p.forearmLabel, &p.objectLabel})
         texts.push_back(q(*s));
     texts.push_back(QStringLiteral("L5/S1"));
     texts.push_back(QStringLiteral("Compresión"));

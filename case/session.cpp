@@ -12,6 +12,21 @@ namespace kovcase {
 using kovcore::Field;
 using kovcore::indexOf;
 
+std::string_view nameOf(ResultState state)
+{
+    switch (state) {
+    case ResultState::NotYet:
+        return "none";
+    case ResultState::Current:
+        return "current";
+    case ResultState::FromZeros:
+        return "incomplete";
+    case ResultState::OutOfDate:
+        break;
+    }
+    return "stale";
+}
+
 const kovcore::FieldEntry &Session::commit(Field field, std::string_view typed)
 {
     const kovcore::FieldEntry &entry = kovcore::commitEntry(field, typed, values, fieldEntries);

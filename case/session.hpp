@@ -28,6 +28,9 @@ enum class ResultState {
     OutOfDate, // a value the last calculation used has changed since
 };
 
+// The state as the page names it: "none", "current", "incomplete", "stale".
+std::string_view nameOf(ResultState state);
+
 class Session
 {
 public:

@@ -129,12 +129,20 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     ReportPage page;
     page.title = "Evaluación de la compresión del disco L5/S1";
     page.date = d.date;
-    page.detailsLeft
-        = {{"Empresa", d.company}, {"Centro", d.site}, {"Puesto", d.post}, {"Tarea", d.task}};
-    page.detailsRight = {{"Tipo", d.kind},
-                         {"Fecha", d.date},
-                         {"Evaluador", d.evaluator},
-                         {"Trabajadores expuestos", d.workers}};
+    for (const DetailRule &rule : detailRules) {
+        LabelledText item{std::string(rule.label), d.*rule.member};
+        switch (rule.place) {
+        case DetailPlace::HeaderLeft:
+            page.detailsLeft.push_back(std::move(item));
+            break;
+        case DetailPlace::HeaderRight:
+            page.detailsRight.push_back(std::move(item));
+            break;
+        case DetailPlace::Paragraph:
+            page.detailParagraphs.push_back(std::move(item));
+            break;
+        }
+    }
 
     page.figure = postureFigure(current.inputs);
     const auto angle = [](double degrees) { return forceFigure(degrees) + "°"; };
@@ -221,9 +229,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
           "No tiene en cuenta la frecuencia ni la duración de la tarea, la distancia recorrida, "
           "los giros, el agarre ni los demás factores de la manipulación manual de cargas: es "
           "una evaluación específica complementaria, no una evaluación completa del riesgo.";
-    page.observations = {"Observaciones", d.observations};
-    page.measures = {"Medidas propuestas", d.measures};
     page.signature = "Firma del evaluador";
+    if (!d.evaluator.empty())
+        page.signature += ": " + d.evaluator;
     return page;
 }
 
@@ -266,9 +274,9 @@ std::string plainText(const ReportPage &page)
     }
 
     text += "\n" + page.methodTitle + "\n" + page.method + "\n";
-    for (const LabelledText *item : {&page.observations, &page.measures})
-        if (!item->text.empty())
-            text += "\n" + item->label + "\n" + item->text + "\n";
+    for (const LabelledText &item : page.detailParagraphs)
+        if (!item.text.empty())
+            text += "\n" + item.label + "\n" + item.text + "\n";
     return text;
 }
 

@@ -47,8 +47,11 @@ struct ReportPage
 {
     std::string title;
     std::string date;
-    std::vector<LabelledText> detailsLeft;  // empresa, centro, puesto, tarea
-    std::vector<LabelledText> detailsRight; // tipo, fecha, evaluador, trabajadores
+    // The details as detailRules places them: the header's two columns, and the paragraphs
+    // after the method (observaciones, medidas propuestas).
+    std::vector<LabelledText> detailsLeft;
+    std::vector<LabelledText> detailsRight;
+    std::vector<LabelledText> detailParagraphs;
 
     PostureFigure figure;
     std::string trunkLabel; // each angle as written beside its joint
@@ -94,9 +97,7 @@ struct ReportPage
 
     std::string methodTitle;
     std::string method;
-    LabelledText observations;
-    LabelledText measures;
-    std::string signature;
+    std::string signature; // with the evaluator's name when given
 };
 
 // The page of `current`; `versions` are all the versions of its task in sheet order, the

@@ -424,20 +424,14 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
              + 3;
     };
     paragraph(page.methodTitle, page.method, 8);
-    paragraph(page.observations.label, page.observations.text, 8.5);
-    paragraph(page.measures.label, page.measures.text, 8.5);
+    for (const kovcore::LabelledText &item : page.detailParagraphs)
+        paragraph(item.label, item.text, 8.5);
 
     // The signature line, the evaluator's name under it.
     painter.setPen(ink);
     const double signLeft = paperWidth - margin - 75;
     s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
-    std::string who;
-    for (const kovcore::LabelledText &item : page.detailsRight)
-        if (item.label == "Evaluador")
-            who = item.text;
-    s.write(signLeft, signatureTop + 13, 75,
-            text(page.signature) + (who.empty() ? QString() : QStringLiteral(": ") + text(who)),
-            s.font(8), Qt::AlignHCenter);
+    s.write(signLeft, signatureTop + 13, 75, text(page.signature), s.font(8), Qt::AlignHCenter);
 
     paintFooter(s, footer);
     painter.restore();

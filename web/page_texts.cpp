@@ -41,9 +41,4 @@ std::string heaviestSafeLine(const kovcore::Assessment &assessment)
     return kovcore::heaviestSafeLine(assessment.heaviestSafeHundredths);
 }
 
-std::string outOfDateNote()
-{
-    return "Este resultado ya no corresponde a los datos. " + std::string(recalculateHint) + ".";
-}
-
 } // namespace kovweb

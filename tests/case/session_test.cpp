@@ -41,27 +41,29 @@ struct StateCase
     const char *name;
     std::vector<Step> steps; // after the typical run was committed
     ResultState state;
+    std::string_view stateName; // as the page asks for it
     bool greyed;
 };
 
 TEST(Session, the_result_is_current_until_a_value_it_used_changes)
 {
     const StateCase cases[] = {
-        {"nothing calculated yet", {}, ResultState::NotYet, false},
-        {"calculated", {calculate}, ResultState::Current, false},
+        {"nothing calculated yet", {}, ResultState::NotYet, "none", false},
+        {"calculated", {calculate}, ResultState::Current, "current", false},
         {"another text for the same value", {calculate, {Field::BodyWeight, "70.0"}},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
         {"a refused text brings back the value used", {calculate, {Field::ForearmAngle, "abc"}},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
         {"a value held to the bound it already had",
          {{Field::ObjectWeight, "60"}, calculate, {Field::ObjectWeight, "80"}},
-         ResultState::Current, false},
-        {"a changed value", {calculate, {Field::TrunkAngle, "20"}}, ResultState::OutOfDate, true},
+         ResultState::Current, "current", false},
+        {"a changed value", {calculate, {Field::TrunkAngle, "20"}}, ResultState::OutOfDate, "stale",
+         true},
         {"changed and changed back",
          {calculate, {Field::TrunkAngle, "20"}, {Field::TrunkAngle, "30"}}, ResultState::Current,
-         false},
+         "current", false},
         {"changed and calculated again", {calculate, {Field::TrunkAngle, "20"}, calculate},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
     };
     for (const StateCase &c : cases) {
         Session session;
@@ -73,6 +75,7 @@ TEST(Session, the_result_is_current_until_a_value_it_used_changes)
                 session.calculate();
         }
         EXPECT_EQ(session.resultState(), c.state) << c.name;
+        EXPECT_EQ(kovcase::nameOf(session.resultState()), c.stateName) << c.name;
         EXPECT_EQ(session.verdictGreyed(), c.greyed) << c.name;
         EXPECT_FALSE(session.countedZero()) << c.name;
     }
@@ -162,6 +165,7 @@ TEST(Session, boxes_never_visited_are_counted_as_0_marked_and_named)
     session.calculate();
     EXPECT_EQ(session.resultText(), "19.");
     EXPECT_EQ(session.resultState(), ResultState::FromZeros);
+    EXPECT_EQ(kovcase::nameOf(session.resultState()), "incomplete");
     EXPECT_TRUE(session.verdictGreyed());
     EXPECT_TRUE(session.countedZero());
     for (const kovcore::FieldRule &rule : kovcore::fieldRules) {

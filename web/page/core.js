@@ -65,37 +65,43 @@ export class Core {
   fieldQuestion(field) { return this.text(this.x.kov_field_question(field)); }
   fieldPicture(field, scale) { return this.text(this.x.kov_field_picture(field, scale)); }
   fieldInitial(field) { return this.text(this.x.kov_field_initial(field)); }
-  pageText(which) { return this.text(this.x.kov_page_text(which)); }
-  pageColour(which) { return colour(this.x.kov_page_colour(which)); }
+  // The face's texts and colours, by the names the core gives them.
+  faceText(name) { return this.text(this.x.kov_face_text(this.put(name))); }
+  faceColour(name) { return colour(this.x.kov_face_colour(this.put(name))); }
 
   reset() { this.x.kov_reset(); }
 
-  // The box is left with `typed` in it; true when the text was refused as not a number.
-  // What is typed into a box is short and nearly always ASCII, written here unit by unit; any
-  // other text goes through the encoder, into the same buffer.
-  commit(field, typed) {
+  // The text into the core's input buffer, in place; returns its length in bytes. What is
+  // typed into a box is short and nearly always ASCII, written here unit by unit; any other
+  // text goes through the encoder, into the same buffer.
+  put(text) {
     this.bytes();
-    let length = typed.length;
+    const length = text.length;
     if (length > this.inputLength) this.inputRoom(length);
     const input = this.input;
     for (let i = 0; i < length; i++) {
-      const unit = typed.charCodeAt(i);
+      const unit = text.charCodeAt(i);
       if (unit >= 0x80) {
         // at most three UTF-8 bytes for each UTF-16 unit
         if (3 * length > this.inputLength) this.inputRoom(3 * length);
-        length = encoder.encodeInto(typed, this.input).written;
-        break;
+        return encoder.encodeInto(text, this.input).written;
       }
       input[i] = unit;
     }
-    return this.x.kov_commit(field, length) === 1;
+    return length;
+  }
+
+  // The box is left with `typed` in it; true when the text was refused as not a number.
+  commit(field, typed) {
+    return this.x.kov_commit(field, this.put(typed)) === 1;
   }
   shown(field) { return this.text(this.x.kov_shown(field)); }
   note(field) { return this.text(this.x.kov_note(field)); }
   description(field) { return this.text(this.x.kov_description(field)); }
 
   calculate() { this.x.kov_calculate(); }
-  get resultState() { return ['none', 'current', 'stale'][this.x.kov_result_state()]; }
+  // 'none', 'current', 'incomplete' (boxes counted as 0) or 'stale'.
+  get resultState() { return this.text(this.x.kov_result_state()); }
   get verdictGrey() { return this.x.kov_verdict_grey() === 1; }
   get force() { return this.x.kov_force(); }
   get newtons() { return this.x.kov_newtons(); }

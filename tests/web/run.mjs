@@ -328,7 +328,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
 test('axe-core finds no violations, before and after a calculation, on a phone and a desktop', async () => {
   for (const viewport of [desktop, phone]) {
     await withPage(viewport, async (page) => {
-      await page.addScriptTag({ content: axeSource });
+      await page.evaluate(axeSource); // as the browser's own script: the page's policy allows no inline one
       const check = async (when) => {
         const { violations } = await page.evaluate(() => axe.run(document));
         assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -110,14 +111,27 @@ int main(int argc, char *argv[])
     const auto perPage = static_cast<std::size_t>(kovreport::summaryRowsPerPage);
     const int listPages
         = static_cast<int>(std::max<std::size_t>(1, (lines + perPage - 1) / perPage));
-    const int pages = listPages + static_cast<int>(tasks.size());
     const std::string version = kovreport::programVersion().toStdString();
     const std::string sheetsNamed = sheetNames.join(QStringLiteral(", ")).toStdString();
 
-    const auto paintPage = [&](QPainter &painter, const QRectF &paper, int index) {
-        const QString footer
-            = QString::fromStdString(kovcore::footerText(version, index + 1, pages));
-        if (index < listPages) {
+    // One task's page, its cases worked out again from their texts just for it.
+    const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
+        const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
+        return kovcore::reportPage(versions.back(), versions);
+    };
+
+    const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+        // A task's text may take more than a page: every page is counted before the first
+        // footer says how many there are.
+        int pages = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks)
+            pages += kovreport::casePageCount(painter, paper, taskPage(task));
+        const auto footer = [&](int page) {
+            return QString::fromStdString(kovcore::footerText(version, page, pages));
+        };
+        for (int index = 0; index < listPages; ++index) {
+            if (index > 0)
+                device.newPage();
             const std::size_t first = static_cast<std::size_t>(index) * perPage;
             const std::size_t last = std::min(lines, first + perPage);
             const std::size_t taskEnd = std::min(last, summaries.size());
@@ -132,18 +146,19 @@ int main(int argc, char *argv[])
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
                 painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
-                footer);
-            return;
+                footer(index + 1));
         }
-        // One task's page, its cases worked out again from their texts just for it.
-        const std::vector<kovcore::ReportCase> versions
-            = kovcase::SheetTasks::versionsOf(tasks[static_cast<std::size_t>(index - listPages)]);
-        kovreport::paintCasePage(painter, paper, kovcore::reportPage(versions.back(), versions),
-                                 footer);
+        int page = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks) {
+            const kovreport::CasePages casePages(painter, paper, taskPage(task));
+            for (int i = 0; i < casePages.count(); ++i) {
+                device.newPage();
+                casePages.paint(i, footer(++page));
+            }
+        }
     };
     if (const std::optional<QString> failed = kovreport::writePdf(
-            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), pages,
-            paintPage)) {
+            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint)) {
         say(QStringLiteral("%1: %2; no se ha escrito nada").arg(output, *failed));
         return 2;
     }

@@ -160,7 +160,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
 {
-    kovreport::paintCasePage(painter, paper, currentPage(), footer(1, 1));
+    const kovreport::CasePages pages(painter, paper, currentPage());
+    pages.paint(0, footer(1, pages.count()));
 }
 
 QString CaseMenu::reportText() const
@@ -170,11 +171,7 @@ QString CaseMenu::reportText() const
 
 std::optional<QString> CaseMenu::exportPdf(const QString &path) const
 {
-    const kovcore::ReportPage page = currentPage();
-    return kovreport::writePdf(path, qText(page.title), 1,
-                               [&](QPainter &painter, const QRectF &paper, int) {
-                                   kovreport::paintCasePage(painter, paper, page, footer(1, 1));
-                               });
+    return kovreport::writeCasePdf(path, currentPage());
 }
 
 std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<SheetRow> &rows) const
@@ -414,8 +411,7 @@ void CaseMenu::print()
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);
-        kovreport::paintCasePage(painter, target->paperRect(QPrinter::DevicePixel), page,
-                                 footer(1, 1));
+        kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
     preview.exec();
 }

@@ -8,59 +8,24 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
+#include "case/document.hpp"
 #include "model/assessment.hpp"
-#include "model/case_details.hpp"
 #include "model/report_page.hpp"
 #include "report/report.hpp"
 #include "sheets/cases.hpp"
-#include "sheets/columns.hpp"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-// What a version keeps until its page is drawn, packed in one text: its date and its six
-// texts, each ended by a unit separator. The latest version of a task keeps all its details,
-// for the page's header. So a long sheet costs a few dozen bytes a row, not its cells.
-constexpr char unitSeparator = '\x1f';
-
-std::string packed(const std::string &date,
-                   const std::array<std::string, kovcore::fieldCount> &texts)
-{
-    std::string out = date + unitSeparator;
-    for (const std::string &text : texts)
-        out += text + unitSeparator;
-    return out;
-}
-
-void unpack(std::string_view version, std::string &date,
-            std::array<std::string, kovcore::fieldCount> &texts)
-{
-    std::size_t at = version.find(unitSeparator);
-    date.assign(version.substr(0, at));
-    for (std::string &text : texts) {
-        const std::size_t from = at + 1;
-        at = version.find(unitSeparator, from);
-        text.assign(version.substr(from, at - from));
-    }
-}
-
-struct Task
-{
-    std::string name;
-    kovcore::CaseDetails latest;
-    std::vector<std::string> versions; // packed()
-    kovcore::TaskSummary summary;
-};
 
 // A file read in pieces, so that a sheet is never held whole.
 class FileSource : public kovsheets::ByteSource
@@ -103,8 +68,7 @@ int main(int argc, char *argv[])
     }
     const QString output = arguments[1];
 
-    std::vector<Task> tasks;
-    std::map<std::string, std::size_t> taskIndex;
+    kovcase::SheetTasks sheetTasks;
     std::vector<kovcore::RowProblem> problems;
     QStringList sheetNames;
     for (qsizetype s = 2; s < arguments.size(); ++s) {
@@ -126,36 +90,20 @@ int main(int argc, char *argv[])
                       problems.push_back({where, row.outcome.notes});
                       return;
                   }
-                  kovcore::CaseDetails details;
-                  for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-                      details.*column.member = std::string(row.cell(column.column));
-                  // A row without a task is a task of its own, named by where it stands.
-                  const std::string key = details.task.empty() ? where : details.task;
-                  auto [at, isNew] = taskIndex.emplace(key, tasks.size());
-                  if (isNew)
-                      tasks.push_back({key, {}, {}, {key, 0, 0, std::nullopt}});
-                  Task &task = tasks[at->second];
-                  std::array<std::string, kovcore::fieldCount> texts;
-                  for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-                      texts[kovcore::indexOf(column.field)] = std::string(row.cell(column.name));
-                  task.versions.push_back(packed(details.date, texts));
-                  task.latest = std::move(details);
-                  task.summary.versions = static_cast<int>(task.versions.size());
-                  task.summary.force = row.outcome.force;
-                  task.summary.heaviestSafeHundredths = row.outcome.heaviestSafeHundredths;
+                  sheetTasks.add(row, where);
               });
         if (!read) {
             say(QString::fromStdString(problem));
             return 2;
         }
     }
-    taskIndex.clear();
-    std::stable_sort(tasks.begin(), tasks.end(), [](const Task &a, const Task &b) {
+    std::vector<kovcase::SheetTasks::Task> tasks = sheetTasks.release();
+    std::stable_sort(tasks.begin(), tasks.end(), [](const auto &a, const auto &b) {
         return a.summary.force > b.summary.force;
     });
     std::vector<kovcore::TaskSummary> summaries;
     summaries.reserve(tasks.size());
-    for (const Task &task : tasks)
+    for (const kovcase::SheetTasks::Task &task : tasks)
         summaries.push_back(task.summary);
 
     // The task list's pages hold a fixed number of lines, tasks first, then the problems.
@@ -163,14 +111,27 @@ int main(int argc, char *argv[])
     const auto perPage = static_cast<std::size_t>(kovreport::summaryRowsPerPage);
     const int listPages
         = static_cast<int>(std::max<std::size_t>(1, (lines + perPage - 1) / perPage));
-    const int pages = listPages + static_cast<int>(tasks.size());
     const std::string version = kovreport::programVersion().toStdString();
     const std::string sheetsNamed = sheetNames.join(QStringLiteral(", ")).toStdString();
 
-    const auto paintPage = [&](QPainter &painter, const QRectF &paper, int index) {
-        const QString footer
-            = QString::fromStdString(kovcore::footerText(version, index + 1, pages));
-        if (index < listPages) {
+    // One task's page, its cases worked out again from their texts just for it.
+    const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
+        const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
+        return kovcore::reportPage(versions.back(), versions);
+    };
+
+    const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+        // A task's text may take more than a page: every page is counted before the first
+        // footer says how many there are.
+        int pages = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks)
+            pages += kovreport::casePageCount(painter, paper, taskPage(task));
+        const auto footer = [&](int page) {
+            return QString::fromStdString(kovcore::footerText(version, page, pages));
+        };
+        for (int index = 0; index < listPages; ++index) {
+            if (index > 0)
+                device.newPage();
             const std::size_t first = static_cast<std::size_t>(index) * perPage;
             const std::size_t last = std::min(lines, first + perPage);
             const std::size_t taskEnd = std::min(last, summaries.size());
@@ -185,25 +146,19 @@ int main(int argc, char *argv[])
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
                 painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
-                footer);
-            return;
+                footer(index + 1));
         }
-        // One task's page, its cases worked out again from their texts just for it.
-        const Task &task = tasks[static_cast<std::size_t>(index - listPages)];
-        std::vector<kovcore::ReportCase> versions;
-        versions.reserve(task.versions.size());
-        std::array<std::string, kovcore::fieldCount> texts;
-        for (const std::string &v : task.versions) {
-            kovcore::CaseDetails details = task.latest;
-            unpack(v, details.date, texts);
-            versions.push_back(kovcore::caseFromTexts(details, texts));
+        int page = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks) {
+            const kovreport::CasePages casePages(painter, paper, taskPage(task));
+            for (int i = 0; i < casePages.count(); ++i) {
+                device.newPage();
+                casePages.paint(i, footer(++page));
+            }
         }
-        kovreport::paintCasePage(painter, paper, kovcore::reportPage(versions.back(), versions),
-                                 footer);
     };
     if (const std::optional<QString> failed = kovreport::writePdf(
-            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), pages,
-            paintPage)) {
+            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint)) {
         say(QStringLiteral("%1: %2; no se ha escrito nada").arg(output, *failed));
         return 2;
     }

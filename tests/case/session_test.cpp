@@ -41,27 +41,29 @@ struct StateCase
     const char *name;
     std::vector<Step> steps; // after the typical run was committed
     ResultState state;
+    std::string_view stateName; // as the page asks for it
     bool greyed;
 };
 
 TEST(Session, the_result_is_current_until_a_value_it_used_changes)
 {
     const StateCase cases[] = {
-        {"nothing calculated yet", {}, ResultState::NotYet, false},
-        {"calculated", {calculate}, ResultState::Current, false},
+        {"nothing calculated yet", {}, ResultState::NotYet, "none", false},
+        {"calculated", {calculate}, ResultState::Current, "current", false},
         {"another text for the same value", {calculate, {Field::BodyWeight, "70.0"}},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
         {"a refused text brings back the value used", {calculate, {Field::ForearmAngle, "abc"}},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
         {"a value held to the bound it already had",
          {{Field::ObjectWeight, "60"}, calculate, {Field::ObjectWeight, "80"}},
-         ResultState::Current, false},
-        {"a changed value", {calculate, {Field::TrunkAngle, "20"}}, ResultState::OutOfDate, true},
+         ResultState::Current, "current", false},
+        {"a changed value", {calculate, {Field::TrunkAngle, "20"}}, ResultState::OutOfDate, "stale",
+         true},
         {"changed and changed back",
          {calculate, {Field::TrunkAngle, "20"}, {Field::TrunkAngle, "30"}}, ResultState::Current,
-         false},
+         "current", false},
         {"changed and calculated again", {calculate, {Field::TrunkAngle, "20"}, calculate},
-         ResultState::Current, false},
+         ResultState::Current, "current", false},
     };
     for (const StateCase &c : cases) {
         Session session;
@@ -73,6 +75,7 @@ TEST(Session, the_result_is_current_until_a_value_it_used_changes)
                 session.calculate();
         }
         EXPECT_EQ(session.resultState(), c.state) << c.name;
+        EXPECT_EQ(kovcase::nameOf(session.resultState()), c.stateName) << c.name;
         EXPECT_EQ(session.verdictGreyed(), c.greyed) << c.name;
         EXPECT_FALSE(session.countedZero()) << c.name;
     }
@@ -102,6 +105,55 @@ TEST(Session, an_out_of_date_result_keeps_the_last_calculation_until_the_next)
     EXPECT_NE(session.resultText(), "281.33");
     EXPECT_EQ(session.verdictText(), "El levantamiento es seguro");
     EXPECT_EQ(session.verdictColour(), 0x000080u);
+}
+
+// What the conclusion, the reports and the heaviest-safe line say: the verdict and the heaviest
+// safe object for a whole case; for one counted with zeros, that it is incomplete, first where a
+// screen reader hears it, and no claim the zeros cannot support.
+TEST(Session, a_case_counted_with_zeros_is_said_to_be_incomplete_and_claims_nothing_safe)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> typed; // into the first boxes; the rest are never visited
+        const char *conclusion;
+        const char *heaviestLine;
+        const char *report;
+        const char *spoken;
+    };
+    const Case cases[] = {
+        {"whole, dangerous", {"70", "1,75", "10", "30", "30", "90"},
+         "El levantamiento es peligroso",
+         "Peso máximo seguro del objeto en esta postura: 7.90 kg",
+         "281.33 kg de fuerza de compresión (2759 N). El levantamiento es peligroso. Objeto más "
+         "pesado que se puede levantar con seguridad en esta postura: 7.90 kg.",
+         "El levantamiento es peligroso. 2759 newtons. Objeto más pesado que se puede levantar "
+         "con seguridad en esta postura: 7.90 kg."},
+        {"whole, nothing is safe", {"150", "2.1", "50", "45", "180", "180"},
+         "El levantamiento es peligroso",
+         "Peso máximo seguro del objeto en esta postura: ninguno (con 1 kg ya es peligroso)",
+         "717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta "
+         "postura ningún objeto es seguro, ni siquiera de 1 kg.",
+         "El levantamiento es peligroso. 7039 newtons. En esta postura ningún objeto es seguro, "
+         "ni siquiera de 1 kg."},
+        {"the forearm never visited", {"70", "1.75", "10", "30", "1"}, "Caso incompleto", "",
+         "158.5 kg de fuerza de compresión (1554 N). Caso incompleto: calculado con 0 en ángulo "
+         "del antebrazo.",
+         "Caso incompleto. Calculado con 0 en: ángulo del antebrazo. Pase por esos cuadros para "
+         "usar sus valores. 1554 newtons."},
+    };
+    for (const Case &c : cases) {
+        Session session;
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            session.commit(kovcore::allFields[i], c.typed[i]);
+        EXPECT_EQ(session.heaviestSafeLine(), "") << c.name; // nothing calculated yet
+        session.calculate();
+        EXPECT_EQ(session.conclusion(), c.conclusion) << c.name;
+        EXPECT_EQ(session.heaviestSafeLine(), c.heaviestLine) << c.name;
+        EXPECT_EQ(session.report(), c.report) << c.name;
+        EXPECT_EQ(session.spokenReport(), c.spoken) << c.name;
+        EXPECT_EQ(session.countedZero(), c.typed.size() < kovcore::fieldCount) << c.name;
+    }
 }
 
 struct BoxCase
@@ -162,6 +214,7 @@ TEST(Session, boxes_never_visited_are_counted_as_0_marked_and_named)
     session.calculate();
     EXPECT_EQ(session.resultText(), "19.");
     EXPECT_EQ(session.resultState(), ResultState::FromZeros);
+    EXPECT_EQ(kovcase::nameOf(session.resultState()), "incomplete");
     EXPECT_TRUE(session.verdictGreyed());
     EXPECT_TRUE(session.countedZero());
     for (const kovcore::FieldRule &rule : kovcore::fieldRules) {

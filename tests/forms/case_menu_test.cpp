@@ -265,14 +265,14 @@ void CaseMenuTest::exported_pdf_and_copied_report_say_the_case()
     QVERIFY(!form->caseMenu()->exportPdf(pdf));
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     for (const QString &expected :
-         {u"281.33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s, u"Begoña Ibáñez"_s,
+         {u"281,33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s, u"Begoña Ibáñez"_s,
           u"3400 N"_s, u"6400 N"_s})
         QVERIFY2(words.contains(expected), qPrintable(expected + u" not in "_s + words));
 
     form->findChild<QAction *>(u"copiar_action"_s)->trigger();
     const QString copied = QGuiApplication::clipboard()->text();
     for (const QString &expected :
-         {u"281.33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
+         {u"281,33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
           u"Empresa: Conservas del Cantábrico"_s, u"Peso del objeto (kg): escrito 10, usado 10"_s})
         QVERIFY2(copied.contains(expected), qPrintable(expected + u" not in "_s + copied));
 }

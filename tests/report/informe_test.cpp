@@ -121,9 +121,9 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     QCOMPARE(text.size(), 4); // the list, then three tasks
     // The list: heaviest force first, versions counted, the bad row with its reason.
     const QString &list = text[0];
-    const qsizetype heavy = list.indexOf(QStringLiteral("Paletizado 1 568.22 kgf peligroso"));
+    const qsizetype heavy = list.indexOf(QStringLiteral("Paletizado 1 568,22 kgf peligroso"));
     const qsizetype middle
-        = list.indexOf(QStringLiteral("Descarga 2 206.65 kgf seguro +43.35 kgf 7.90 kg"));
+        = list.indexOf(QStringLiteral("Descarga 2 206,65 kgf seguro +43,35 kgf 7,90 kg"));
     const qsizetype light = list.indexOf(QStringLiteral("Etiquetado 1"));
     QVERIFY2(heavy >= 0 && middle > heavy && light > middle, qPrintable(list));
     QVERIFY2(list.contains(QStringLiteral("casos.csv:4: peso: «diez» no es un número")),
@@ -136,10 +136,9 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     QVERIFY2(versions.contains(QStringLiteral("Tarea: Descarga")), qPrintable(versions));
     QVERIFY(versions.contains(QStringLiteral("Versiones de la tarea")));
     QVERIFY(
-        versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281.33 kgf peligroso")));
-    QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206.65 kgf seguro")));
-    QVERIFY2(versions.contains(QRegularExpression(QStringLiteral("-732 N \\(-26[.,]5 %\\)"))),
-             qPrintable(versions));
+        versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281,33 peligroso")));
+    QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206,65 seguro")));
+    QVERIFY2(versions.contains(QStringLiteral("-732 N (-26,5 %)")), qPrintable(versions));
     QVERIFY(versions.contains(QStringLiteral("página 3 de 4")));
     QVERIFY(!text[3].contains(QStringLiteral("Versiones de la tarea")));
 }

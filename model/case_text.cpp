@@ -226,13 +226,13 @@ std::string adjustedSentence(const CaseEntries &entries)
     return adjusted.empty() ? adjusted : adjusted + ".";
 }
 
-// The fields a calculation counts as 0: those it reads that were never committed.
+// The fields a calculation counts as 0, by name.
 std::vector<std::string> neverCommitted(const CaseEntries &entries)
 {
     std::vector<std::string> names;
     for (const Field field : allFields)
-        if (!entries[indexOf(field)].committed && ruleFor(field).usedByModel)
-            names.push_back(shortName(field)); // only what the force reads counts as 0
+        if (countedAsZero(entries, field))
+            names.push_back(shortName(field));
     return names;
 }
 
@@ -241,26 +241,43 @@ std::vector<std::string> neverCommitted(const CaseEntries &entries)
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
 {
     std::string report = forceFigure(assessment.force) + " kg de fuerza de compresión ("
-                         + std::to_string(assessment.newtons) + " N). "
-                         + std::string(verdictFor(assessment.force).text) + ".";
-    report += heaviestSafeSentence(assessment);
-    report += adjustedSentence(entries);
+                         + std::to_string(assessment.newtons) + " N).";
     const std::vector<std::string> zeroed = neverCommitted(entries);
+    // A force worked out with zeros for values never given supports no verdict and no heaviest
+    // safe object: the report says what is missing instead.
+    if (zeroed.empty())
+        report += " " + std::string(verdictFor(assessment.force).text) + "."
+                  + heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
     if (!zeroed.empty())
-        report += " Caso incompleto: calculado con 0 en " + spokenList(zeroed) + ".";
+        report += " " + std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed)
+                  + ".";
     return report;
 }
 
 std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries)
 {
-    std::string report = std::string(verdictFor(assessment.force).text) + ". "
-                         + std::to_string(assessment.newtons) + " newtons.";
-    report += heaviestSafeSentence(assessment);
-    report += adjustedSentence(entries);
+    const std::string newtons = std::to_string(assessment.newtons) + " newtons.";
     const std::string zeroNote = countedAsZeroResultNote(entries);
     if (!zeroNote.empty())
-        report += " " + zeroNote;
-    return report;
+        return std::string(incompleteCase) + ". " + zeroNote + " " + newtons
+               + adjustedSentence(entries);
+    return std::string(verdictFor(assessment.force).text) + ". " + newtons
+           + heaviestSafeSentence(assessment) + adjustedSentence(entries);
+}
+
+bool countedAsZero(const CaseEntries &entries, Field field)
+{
+    // Only what the force reads counts as 0; a box it does not read is kept as it stands.
+    return ruleFor(field).usedByModel && !entries[indexOf(field)].committed;
+}
+
+bool countsZeros(const CaseEntries &entries)
+{
+    for (const Field field : allFields)
+        if (countedAsZero(entries, field))
+            return true;
+    return false;
 }
 
 std::string heaviestSafeLine(const std::optional<int> &hundredths)

@@ -758,23 +758,28 @@ std::optional<QString> writeWhole(const QString &path,
     return std::nullopt;
 }
 
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint)
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("kov ") + programVersion());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("no se pudo empezar el PDF");
+    paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
+    painter.end();
+    return std::nullopt;
+}
+
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint)
 {
-    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
-        QPdfWriter writer(&device);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(1200);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("kov ") + programVersion());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("no se pudo empezar el PDF");
-        paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
-        painter.end();
-        return std::nullopt;
-    });
+    return writeWhole(path,
+                      [&](QIODevice &device) { return writePdfInto(device, title, paint); });
 }
 
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,

@@ -90,5 +90,8 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
 using DocumentPainter = std::function<void(QPagedPaintDevice &, QPainter &, const QRectF &)>;
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint);
+// The same PDF into an open device, for a caller that makes the file whole itself.
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint);
 
 } // namespace kovreport

@@ -250,8 +250,7 @@ std::string resultReportText(const Assessment &assessment, const CaseEntries &en
                   + heaviestSafeSentence(assessment);
     report += adjustedSentence(entries);
     if (!zeroed.empty())
-        report += " " + std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed)
-                  + ".";
+        report += " " + incompleteCaseNote(entries);
     return report;
 }
 
@@ -270,6 +269,14 @@ bool countedAsZero(const CaseEntries &entries, Field field)
 {
     // Only what the force reads counts as 0; a box it does not read is kept as it stands.
     return ruleFor(field).usedByModel && !entries[indexOf(field)].committed;
+}
+
+std::string incompleteCaseNote(const CaseEntries &entries)
+{
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (zeroed.empty())
+        return {};
+    return std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed) + ".";
 }
 
 bool countsZeros(const CaseEntries &entries)

@@ -42,6 +42,10 @@ inline constexpr std::string_view incompleteCase = "Caso incompleto";
 bool countedAsZero(const CaseEntries &entries, Field field);
 bool countsZeros(const CaseEntries &entries);
 
+// What a report says of such a case, naming the boxes ("Caso incompleto: calculado con 0 en
+// estatura y peso del objeto."); empty when every box the force reads was visited.
+std::string incompleteCaseNote(const CaseEntries &entries);
+
 // What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
 // heaviest object that is safe in the posture, every value used that is not the one typed, in
 // kovcalc's words ("Valores ajustados: peso del objeto: 60 → 50; ángulo del antebrazo: 90,6 →

@@ -8,10 +8,12 @@
 #include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
+#include "forms/photo_window.hpp"
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -285,6 +287,12 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
     resultNote->setGeometry(resultRoom);
 
+    // Beside the picture, above the page but none of its controls, so the layout and the focus
+    // cycle stay as they are; from the keyboard it is Archivo > Medir en una foto.
+    QAbstractButton *photoButton
+        = kovforms::makePhotoButton(scroller, page, fromTwips(4935, 720, 1185, 1185));
+    connect(photoButton, &QAbstractButton::clicked, this, &AssessmentForm::measureOnPhoto);
+
     menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
     // The page fills the client area below the bar.
     static_cast<QBoxLayout *>(layout())->addWidget(scroller);
@@ -511,15 +519,30 @@ void AssessmentForm::commitFocusedBox()
 
 void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
 {
-    for (const kovcore::Field field : kovcore::allFields) {
-        inputBoxes[kovcore::indexOf(field)]->setText(
-            QString::fromStdString(texts[kovcore::indexOf(field)]));
-        leaveInputBox(field);
-    }
+    for (const kovcore::Field field : kovcore::allFields)
+        enterText(field, texts[kovcore::indexOf(field)]);
+}
+
+void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
+{
+    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
+    box->setText(QString::fromStdString(text));
+    leaveInputBox(field);
     // The focused box shows its committed text selected, as when it gained the focus.
-    if (const std::optional<kovcore::Field> field
-        = inputFieldOf(focusHolder ? focusHolder : focusWidget()))
-        inputBoxes[kovcore::indexOf(*field)]->selectAll();
+    if (inputFieldOf(focusHolder ? focusHolder : focusWidget()) == field)
+        box->selectAll();
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photoWindow)
+        photoWindow = new kovforms::PhotoWindow(
+            this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
+    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+        return;
+    photoWindow->show();
+    photoWindow->raise();
+    photoWindow->activateWindow();
 }
 
 void AssessmentForm::showResult()

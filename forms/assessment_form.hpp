@@ -36,6 +36,7 @@ class QScrollArea;
 namespace kovforms {
 class CaseMenu;
 class Notice;
+class PhotoWindow;
 }
 
 // The assessment form. Closing it deletes it, so it is always created with new.
@@ -53,6 +54,9 @@ public:
     const kovcore::CaseEntries &caseEntries() const { return session.entries(); }
     // Each text into its box as if typed there and left: the commit rules, marks and notes.
     void enterTexts(const std::array<std::string, kovcore::fieldCount> &texts);
+    void enterText(kovcore::Field field, const std::string &text);
+    // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
+    void measureOnPhoto();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +90,7 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
+    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
     QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
     QWidget *page = nullptr;         // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did

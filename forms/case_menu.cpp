@@ -91,6 +91,9 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
         &CaseMenu::askSaveToSheet);
+    QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
+    photo->setObjectName(QStringLiteral("foto_action"));
+    connect(photo, &QAction::triggered, form, &AssessmentForm::measureOnPhoto);
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));

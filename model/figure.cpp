@@ -45,18 +45,18 @@ PostureFigure postureFigure(double W, double S, double P, double T, double B, do
     f.armAngle = B;
     f.forearmAngle = A;
 
-    // The segments as the model measures them, each a share of the stature except the upper
-    // arm's weight, which the model places 0.0827 m down the arm whatever the stature.
+    // The segments as the model measures them (model/posture.hpp).
     const FigurePoint trunk = fromUp(T);
     const FigurePoint arm = fromDown(B);
     const FigurePoint forearm = fromDown(A);
+    const SegmentLengths &l = segments;
     f.l5s1 = {0, 0};
-    f.trunkWeight = along(f.l5s1, 0.101 * S, trunk);
-    f.shoulder = along(f.l5s1, 0.2337 * S, trunk);
-    f.upperArmWeight = along(f.shoulder, 0.0827, arm);
-    f.elbow = along(f.shoulder, 0.1896 * S, arm);
-    f.forearmWeight = along(f.elbow, 0.082 * S, forearm);
-    f.hands = along(f.elbow, 0.1907 * S, forearm);
+    f.trunkWeight = along(f.l5s1, l.trunkWeight * S, trunk);
+    f.shoulder = along(f.l5s1, l.shoulder * S, trunk);
+    f.upperArmWeight = along(f.shoulder, l.upperArmWeightMetres, arm);
+    f.elbow = along(f.shoulder, l.elbow * S, arm);
+    f.forearmWeight = along(f.elbow, l.forearmWeight * S, forearm);
+    f.hands = along(f.elbow, l.hands * S, forearm);
 
     // Drawn only: a head on the line of the trunk and straight legs under the disc, sized so
     // that the upright figure stands about as tall as the stature.

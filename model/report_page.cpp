@@ -50,7 +50,7 @@ std::string kilogramsForce(double r)
     else
         text[point] = ',';
     text.append(2 - decimals, '0');
-    return text + " kgf";
+    return text + " " + std::string(fullUnitSymbol(ForceUnit::KilogramForce));
 }
 
 std::string newtons(double n)
@@ -87,9 +87,10 @@ std::string valueNote(const FieldEntry &entry)
     return commitNote(inPageMark(entry));
 }
 
-std::string usedText(const FieldEntry &entry)
+// The value used, in the page's mark.
+std::string pageUsedText(const FieldEntry &entry)
 {
-    return entry.committed ? inPageMark(entry.shown) : std::string("0");
+    return inPageMark(usedText(entry));
 }
 
 std::string typedText(const FieldEntry &entry)
@@ -191,7 +192,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     }
 
     page.figure = postureFigure(current.inputs);
-    const auto used = [&](Field field) { return usedText(current.entries[indexOf(field)]); };
+    const auto used = [&](Field field) { return pageUsedText(current.entries[indexOf(field)]); };
     page.trunkLabel = "Tronco " + used(Field::TrunkAngle) + "°";
     page.armLabel = "Brazo " + used(Field::ArmAngle) + "°";
     page.forearmLabel = "Antebrazo " + used(Field::ForearmAngle) + "°";
@@ -202,7 +203,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         const FieldEntry &entry = current.entries[indexOf(rule.field)];
         page.values.push_back(
             {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
-             typedText(entry), usedText(entry), valueNote(entry)});
+             typedText(entry), pageUsedText(entry), valueNote(entry)});
     }
 
     page.force = kilogramsForce(a.force);
@@ -264,7 +265,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             {
                 std::vector<std::string> row{std::to_string(i + 1), v.details.date};
                 for (const Field field : allFields)
-                    row.push_back(usedText(v.entries[indexOf(field)]));
+                    row.push_back(pageUsedText(v.entries[indexOf(field)]));
                 row.push_back(figure(va.force, 2));
                 row.push_back(verdictCriterion.isSafe(va.force) ? "seguro" : "peligroso");
                 row.push_back(va.heaviestSafeHundredths

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_menu.hpp"
 
+#include "case/document.hpp"
 #include "forms/assessment_form.hpp"
 #include "forms/case_details_dialog.hpp"
 #include "forms/controls.hpp"
@@ -57,32 +58,6 @@ QString footer(int page, int pages)
     return qText(kovcore::footerText(kovreport::programVersion().toStdString(), page, pages));
 }
 
-// The six texts as typed: what the user wrote into each box (the bound or the last good text
-// is what the row's results say was used, as kovcalc works them out again).
-std::array<std::string, kovcore::fieldCount> typedTexts(const kovcore::CaseEntries &entries)
-{
-    std::array<std::string, kovcore::fieldCount> texts;
-    for (const kovcore::Field field : kovcore::allFields) {
-        const kovcore::FieldEntry &entry = entries[kovcore::indexOf(field)];
-        texts[kovcore::indexOf(field)]
-            = entry.outcome == kovcore::CommitOutcome::Kept ? entry.shown : entry.typed;
-    }
-    return texts;
-}
-
-kovsheets::CaseCells caseCells(const kovcore::CaseDetails &details,
-                               const std::array<std::string, kovcore::fieldCount> &texts)
-{
-    kovsheets::CaseCells cells;
-    cells.emplace_back("tarea", details.task);
-    for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-        cells.emplace_back(std::string(column.name), texts[kovcore::indexOf(column.field)]);
-    for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-        if (column.column != "tarea")
-            cells.emplace_back(std::string(column.column), details.*column.member);
-    return cells;
-}
-
 std::optional<QByteArray> readWhole(const QString &path, QString &problem)
 {
     QFile file(path);
@@ -117,6 +92,9 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
         &CaseMenu::askSaveToSheet);
+    QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
+    photo->setObjectName(QStringLiteral("foto_action"));
+    connect(photo, &QAction::triggered, form, &AssessmentForm::measureOnPhoto);
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));
@@ -176,7 +154,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
         // The case on the screen is the latest version, unless it is the last one saved.
         const bool saved = !rows.empty() && !versions.empty()
                            && versions.back().details == current.details
-                           && typedTexts(versions.back().entries) == typedTexts(current.entries);
+                           && kovcase::typedTexts(versions.back().entries)
+                                  == kovcase::typedTexts(current.entries);
         if (!saved)
             versions.push_back(current);
     }
@@ -185,7 +164,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
 {
-    kovreport::paintCasePage(painter, paper, currentPage(), footer(1, 1));
+    const kovreport::CasePages pages(painter, paper, currentPage());
+    pages.paint(0, footer(1, pages.count()));
 }
 
 QString CaseMenu::reportText() const
@@ -195,11 +175,7 @@ QString CaseMenu::reportText() const
 
 std::optional<QString> CaseMenu::exportPdf(const QString &path) const
 {
-    const kovcore::ReportPage page = currentPage();
-    return kovreport::writePdf(path, qText(page.title), 1,
-                               [&](QPainter &painter, const QRectF &paper, int) {
-                                   kovreport::paintCasePage(painter, paper, page, footer(1, 1));
-                               });
+    return kovreport::writeCasePdf(path, currentPage());
 }
 
 std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<SheetRow> &rows) const
@@ -217,10 +193,9 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
     rows.clear();
     for (const kovsheets::CaseRow &row : sheet->rows) {
         SheetRow r;
-        for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-            r.details.*column.member = std::string(row.cell(column.column));
-        for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-            r.texts[kovcore::indexOf(column.field)] = std::string(row.cell(column.name));
+        kovcase::CaseContent content = kovcase::contentOf(row);
+        r.details = std::move(content.details);
+        r.texts = std::move(content.texts);
         r.task = qText(r.details.task);
         r.date = qText(r.details.date);
         if (row.outcome.computed) {
@@ -247,7 +222,8 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
                                  "pase por ellos antes de guardar")
             .arg(unvisited.join(QStringLiteral(", ")));
-    const kovsheets::CaseCells cells = caseCells(current.details, typedTexts(current.entries));
+    const kovsheets::CaseCells cells
+        = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QString problem;
@@ -441,8 +417,7 @@ void CaseMenu::print()
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);
-        kovreport::paintCasePage(painter, target->paperRect(QPrinter::DevicePixel), page,
-                                 footer(1, 1));
+        kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
     preview.exec();
 }

@@ -17,6 +17,8 @@
 #include <QRectF>
 #include <QScreen>
 
+#include <string_view>
+
 namespace kovforms {
 
 namespace {
@@ -138,8 +140,9 @@ QValidator::State LineBreaksDropped::validate(QString &input, int &position) con
     return Acceptable;
 }
 
-const QColor MarkedTextBox::fill(0xFF, 0xF4, 0xCE);
-const QColor MarkedTextBox::frameColour(0x7A, 0x4B, 0x00);
+const QColor MarkedTextBox::fill = QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkFill));
+const QColor MarkedTextBox::frameColour
+    = QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkFrame));
 
 namespace {
 
@@ -193,9 +196,10 @@ void MarkedTextBox::paintEvent(QPaintEvent *event)
     signFont.setBold(true);
     signFont.setPixelSize(sign.height() - 4);
     painter.setFont(signFont);
-    painter.setPen(Qt::white);
+    painter.setPen(QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkSign)));
+    const std::string_view signText = kovcase::markSign(shownMark);
     painter.drawText(sign, Qt::AlignCenter,
-                     shownMark == Mark::CountedAsZero ? QStringLiteral("0") : QStringLiteral("!"));
+                     QString::fromLatin1(signText.data(), static_cast<qsizetype>(signText.size())));
 }
 
 } // namespace kovforms

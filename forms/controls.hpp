@@ -6,6 +6,8 @@
 // breaks.
 #pragma once
 
+#include "case/face.hpp"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -80,7 +82,7 @@ class MarkedTextBox : public QLineEdit
 public:
     using QLineEdit::QLineEdit;
 
-    enum class Mark { None, NotAsTyped, CountedAsZero };
+    using Mark = kovcase::BoxMark;
     void setMark(Mark mark);
     Mark mark() const { return shownMark; }
 

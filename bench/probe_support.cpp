@@ -5,6 +5,7 @@
 #include "app/startup.hpp"
 #include "entry/commit.hpp"
 #include "entry/fields.hpp"
+#include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
 #include "forms/start_screen.hpp"
@@ -20,12 +21,16 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSizeF>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -265,11 +270,37 @@ QLabel *makeFairLabel(QWidget *parent, const QString &text, const QRect &geometr
     return label;
 }
 
+// The form's menu bar as a plain Qt program would write it: the same menus, entries and
+// shortcuts, in the application's font, with nothing behind the entries.
+QMenuBar *makeFairMenuBar(QWidget *window)
+{
+    auto *bar = new QMenuBar(window);
+    bar->setFont(QApplication::font());
+    QMenu *file = bar->addMenu(QStringLiteral("&Archivo"));
+    file->addAction(QStringLiteral("&Nuevo caso"))->setShortcut(QKeySequence::New);
+    file->addAction(QString::fromUtf8("&Abrir caso…"))->setShortcut(QKeySequence::Open);
+    file->addAction(QString::fromUtf8("&Guardar en hoja…"))->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
+    file->addAction(QString::fromUtf8("&Exportar informe PDF…"));
+    file->addAction(QString::fromUtf8("&Imprimir…"))->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QObject::connect(file->addAction(QStringLiteral("&Terminar")), &QAction::triggered, window,
+                     &QWidget::close);
+    bar->addMenu(QString::fromUtf8("&Edición"))->addAction(QStringLiteral("&Copiar informe"));
+    QMenu *help = bar->addMenu(QStringLiteral("A&yuda"));
+    help->addAction(QString::fromUtf8("&Método y criterios…"))
+        ->setShortcut(QKeySequence::HelpContents);
+    help->addAction(QStringLiteral("&Acerca de kov"));
+    return bar;
+}
+
 // The assessment form as a plain Qt program would write it: the same widgets, fonts, texts,
-// sizes and places; the body weight prompt read with QPixmap and stretched by the label; an
-// event filter that commits a box as it is left, shows the next prepared pixmap as a box is
-// entered and, as the result box is entered, runs the model and shows the result and the
-// verdict in its colour. No tooltips, descriptions, marks or picture cache.
+// sizes and places, on a page that scrolls below the same menu bar; the body weight prompt
+// read with QPixmap and stretched by the label; an event filter that commits a box as it is
+// left, shows the next prepared pixmap as a box is entered and, as the result box is entered,
+// runs the model and shows the result and the verdict in its colour. No tooltips,
+// descriptions, marks, notes or picture cache.
 class FairForm : public QWidget
 {
 public:
@@ -283,8 +314,19 @@ public:
         setFont(fontOf("Arial", 11.25, true));
         setGeometry(fromTwips(30, 405, 9585, 6510));
 
+        auto *page = new QWidget;
+        auto *scroller = new QScrollArea(this);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(page);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setMenuBar(makeFairMenuBar(this));
+        layout->addWidget(scroller);
+
         QLabel *title
-            = makeFairLabel(this, QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
+            = makeFairLabel(page, QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
                             fromTwips(2160, 120, 6975, 375));
         title->setFont(fontOf("Arial", 14.25, true));
         static const char *const names[6]
@@ -292,12 +334,12 @@ public:
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             const kovcore::FieldRule &rule = kovcore::fieldRules[i];
             boxes[i] = makeBox(
-                this, names[i],
+                page, names[i],
                 QString::fromLatin1(rule.initialText.data(), qsizetype(rule.initialText.size())),
                 fromTwips(3360, 960 + 600 * int(i), 1455, 390));
             boxes[i]->installEventFilter(this);
         }
-        auto *frame = new QGroupBox(this);
+        auto *frame = new QGroupBox(page);
         frame->setGeometry(fromTwips(6240, 600, 4215, 4575));
         picture = new QLabel(frame);
         picture->setObjectName(QLatin1String(fairNames.picture));
@@ -310,20 +352,20 @@ public:
 
         const QFont labelFont = fontOf("System", 9.75, true);
         QLabel *resultLabel = makeFairLabel(
-            this, QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
+            page, QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
             fromTwips(600, 5160, 4455, 495));
         resultLabel->setFont(labelFont);
         resultLabel->setWordWrap(true);
-        result = makeBox(this, "fair_result", QString(), fromTwips(1920, 5880, 1815, 390));
+        result = makeBox(page, "fair_result", QString(), fromTwips(1920, 5880, 1815, 390));
         result->setReadOnly(true);
         result->installEventFilter(this);
-        QLabel *conclusionLabel = makeFairLabel(this, QString::fromUtf8("Conclusión:"),
+        QLabel *conclusionLabel = makeFairLabel(page, QString::fromUtf8("Conclusión:"),
                                                 fromTwips(5160, 5400, 2895, 375));
         conclusionLabel->setFont(labelFont);
-        conclusion = makeBox(this, "fair_conclusion", QString(), fromTwips(6840, 5400, 3495, 390));
+        conclusion = makeBox(page, "fair_conclusion", QString(), fromTwips(6840, 5400, 3495, 390));
         conclusion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         conclusion->setEnabled(false);
-        auto *finish = new QPushButton(QStringLiteral("Terminar"), this);
+        auto *finish = new QPushButton(QStringLiteral("Terminar"), page);
         finish->setGeometry(fromTwips(7680, 6120, 1692, 492));
         finish->setFont(fontOf("Arial", 12, false));
         finish->setAutoDefault(false);
@@ -333,6 +375,7 @@ public:
         setTabOrder(boxes.back(), result);
         setTabOrder(result, conclusion);
         setTabOrder(conclusion, finish);
+        page->setMinimumSize(kovforms::sizeCoveringControls(page));
         boxes.front()->setFocus();
     }
 

@@ -8,79 +8,100 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
+#include "case/document.hpp"
 #include "cli/platform.hpp"
 #include "model/assessment.hpp"
-#include "model/case_details.hpp"
 #include "model/report_page.hpp"
 #include "report/report.hpp"
 #include "sheets/cases.hpp"
-#include "sheets/columns.hpp"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIODevice>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-// What a version keeps until its page is drawn, packed in one text: its date and its six
-// texts, each ended by a unit separator. The latest version of a task keeps all its details,
-// for the page's header. So a long sheet costs a few dozen bytes a row, not its cells.
-constexpr char unitSeparator = '\x1f';
-
-std::string packed(const std::string &date,
-                   const std::array<std::string, kovcore::fieldCount> &texts)
-{
-    std::string out = date + unitSeparator;
-    for (const std::string &text : texts)
-        out += text + unitSeparator;
-    return out;
-}
-
-void unpack(std::string_view version, std::string &date,
-            std::array<std::string, kovcore::fieldCount> &texts)
-{
-    std::size_t at = version.find(unitSeparator);
-    date.assign(version.substr(0, at));
-    for (std::string &text : texts) {
-        const std::size_t from = at + 1;
-        at = version.find(unitSeparator, from);
-        text.assign(version.substr(from, at - from));
-    }
-}
-
-struct Task
-{
-    std::string name;
-    kovcore::CaseDetails latest;
-    std::vector<std::string> versions; // packed()
-    kovcore::TaskSummary summary;
-};
-
-// A file read in pieces, so that a sheet is never held whole.
+// A sheet read in pieces from its open file, so that it is never held whole.
 class FileSource : public kovsheets::ByteSource
 {
 public:
-    explicit FileSource(QFile &file) : file_(file) {}
+    explicit FileSource(int fd) : fd_(fd) {}
     std::ptrdiff_t read(char *buffer, std::size_t size) override
     {
-        return static_cast<std::ptrdiff_t>(file_.read(buffer, static_cast<qint64>(size)));
+        for (;;) {
+#ifdef _WIN32
+            const auto got = ::_read(fd_, buffer, static_cast<unsigned>(size));
+#else
+            const auto got = ::read(fd_, buffer, size);
+#endif
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
     }
 
 private:
-    QFile &file_;
+    int fd_;
 };
 
-// In UTF-8, as kovcalc writes its own: a console shows it whole, whatever its code page.
-void say(const QString &message)
+// The PDF's bytes into the temporary file that takes the report's place once it is whole;
+// the reason of a write that fails is kept.
+class DescriptorDevice : public QIODevice
 {
-    kovcli::writeError((QStringLiteral("kovcalc: ") + message + u'\n').toStdString());
+public:
+    explicit DescriptorDevice(int fd) : fd_(fd)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    int error() const { return error_; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 left = size; left > 0;) {
+#ifdef _WIN32
+            const auto put = ::_write(fd_, data, static_cast<unsigned>(left));
+#else
+            const auto put = ::write(fd_, data, static_cast<std::size_t>(left));
+#endif
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error_ = put < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            data += put;
+            left -= put;
+        }
+        return size;
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
+void closeFile(int fd)
+{
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
 }
 
 } // namespace
@@ -90,84 +111,80 @@ int main(int argc, char *argv[])
     // Qt's own warnings (no runtime folder, fonts) are not kovcalc's messages.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            say(message);
+            kovcli::message(message.toStdString());
     });
 #ifndef Q_OS_WIN
     // A report needs no screen: fonts and the PDF writer work without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    // Binary standard streams, messages in UTF-8 on a console, as kovcalc's own.
+    // Binary standard streams and UTF-8 console output, as kovcalc's own: its messages reach
+    // a pipe as the same bytes as on Linux.
     kovcli::prepareStandardStreams(argc, argv);
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        say(QStringLiteral("uso: kovcalc --informe SALIDA.pdf HOJA.csv..."));
+        kovcli::message("uso: kovcalc --informe SALIDA.pdf HOJA.csv...");
         return 2;
     }
     const QString output = arguments[1];
+    const std::string outputName = output.toStdString();
+    // The report's file is made first, so that a place it cannot go is said before the sheets
+    // are read; it replaces the old one only when whole, and a signal removes it.
+    kovcli::ReplacementFile pdf;
+    if (!pdf.open(outputName)) {
+        kovcli::message(outputName + ": no se puede escribir: " + kovcli::systemErrorText(errno)
+                        + "; no se ha escrito nada");
+        return 2;
+    }
 
-    std::vector<Task> tasks;
-    std::map<std::string, std::size_t> taskIndex;
+    kovcase::SheetTasks sheetTasks;
     std::vector<kovcore::RowProblem> problems;
+    std::uint64_t rowsRead = 0;
     QStringList sheetNames;
     for (qsizetype s = 2; s < arguments.size(); ++s) {
         const QString path = arguments[s];
-        // Opened as kovcalc opens a sheet, so that a name in any script is found and the
-        // reason it cannot be read is said in kovcalc's own words.
-        const int fd = kovcli::openForReading(path.toStdString());
-        if (fd < 0) {
-            say(QStringLiteral("%1: no se puede abrir: %2")
-                    .arg(path, QString::fromStdString(kovcli::systemErrorText(errno))));
-            return 2;
+        int fd = kovcli::openForReading(path.toStdString());
+        if (struct stat info{}; fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            closeFile(fd);
+            fd = -1;
+            errno = EISDIR;
         }
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            say(QStringLiteral("%1: no se puede abrir: %2").arg(path, file.errorString()));
+        if (fd < 0) {
+            kovcli::message(path.toStdString()
+                            + (errno == EISDIR ? std::string(": es una carpeta, no una hoja")
+                                               : ": no se puede abrir: "
+                                                     + kovcli::systemErrorText(errno)));
             return 2;
         }
         const std::string name = QFileInfo(path).fileName().toStdString();
         sheetNames << QFileInfo(path).fileName();
         std::string problem;
-        FileSource source(file);
+        FileSource source(fd);
         kovsheets::CaseSheet sheet;
         const bool read
             = kovsheets::forEachCaseRow(source, name, problem, sheet, [&](kovsheets::CaseRow &row) {
+                  ++rowsRead;
                   const std::string where = name + ":" + std::to_string(row.row);
                   if (!row.outcome.computed) {
                       problems.push_back({where, row.outcome.notes});
                       return;
                   }
-                  kovcore::CaseDetails details;
-                  for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-                      details.*column.member = std::string(row.cell(column.column));
-                  // A row without a task is a task of its own, named by where it stands.
-                  const std::string key = details.task.empty() ? where : details.task;
-                  auto [at, isNew] = taskIndex.emplace(key, tasks.size());
-                  if (isNew)
-                      tasks.push_back({key, {}, {}, {key, 0, 0, std::nullopt}});
-                  Task &task = tasks[at->second];
-                  std::array<std::string, kovcore::fieldCount> texts;
-                  for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-                      texts[kovcore::indexOf(column.field)] = std::string(row.cell(column.name));
-                  task.versions.push_back(packed(details.date, texts));
-                  task.latest = std::move(details);
-                  task.summary.versions = static_cast<int>(task.versions.size());
-                  task.summary.force = row.outcome.force;
-                  task.summary.heaviestSafeHundredths = row.outcome.heaviestSafeHundredths;
+                  sheetTasks.add(row, where);
               });
+        closeFile(fd);
         if (!read) {
-            say(QString::fromStdString(problem));
+            kovcli::message(problem);
             return 2;
         }
     }
-    taskIndex.clear();
-    std::stable_sort(tasks.begin(), tasks.end(), [](const Task &a, const Task &b) {
+    std::vector<kovcase::SheetTasks::Task> tasks = sheetTasks.release();
+    std::stable_sort(tasks.begin(), tasks.end(), [](const auto &a, const auto &b) {
         return a.summary.force > b.summary.force;
     });
     std::vector<kovcore::TaskSummary> summaries;
     summaries.reserve(tasks.size());
-    for (const Task &task : tasks)
+    for (const kovcase::SheetTasks::Task &task : tasks)
         summaries.push_back(task.summary);
 
     // The task list's pages hold a fixed number of lines, tasks first, then the problems.
@@ -175,14 +192,27 @@ int main(int argc, char *argv[])
     const auto perPage = static_cast<std::size_t>(kovreport::summaryRowsPerPage);
     const int listPages
         = static_cast<int>(std::max<std::size_t>(1, (lines + perPage - 1) / perPage));
-    const int pages = listPages + static_cast<int>(tasks.size());
     const std::string version = kovreport::programVersion().toStdString();
     const std::string sheetsNamed = sheetNames.join(QStringLiteral(", ")).toStdString();
 
-    const auto paintPage = [&](QPainter &painter, const QRectF &paper, int index) {
-        const QString footer
-            = QString::fromStdString(kovcore::footerText(version, index + 1, pages));
-        if (index < listPages) {
+    // One task's page, its cases worked out again from their texts just for it.
+    const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
+        const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
+        return kovcore::reportPage(versions.back(), versions);
+    };
+
+    const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+        // A task's text may take more than a page: every page is counted before the first
+        // footer says how many there are.
+        int pages = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks)
+            pages += kovreport::casePageCount(painter, paper, taskPage(task));
+        const auto footer = [&](int page) {
+            return QString::fromStdString(kovcore::footerText(version, page, pages));
+        };
+        for (int index = 0; index < listPages; ++index) {
+            if (index > 0)
+                device.newPage();
             const std::size_t first = static_cast<std::size_t>(index) * perPage;
             const std::size_t last = std::min(lines, first + perPage);
             const std::size_t taskEnd = std::min(last, summaries.size());
@@ -197,27 +227,35 @@ int main(int argc, char *argv[])
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
                 painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
-                footer);
-            return;
+                footer(index + 1));
         }
-        // One task's page, its cases worked out again from their texts just for it.
-        const Task &task = tasks[static_cast<std::size_t>(index - listPages)];
-        std::vector<kovcore::ReportCase> versions;
-        versions.reserve(task.versions.size());
-        std::array<std::string, kovcore::fieldCount> texts;
-        for (const std::string &v : task.versions) {
-            kovcore::CaseDetails details = task.latest;
-            unpack(v, details.date, texts);
-            versions.push_back(kovcore::caseFromTexts(details, texts));
+        int page = listPages;
+        for (const kovcase::SheetTasks::Task &task : tasks) {
+            const kovreport::CasePages casePages(painter, paper, taskPage(task));
+            for (int i = 0; i < casePages.count(); ++i) {
+                device.newPage();
+                casePages.paint(i, footer(++page));
+            }
         }
-        kovreport::paintCasePage(painter, paper, kovcore::reportPage(versions.back(), versions),
-                                 footer);
     };
-    if (const std::optional<QString> failed = kovreport::writePdf(
-            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), pages,
-            paintPage)) {
-        say(QStringLiteral("%1: %2; no se ha escrito nada").arg(output, *failed));
+    DescriptorDevice device(pdf.fd());
+    const std::optional<QString> failed = kovreport::writePdfInto(
+        device, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint);
+    if (failed || device.error() != 0 || !pdf.commit()) {
+        const int error = device.error() != 0 ? device.error() : errno;
+        kovcli::message(outputName + ": "
+                        + (failed && device.error() == 0 ? failed->toStdString()
+                                                          : "no se puede escribir: "
+                                                                + kovcli::systemErrorText(error))
+                        + "; no se ha escrito nada");
         return 2;
     }
+    if (!problems.empty())
+        kovcli::message(outputName + ": " + kovsheets::groupedCount(rowsRead)
+                        + (rowsRead == 1 ? " fila leída, " : " filas leídas, ")
+                        + kovsheets::groupedCount(problems.size())
+                        + " sin resultado; el informe dice por qué, en la lista de las tareas (la "
+                          "primera: "
+                        + problems.front().where + ": " + problems.front().reason + ")");
     return problems.empty() ? 0 : 1;
 }

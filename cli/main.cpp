@@ -299,7 +299,7 @@ int main(int argc, char **argv)
         if (!errors.str().empty())
             kovcli::writeError(errors.str());
         if (!kovcli::writeOutput(out.str())) {
-            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+            kovcli::message("la salida estándar: no se puede escribir: "
                             + kovcli::systemErrorText(errno));
             return exitUsage;
         }

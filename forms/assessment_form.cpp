@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: MIT
 #include "forms/assessment_form.hpp"
 
+#include "case/face.hpp"
+#include "case/session.hpp"
 #include "entry/fields.hpp"
 #include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
+#include "forms/photo_window.hpp"
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
-#include "model/assessment.hpp"
 #include "model/case_text.hpp"
-#include "model/result.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -42,6 +44,16 @@ namespace {
 QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString faceText(kovcase::Text text)
+{
+    return toQString(kovcase::text(text));
+}
+
+QColor faceColour(std::uint32_t rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
 }
 
 // The fixed path the field's prompt picture is read from.
@@ -78,13 +90,6 @@ Box *makeBox(QWidget *parent, const char *name, const QString &text, const QRect
     return box;
 }
 
-// The greys of a result and verdict that are not to be taken as they stand. The figure greys
-// when it is out of date, on the result box's white. The verdict greys as well, and when it was
-// worked out with boxes counted as 0; its box is disabled and shows the window's grey behind it,
-// on which the figure's grey would fall a hair short of 4.5:1, so it has a darker one.
-const QColor outOfDateFigureText(0x6D, 0x6D, 0x6D);
-const QColor greyedVerdictText(0x5F, 0x5F, 0x5F);
-
 // A label is announced by its own visible text.
 void nameByText(QLabel *label)
 {
@@ -109,7 +114,7 @@ void showContextMenu(QLineEdit *box, const QPoint &position)
     QMenu *menu = box->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction *whatsThis = menu->addAction(QString::fromUtf8("¿Qué es esto?"));
+    QAction *whatsThis = menu->addAction(faceText(kovcase::Text::WhatsThis));
     whatsThis->setObjectName(QStringLiteral("queEsEsto_action"));
     whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     whatsThis->setShortcutVisibleInContextMenu(true);
@@ -136,15 +141,14 @@ void setResultNote(QLineEdit *result, const QString &note, const QString &descri
 
 } // namespace
 
-QString AssessmentForm::descriptionOf(kovcore::Field field)
-{
-    return QString::fromStdString(kovcore::fieldDescription(field));
-}
+namespace {
 
-QString AssessmentForm::questionOf(kovcore::Field field)
+QString questionOf(kovcore::Field field)
 {
     return QString::fromStdString(kovcore::promptQuestion(field));
 }
+
+} // namespace
 
 AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 {
@@ -154,12 +158,11 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     kovforms::installTextBoxAccessibility(); // before the first box is made
     setObjectName(QStringLiteral("kov"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ZAVIR        KOV"));
+    setWindowTitle(faceText(kovcase::Text::WindowTitle));
     setWindowIcon(kovforms::logoIcon());
-    setAccessibleName(QString::fromUtf8("%1: cálculo de la fuerza de compresión del disco L5/S1")
-                          .arg(windowTitle().simplified()));
-    setAccessibleDescription(QString::fromUtf8(
-        "Seis datos de la persona y del levantamiento, el resultado y la conclusión"));
+    setAccessibleName(windowTitle().simplified() + QStringLiteral(": ")
+                      + faceText(kovcase::Text::WindowPurpose));
+    setAccessibleDescription(faceText(kovcase::Text::WindowDescription));
     setFont(requestedFont(QStringLiteral("Arial"), 11.25, true));
     setGeometry(fromTwips(30, 405, 9585, 6510)); // the normal geometry; it opens maximized
 
@@ -176,12 +179,12 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     scroller->setWidgetResizable(true);
     scroller->setWidget(page); // before the controls, so the focus set below stays
 
-    titulo_lbl
-        = makeLabel(page, "titulo_lbl", QStringLiteral("   FUERZA DE COMPRESION DE DISCO (L5/S1)"),
-                    fromTwips(2160, 120, 6975, 375));
+    // The title stands three blanks in from its label's edge.
+    titulo_lbl = makeLabel(page, "titulo_lbl", QStringLiteral("   ") + faceText(kovcase::Text::Title),
+                           fromTwips(2160, 120, 6975, 375));
     titulo_lbl->setFont(requestedFont(QStringLiteral("Arial"), 14.25, true));
     nameByText(titulo_lbl);
-    titulo_lbl->setAccessibleDescription(QString::fromUtf8("Título del formulario"));
+    titulo_lbl->setAccessibleDescription(faceText(kovcase::Text::TitleDescription));
 
     // A cell pasted from a spreadsheet brings its line break; the boxes drop it.
     auto *dropLineBreaks = new kovforms::LineBreaksDropped(this);
@@ -192,7 +195,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         top += 600;
         box->setValidator(dropLineBreaks);
         box->setAccessibleName(toQString(rule.accessibleName));
-        const QString description = descriptionOf(rule.field);
+        const QString description = QString::fromStdString(session.description(rule.field));
         setNote(box, description, description);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
@@ -204,9 +207,8 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     Frame1 = new QGroupBox(page); // a frame without a caption
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(fromTwips(6240, 600, 4215, 4575));
-    Frame1->setAccessibleName(QStringLiteral("Marco de la imagen"));
-    Frame1->setAccessibleDescription(
-        QString::fromUtf8("Contiene la imagen que pregunta por el dato del cuadro activo"));
+    Frame1->setAccessibleName(faceText(kovcase::Text::PictureFrameName));
+    Frame1->setAccessibleDescription(faceText(kovcase::Text::PictureFrameDescription));
 
     Imagen = new QLabel(Frame1);
     Imagen->setObjectName(QStringLiteral("Imagen"));
@@ -215,49 +217,45 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     // The built-in picture stands in until the body weight box takes the focus and loads its
     // own; it is made only if Imagen is painted before that off the screen (see eventFilter).
     Imagen->installEventFilter(this);
-    Imagen->setAccessibleName(QStringLiteral("Imagen de la pregunta"));
+    Imagen->setAccessibleName(faceText(kovcase::Text::PictureName));
     Imagen->setAccessibleDescription(questionOf(kovcore::allFields.front())); // what it asks
 
-    etiq1_lbl = makeLabel(page, "etiq1_lbl",
-                          QStringLiteral("Resultado de la fuerza de compresion de disco en Kg."),
+    etiq1_lbl = makeLabel(page, "etiq1_lbl", faceText(kovcase::Text::ResultLabel),
                           fromTwips(600, 5160, 4455, 495));
     etiq1_lbl->setFont(labelFont);
     etiq1_lbl->setWordWrap(true);
     nameByText(etiq1_lbl);
-    etiq1_lbl->setAccessibleDescription(QString::fromUtf8(
-        "Rótulo del resultado: la fuerza de compresión del disco, en kilogramos"));
+    etiq1_lbl->setAccessibleDescription(faceText(kovcase::Text::ResultLabelDescription));
 
     resuno_txtbox = makeBox(page, "resuno_txtbox", QString(), fromTwips(1920, 5880, 1815, 390));
     resuno_txtbox->setReadOnly(true);
     resuno_txtbox->setFocusPolicy(Qt::StrongFocus); // it calculates when it gains the focus
-    resuno_txtbox->setAccessibleName(QString::fromUtf8("Fuerza de compresión del disco"));
-    resultReport = QString::fromUtf8(
-        "Resultado en kilogramos fuerza; se calcula cada vez que este cuadro recibe el foco");
-    setResultNote(resuno_txtbox, resultReport, resultReport);
+    resuno_txtbox->setAccessibleName(faceText(kovcase::Text::ResultName));
+    const QString opening = faceText(kovcase::Text::ResultOpening);
+    setResultNote(resuno_txtbox, opening, opening);
     resuno_txtbox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(resuno_txtbox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showContextMenu(resuno_txtbox, position); });
     resuno_txtbox->installEventFilter(this);
 
-    etiq2_lbl = makeLabel(page, "etiq2_lbl", QString::fromUtf8("Conclusión:"),
+    etiq2_lbl = makeLabel(page, "etiq2_lbl", faceText(kovcase::Text::ConclusionLabel),
                           fromTwips(5160, 5400, 2895, 375));
     etiq2_lbl->setFont(labelFont);
     nameByText(etiq2_lbl);
-    etiq2_lbl->setAccessibleDescription(
-        QString::fromUtf8("Rótulo del cuadro que dice si el levantamiento es seguro o peligroso"));
+    etiq2_lbl->setAccessibleDescription(faceText(kovcase::Text::ConclusionLabelDescription));
 
     // Disabled, yet read to screen readers as read-only text.
     concl_txtbox = makeBox<kovforms::ReadOnlyTextBox>(page, "concl_txtbox", QString(),
                                                       fromTwips(6840, 5400, 3495, 390));
     concl_txtbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     concl_txtbox->setEnabled(false);
-    concl_txtbox->setAccessibleName(QString::fromUtf8("Conclusión"));
+    concl_txtbox->setAccessibleName(faceText(kovcase::Text::ConclusionName));
     concl_txtbox->setAccessibleDescription(QString::fromStdString(kovcore::verdictRuleText()));
 
     terminar_cmdbtn = kovforms::makeButton(
-        page, {"terminar_cmdbtn", QStringLiteral("Terminar"), fromTwips(7680, 6120, 1692, 492),
-               requestedFont(QStringLiteral("Arial"), 12, false), QStringLiteral("Terminar"),
-               QString::fromUtf8("Cierra el formulario y termina el programa")});
+        page, {"terminar_cmdbtn", faceText(kovcase::Text::FinishCaption),
+               fromTwips(7680, 6120, 1692, 492), requestedFont(QStringLiteral("Arial"), 12, false),
+               faceText(kovcase::Text::FinishCaption), faceText(kovcase::Text::FinishDescription)});
     connect(terminar_cmdbtn, &QPushButton::clicked, this, &QWidget::close);
 
     // The disabled conclusion box keeps its place but Tab passes over it.
@@ -288,6 +286,12 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     QRect resultRoom = resultNoteRoom();
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
     resultNote->setGeometry(resultRoom);
+
+    // Beside the picture, above the page but none of its controls, so the layout and the focus
+    // cycle stay as they are; from the keyboard it is Archivo > Medir en una foto.
+    QAbstractButton *photoButton
+        = kovforms::makePhotoButton(scroller, page, fromTwips(4935, 720, 1185, 1185));
+    connect(photoButton, &QAbstractButton::clicked, this, &AssessmentForm::measureOnPhoto);
 
     menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
     // The page fills the client area below the bar.
@@ -420,6 +424,10 @@ void AssessmentForm::pictureAboutToBePainted()
 
 void AssessmentForm::showPicture(const QPixmap &picture)
 {
+    // Under a window manager the first prompt is shown as the form is first painted, before its
+    // box takes the focus: that focus must not paint the same picture again.
+    if (!Imagen->pixmap().isNull() && Imagen->pixmap().cacheKey() == picture.cacheKey())
+        return;
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
     Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());
@@ -461,47 +469,32 @@ void AssessmentForm::enterInputBox(kovcore::Field field)
 void AssessmentForm::leaveInputBox(kovcore::Field field)
 {
     QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
-    const kovcore::FieldEntry &entry
-        = kovcore::commitEntry(field, box->text().toStdString(), inputs, entries);
+    const kovcore::FieldEntry &entry = session.commit(field, box->text().toStdString());
     if (entry.outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
     box->setText(QString::fromStdString(entry.shown));
 
-    const QString note = showBoxState(field);
+    const QString note = paintBox(field);
     if (!note.isEmpty())
         // Heard as the box is left, not only on returning to it.
         boxNote->tell(note, boxNoteRoom(box), Qt::AlignVCenter, kovforms::Notice::Telling::Spoken);
-    showWhetherResultIsCurrent();
+    paintResultState();
 }
 
-// A box whose value is not what was typed is marked until it is next committed as typed: the
-// amber background, and a tooltip and description saying what was typed and what is used. So
-// is a box never committed once a calculation has counted it as 0. Returns the note.
-QString AssessmentForm::showBoxState(kovcore::Field field)
+// The box's mark, and its note in the tooltip and description, as the session has them: a box
+// whose value is not what was typed, or that a calculation counted as 0. Returns the note.
+QString AssessmentForm::paintBox(kovcore::Field field)
 {
     const std::size_t index = kovcore::indexOf(field);
+    const QString note = QString::fromStdString(session.note(field));
+    // Most commits leave a box as it was painted; the palette and the texts are not set again.
+    if (note == paintedNotes[index])
+        return note;
+    paintedNotes[index] = note;
     QLineEdit *box = inputBoxes[index];
-    const kovcore::FieldEntry &entry = entries[index];
-    BoxMark &mark = boxMarks[index];
-    const QString note = QString::fromStdString(
-        entry.committed      ? kovcore::commitNote(entry)
-        : mark.countedAsZero ? kovcore::countedAsZeroNote(box->text().toStdString())
-                             : std::string());
-    // Most commits leave a box as it was shown; the palette and the texts are not set again.
-    if (note == mark.shownNote)
-        return note;
-    mark.shownNote = note;
-    using Mark = kovforms::MarkedTextBox::Mark;
-    static_cast<kovforms::MarkedTextBox *>(box)->setMark(note.isEmpty() ? Mark::None
-                                                         : entry.committed ? Mark::NotAsTyped
-                                                                           : Mark::CountedAsZero);
-    if (note.isEmpty()) {
-        setNote(box, descriptionOf(field), descriptionOf(field));
-        return note;
-    }
-    setNote(box, note,
-            note + (note.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". "))
-                + descriptionOf(field));
+    static_cast<kovforms::MarkedTextBox *>(box)->setMark(session.mark(field));
+    const QString description = QString::fromStdString(session.description(field));
+    setNote(box, note.isEmpty() ? description : note, description);
     return note;
 }
 
@@ -530,62 +523,52 @@ void AssessmentForm::commitFocusedBox()
 
 void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
 {
-    for (const kovcore::Field field : kovcore::allFields) {
-        inputBoxes[kovcore::indexOf(field)]->setText(
-            QString::fromStdString(texts[kovcore::indexOf(field)]));
-        leaveInputBox(field);
-    }
+    for (const kovcore::Field field : kovcore::allFields)
+        enterText(field, texts[kovcore::indexOf(field)]);
+}
+
+void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
+{
+    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
+    box->setText(QString::fromStdString(text));
+    leaveInputBox(field);
     // The focused box shows its committed text selected, as when it gained the focus.
-    if (const std::optional<kovcore::Field> field
-        = inputFieldOf(focusHolder ? focusHolder : focusWidget()))
-        inputBoxes[kovcore::indexOf(*field)]->selectAll();
+    if (inputFieldOf(focusHolder ? focusHolder : focusWidget()) == field)
+        box->selectAll();
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photoWindow)
+        photoWindow = new kovforms::PhotoWindow(
+            this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
+    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+        return;
+    photoWindow->show();
+    photoWindow->raise();
+    photoWindow->activateWindow();
 }
 
 void AssessmentForm::showResult()
 {
-    // A box the model reads and that was never committed counts as 0, and says so.
-    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
-        const std::size_t index = kovcore::indexOf(rule.field);
-        if (rule.usedByModel && !entries[index].committed) {
-            boxMarks[index].countedAsZero = true;
-            showBoxState(rule.field);
-        }
-    }
-
-    // The same calculation kovcalc makes; the set is left as the boxes committed it.
-    const kovcore::Assessment assessment = kovcore::assess(inputs);
-    resuno_txtbox->setText(QString::fromStdString(kovcore::resultText(assessment.force)));
-    const kovcore::Verdict verdict = kovcore::verdictFor(assessment.force);
+    session.calculate();
+    for (const kovcore::Field field : kovcore::allFields)
+        paintBox(field); // the boxes it counted as 0 are marked now
+    resuno_txtbox->setText(QString::fromStdString(session.resultText()));
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
-    resultReport = QString::fromStdString(kovcore::resultReportText(assessment, entries));
-    spokenReport = QString::fromStdString(kovcore::spokenResultReport(assessment, entries));
-    concl_txtbox->setText(toQString(verdict.text));
-    verdictColour = QColor(verdict.red, verdict.green, verdict.blue);
-
-    std::array<double, kovcore::fieldCount> used{};
-    for (const kovcore::Field field : kovcore::allFields)
-        used[kovcore::indexOf(field)] = kovcore::committedValue(inputs, field);
-    usedByResult = used;
-    countedAsZeroReport = QString::fromStdString(kovcore::countedAsZeroResultNote(entries));
+    concl_txtbox->setText(QString::fromStdString(session.conclusion()));
     resultShownCurrent.reset(); // a new report to show
-    showWhetherResultIsCurrent();
+    paintResultState();
 }
 
 // Once a value the last calculation used has changed, the figure and the verdict grey, the
 // figure says how to bring them up to date, and a note under it says why, heard once. A verdict
 // worked out with boxes counted as 0 greys too, under a note that names them.
-void AssessmentForm::showWhetherResultIsCurrent()
+void AssessmentForm::paintResultState()
 {
-    bool current = true;
-    if (usedByResult) {
-        for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
-            if (rule.usedByModel
-                && kovcore::committedValue(inputs, rule.field)
-                       != (*usedByResult)[kovcore::indexOf(rule.field)])
-                current = false;
-        }
-    }
+    const kovcase::ResultState state = session.resultState();
+    const bool current = state != kovcase::ResultState::OutOfDate;
     // A commit that changes nothing the result used leaves it as it is shown.
     if (resultShownCurrent == current)
         return;
@@ -593,33 +576,37 @@ void AssessmentForm::showWhetherResultIsCurrent()
     resultShownCurrent = current;
     // For every colour group, the disabled one included: the conclusion box stays disabled.
     QPalette conclusionPalette = concl_txtbox->palette();
-    conclusionPalette.setColor(QPalette::Text, current && countedAsZeroReport.isEmpty()
-                                                   ? verdictColour
-                                                   : greyedVerdictText);
+    conclusionPalette.setColor(QPalette::Text,
+                               faceColour(session.verdictGreyed()
+                                              ? kovcase::colour(kovcase::Colour::GreyedVerdict)
+                                              : session.verdictColour()));
     concl_txtbox->setPalette(conclusionPalette);
     using Telling = kovforms::Notice::Telling;
     if (current) {
         resuno_txtbox->setPalette(QPalette());
-        setResultNote(resuno_txtbox, resultReport, spokenReport);
+        if (state == kovcase::ResultState::NotYet) {
+            const QString opening = faceText(kovcase::Text::ResultOpening);
+            setResultNote(resuno_txtbox, opening, opening);
+        } else {
+            setResultNote(resuno_txtbox, QString::fromStdString(session.report()),
+                          QString::fromStdString(session.spokenReport()));
+        }
         // Heard with the result, in its report, as the result box takes the focus.
-        if (countedAsZeroReport.isEmpty())
+        if (!session.countedZero())
             resultNote->clear();
         else
-            resultNote->tell(countedAsZeroReport, resultNoteRoom(), Qt::AlignTop,
+            resultNote->tell(QString::fromStdString(session.countedAsZeroNote()),
+                             resultNoteRoom(), Qt::AlignTop,
                              calculatedJustNow ? Telling::Silent : Telling::Spoken);
         return;
     }
     QPalette palette = resuno_txtbox->palette();
-    palette.setColor(QPalette::Text, outOfDateFigureText);
+    palette.setColor(QPalette::Text, faceColour(kovcase::colour(kovcase::Colour::OutOfDateFigure)));
     resuno_txtbox->setPalette(palette);
-    const QString recalculate = QStringLiteral("Vuelva a este cuadro para recalcular");
-    const QString outOfDate
-        = QString::fromUtf8("Este resultado ya no corresponde a los datos. %1. Último cálculo: %2")
-              .arg(recalculate, resultReport);
-    resuno_txtbox->setToolTip(recalculate);
+    const QString outOfDate = QString::fromStdString(session.outOfDateDescription());
+    resuno_txtbox->setToolTip(faceText(kovcase::Text::Recalculate));
     resuno_txtbox->setWhatsThis(outOfDate);
     resuno_txtbox->setAccessibleDescription(outOfDate);
-    resultNote->tell(QString::fromUtf8("El resultado ya no corresponde a los valores: vuelva al "
-                                       "cuadro del resultado"),
-                     resultNoteRoom(), Qt::AlignTop, Telling::Spoken);
+    resultNote->tell(faceText(kovcase::Text::OutOfDateNote), resultNoteRoom(), Qt::AlignTop,
+                     Telling::Spoken);
 }

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_details_dialog.hpp"
 
+#include "forms/controls.hpp"
+#include "forms/screen_reader.hpp"
+
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -10,7 +13,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kovforms {
 
@@ -18,9 +24,21 @@ namespace {
 
 constexpr auto dateFormat = "dd/MM/yyyy";
 
-QString fromUtf8(const std::string &text)
+// A date that is one stop for Tab, as every other field: its day, month and year are reached
+// with the arrows (Left and Right between them, Up and Down to change one), and Alt+Down opens
+// the calendar.
+class DateField : public QDateEdit
 {
-    return QString::fromStdString(text);
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+QString qText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::string toUtf8(const QString &text)
@@ -28,24 +46,58 @@ std::string toUtf8(const QString &text)
     return text.trimmed().toStdString();
 }
 
-QLineEdit *lineEdit(QWidget *parent, const char *name, const std::string &text,
-                    const QString &accessibleName)
+QWidget *fieldFor(const kovcore::DetailRule &rule, const std::string &given, QWidget *parent)
 {
-    auto *edit = new QLineEdit(fromUtf8(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(accessibleName);
-    return edit;
+    QWidget *field = nullptr;
+    switch (rule.input) {
+    case kovcore::DetailInput::Line:
+        field = new QLineEdit(qText(given), parent);
+        break;
+    case kovcore::DetailInput::Lines: {
+        auto *edit = new QPlainTextEdit(qText(given), parent);
+        edit->setTabChangesFocus(true); // Tab goes on to the next field, as in the others
+        edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 4);
+        field = edit;
+        break;
+    }
+    case kovcore::DetailInput::Choice: {
+        auto *choice = new QComboBox(parent);
+        for (const std::string_view c : rule.choices)
+            choice->addItem(qText(c));
+        const int index = choice->findText(qText(given));
+        choice->setCurrentIndex(index >= 0 ? index : 0);
+        field = choice;
+        break;
+    }
+    case kovcore::DetailInput::Date: {
+        auto *date = new DateField(parent);
+        date->setDisplayFormat(QString::fromLatin1(dateFormat));
+        date->setCalendarPopup(true);
+        const QDate givenDate = QDate::fromString(qText(given), QString::fromLatin1(dateFormat));
+        date->setDate(givenDate.isValid() ? givenDate : QDate::currentDate());
+        field = date;
+        break;
+    }
+    }
+    field->setObjectName(qText(rule.objectName));
+    field->setAccessibleName(qText(rule.accessibleName));
+    if (!rule.toolTip.empty())
+        field->setToolTip(qText(rule.toolTip));
+    heardWholeOnFocus(field);
+    return field;
 }
 
-QPlainTextEdit *textEdit(QWidget *parent, const char *name, const std::string &text,
-                         const QString &accessibleName)
+std::string valueOf(const QWidget *field)
 {
-    auto *edit = new QPlainTextEdit(fromUtf8(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(accessibleName);
-    edit->setTabChangesFocus(true); // Tab goes on to the next field, as in the others
-    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 4);
-    return edit;
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return toUtf8(line->text());
+    if (const auto *lines = qobject_cast<const QPlainTextEdit *>(field))
+        return toUtf8(lines->toPlainText());
+    if (const auto *choice = qobject_cast<const QComboBox *>(field))
+        return toUtf8(choice->currentText());
+    if (const auto *date = qobject_cast<const QDateEdit *>(field))
+        return toUtf8(detailDate(date->date()));
+    return {};
 }
 
 } // namespace
@@ -61,48 +113,23 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
     setObjectName(QStringLiteral("datos_dlg"));
     setWindowTitle(QString::fromUtf8("Datos de la evaluación"));
 
-    company = lineEdit(this, "empresa_txt", given.company, QStringLiteral("Empresa"));
-    site = lineEdit(this, "centro_txt", given.site, QStringLiteral("Centro de trabajo"));
-    post = lineEdit(this, "puesto_txt", given.post, QStringLiteral("Puesto"));
-    task = lineEdit(this, "tarea_txt", given.task, QStringLiteral("Tarea"));
-    task->setToolTip(QString::fromUtf8(
-        "Las filas de una hoja con la misma tarea son versiones de ella, en el orden de la hoja"));
+    // The fields stand on a page that scrolls where the screen is too small for them all; the
+    // buttons stay in view below it.
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("datos_pagina"));
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("datos_desplazamiento"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // not a stop in the focus cycle
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page); // before the fields, so they come before the buttons for Tab
 
-    kind = new QComboBox(this);
-    kind->setObjectName(QStringLiteral("tipo_cmb"));
-    kind->setAccessibleName(QString::fromUtf8("Tipo de evaluación"));
-    for (const std::string_view k : kovcore::assessmentKinds)
-        kind->addItem(QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size())));
-    const int kindIndex = kind->findText(fromUtf8(given.kind));
-    kind->setCurrentIndex(kindIndex >= 0 ? kindIndex : 0);
-
-    date = new QDateEdit(this);
-    date->setObjectName(QStringLiteral("fecha_date"));
-    date->setAccessibleName(QStringLiteral("Fecha"));
-    date->setDisplayFormat(QString::fromLatin1(dateFormat));
-    date->setCalendarPopup(true);
-    const QDate givenDate
-        = QDate::fromString(fromUtf8(given.date), QString::fromLatin1(dateFormat));
-    date->setDate(givenDate.isValid() ? givenDate : QDate::currentDate());
-
-    evaluator = lineEdit(this, "evaluador_txt", given.evaluator, QStringLiteral("Evaluador"));
-    workers = lineEdit(this, "trabajadores_txt", given.workers,
-                       QStringLiteral("Trabajadores expuestos"));
-    observations
-        = textEdit(this, "observaciones_txt", given.observations, QStringLiteral("Observaciones"));
-    measures = textEdit(this, "medidas_txt", given.measures, QStringLiteral("Medidas propuestas"));
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Empresa:"), company);
-    form->addRow(QStringLiteral("&Centro:"), site);
-    form->addRow(QStringLiteral("&Puesto:"), post);
-    form->addRow(QStringLiteral("&Tarea:"), task);
-    form->addRow(QStringLiteral("T&ipo:"), kind);
-    form->addRow(QStringLiteral("&Fecha:"), date);
-    form->addRow(QStringLiteral("E&valuador:"), evaluator);
-    form->addRow(QStringLiteral("Trabajadores e&xpuestos:"), workers);
-    form->addRow(QStringLiteral("&Observaciones:"), observations);
-    form->addRow(QStringLiteral("&Medidas propuestas:"), measures);
+    auto *form = new QFormLayout(page);
+    for (std::size_t i = 0; i < kovcore::detailRules.size(); ++i) {
+        const kovcore::DetailRule &rule = kovcore::detailRules[i];
+        fields[i] = fieldFor(rule, given.*rule.member, page);
+        form->addRow(qText(rule.dialogLabel), fields[i]);
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
@@ -111,24 +138,20 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(scroller);
     layout->addWidget(buttons);
-    resize(520, sizeHint().height());
+    const QMargins margins = layout->contentsMargins();
+    const QSize whole(std::max(520, page->sizeHint().width() + margins.left() + margins.right()),
+                      page->sizeHint().height() + layout->spacing()
+                          + buttons->sizeHint().height() + margins.top() + margins.bottom());
+    fitToScreen(this, whole);
 }
 
 kovcore::CaseDetails CaseDetailsDialog::details() const
 {
     kovcore::CaseDetails d;
-    d.company = toUtf8(company->text());
-    d.site = toUtf8(site->text());
-    d.post = toUtf8(post->text());
-    d.task = toUtf8(task->text());
-    d.kind = toUtf8(kind->currentText());
-    d.date = toUtf8(detailDate(date->date()));
-    d.evaluator = toUtf8(evaluator->text());
-    d.workers = toUtf8(workers->text());
-    d.observations = toUtf8(observations->toPlainText());
-    d.measures = toUtf8(measures->toPlainText());
+    for (std::size_t i = 0; i < kovcore::detailRules.size(); ++i)
+        d.*kovcore::detailRules[i].member = valueOf(fields[i]);
     return d;
 }
 

@@ -6,15 +6,15 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPlainTextEdit;
+#include <array>
+
+class QDate;
 
 namespace kovforms {
 
-// Datos de la evaluación: who, where and what the case is about. Shows the details given and
-// returns them edited when the user accepts; nothing is kept anywhere else.
+// Datos de la evaluación: who, where and what the case is about, one field per row of
+// kovcore::detailRules. Shows the details given and returns them edited when the user accepts;
+// nothing is kept anywhere else.
 class CaseDetailsDialog : public QDialog
 {
     Q_OBJECT
@@ -25,16 +25,9 @@ public:
     kovcore::CaseDetails details() const;
 
 private:
-    QLineEdit *company;
-    QLineEdit *site;
-    QLineEdit *post;
-    QLineEdit *task;
-    QComboBox *kind;
-    QDateEdit *date;
-    QLineEdit *evaluator;
-    QLineEdit *workers;
-    QPlainTextEdit *observations;
-    QPlainTextEdit *measures;
+    // Each detail's field, in the table's order (a QLineEdit, QPlainTextEdit, QComboBox or
+    // QDateEdit as the detail's input says).
+    std::array<QWidget *, kovcore::detailRules.size()> fields{};
 };
 
 // The date as the details keep it, dd/mm/aaaa.

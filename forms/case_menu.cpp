@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_menu.hpp"
 
+#include "case/document.hpp"
 #include "forms/assessment_form.hpp"
 #include "forms/case_details_dialog.hpp"
 #include "forms/controls.hpp"
+#include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
@@ -56,32 +58,6 @@ QString footer(int page, int pages)
     return qText(kovcore::footerText(kovreport::programVersion().toStdString(), page, pages));
 }
 
-// The six texts as typed: what the user wrote into each box (the bound or the last good text
-// is what the row's results say was used, as kovcalc works them out again).
-std::array<std::string, kovcore::fieldCount> typedTexts(const kovcore::CaseEntries &entries)
-{
-    std::array<std::string, kovcore::fieldCount> texts;
-    for (const kovcore::Field field : kovcore::allFields) {
-        const kovcore::FieldEntry &entry = entries[kovcore::indexOf(field)];
-        texts[kovcore::indexOf(field)]
-            = entry.outcome == kovcore::CommitOutcome::Kept ? entry.shown : entry.typed;
-    }
-    return texts;
-}
-
-kovsheets::CaseCells caseCells(const kovcore::CaseDetails &details,
-                               const std::array<std::string, kovcore::fieldCount> &texts)
-{
-    kovsheets::CaseCells cells;
-    cells.emplace_back("tarea", details.task);
-    for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-        cells.emplace_back(std::string(column.name), texts[kovcore::indexOf(column.field)]);
-    for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-        if (column.column != "tarea")
-            cells.emplace_back(std::string(column.column), details.*column.member);
-    return cells;
-}
-
 std::optional<QByteArray> readWhole(const QString &path, QString &problem)
 {
     QFile file(path);
@@ -116,6 +92,9 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
         &CaseMenu::askSaveToSheet);
+    QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
+    photo->setObjectName(QStringLiteral("foto_action"));
+    connect(photo, &QAction::triggered, form, &AssessmentForm::measureOnPhoto);
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));
@@ -175,7 +154,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
         // The case on the screen is the latest version, unless it is the last one saved.
         const bool saved = !rows.empty() && !versions.empty()
                            && versions.back().details == current.details
-                           && typedTexts(versions.back().entries) == typedTexts(current.entries);
+                           && kovcase::typedTexts(versions.back().entries)
+                                  == kovcase::typedTexts(current.entries);
         if (!saved)
             versions.push_back(current);
     }
@@ -184,7 +164,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
 {
-    kovreport::paintCasePage(painter, paper, currentPage(), footer(1, 1));
+    const kovreport::CasePages pages(painter, paper, currentPage());
+    pages.paint(0, footer(1, pages.count()));
 }
 
 QString CaseMenu::reportText() const
@@ -194,11 +175,7 @@ QString CaseMenu::reportText() const
 
 std::optional<QString> CaseMenu::exportPdf(const QString &path) const
 {
-    const kovcore::ReportPage page = currentPage();
-    return kovreport::writePdf(path, qText(page.title), 1,
-                               [&](QPainter &painter, const QRectF &paper, int) {
-                                   kovreport::paintCasePage(painter, paper, page, footer(1, 1));
-                               });
+    return kovreport::writeCasePdf(path, currentPage());
 }
 
 std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<SheetRow> &rows) const
@@ -216,10 +193,9 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
     rows.clear();
     for (const kovsheets::CaseRow &row : sheet->rows) {
         SheetRow r;
-        for (const kovcore::DetailColumn &column : kovcore::detailColumns)
-            r.details.*column.member = std::string(row.cell(column.column));
-        for (const kovsheets::InputColumn &column : kovsheets::inputColumns)
-            r.texts[kovcore::indexOf(column.field)] = std::string(row.cell(column.name));
+        kovcase::CaseContent content = kovcase::contentOf(row);
+        r.details = std::move(content.details);
+        r.texts = std::move(content.texts);
         r.task = qText(r.details.task);
         r.date = qText(r.details.date);
         if (row.outcome.computed) {
@@ -246,7 +222,8 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
                                  "pase por ellos antes de guardar")
             .arg(unvisited.join(QStringLiteral(", ")));
-    const kovsheets::CaseCells cells = caseCells(current.details, typedTexts(current.entries));
+    const kovsheets::CaseCells cells
+        = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QString problem;
@@ -339,6 +316,8 @@ void CaseMenu::askOpenCase()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false); // the arrows move among the rows, Tab on to the buttons
+    heardWholeOnFocus(table);
     for (int r = 0; r < table->rowCount(); ++r) {
         const SheetRow &row = rows[static_cast<std::size_t>(r)];
         const QString cells[] = {row.task, row.date, row.force, row.verdict};
@@ -358,7 +337,7 @@ void CaseMenu::askOpenCase()
     auto *layout = new QVBoxLayout(&chooser);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    chooser.resize(640, 360);
+    fitToScreen(&chooser, QSize(640, 360));
     if (chooser.exec() != QDialog::Accepted || table->currentRow() < 0)
         return;
     openRow(path, rows[static_cast<std::size_t>(table->currentRow())]);
@@ -438,8 +417,7 @@ void CaseMenu::print()
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);
-        kovreport::paintCasePage(painter, target->paperRect(QPrinter::DevicePixel), page,
-                                 footer(1, 1));
+        kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
     preview.exec();
 }
@@ -478,7 +456,7 @@ void CaseMenu::showAbout()
             "Usa Qt %1, con la licencia GNU LGPL versión 3.")
             .arg(QString::fromLatin1(qVersion())));
     QPushButton *qt = box.addButton(QStringLiteral("Acerca de &Qt"), QMessageBox::HelpRole);
-    box.addButton(QMessageBox::Ok);
+    box.setEscapeButton(box.addButton(QMessageBox::Ok)); // Escape closes it, as every dialog
     box.exec();
     if (box.clickedButton() == qt)
         QApplication::aboutQt();

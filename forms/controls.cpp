@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
+#include <QScreen>
+
+#include <string_view>
 
 namespace kovforms {
 
@@ -96,6 +99,11 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available)
     return covering.boundedTo(available - frame);
 }
 
+void fitToScreen(QWidget *window, const QSize &wanted)
+{
+    window->resize(windowMinimumFor(wanted, window->screen()->availableSize()));
+}
+
 QIcon logoIcon()
 {
     // Only the drawing the screens need: the other would be decoded at start-up for nothing.
@@ -132,8 +140,9 @@ QValidator::State LineBreaksDropped::validate(QString &input, int &position) con
     return Acceptable;
 }
 
-const QColor MarkedTextBox::fill(0xFF, 0xF4, 0xCE);
-const QColor MarkedTextBox::frameColour(0x7A, 0x4B, 0x00);
+const QColor MarkedTextBox::fill = QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkFill));
+const QColor MarkedTextBox::frameColour
+    = QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkFrame));
 
 namespace {
 
@@ -187,9 +196,10 @@ void MarkedTextBox::paintEvent(QPaintEvent *event)
     signFont.setBold(true);
     signFont.setPixelSize(sign.height() - 4);
     painter.setFont(signFont);
-    painter.setPen(Qt::white);
+    painter.setPen(QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkSign)));
+    const std::string_view signText = kovcase::markSign(shownMark);
     painter.drawText(sign, Qt::AlignCenter,
-                     shownMark == Mark::CountedAsZero ? QStringLiteral("0") : QStringLiteral("!"));
+                     QString::fromLatin1(signText.data(), static_cast<qsizetype>(signText.size())));
 }
 
 } // namespace kovforms

@@ -6,6 +6,8 @@
 // breaks.
 #pragma once
 
+#include "case/face.hpp"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -54,6 +56,10 @@ QSize sizeCoveringControls(const QWidget *window);
 // the screen has room for (the window then scrolls).
 QSize windowMinimumFor(const QSize &covering, const QSize &available);
 
+// Sizes a window as `wanted`, but never beyond the free area of its screen with the window's
+// frame: what does not fit then scrolls inside it.
+void fitToScreen(QWidget *window, const QSize &wanted);
+
 // Takes out the line breaks a paste brings (a spreadsheet cell copied ends in one), keeping the
 // caret where it was among the rest; anything else is accepted as it stands.
 class LineBreaksDropped : public QValidator
@@ -76,7 +82,7 @@ class MarkedTextBox : public QLineEdit
 public:
     using QLineEdit::QLineEdit;
 
-    enum class Mark { None, NotAsTyped, CountedAsZero };
+    using Mark = kovcase::BoxMark;
     void setMark(Mark mark);
     Mark mark() const { return shownMark; }
 

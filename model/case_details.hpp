@@ -1,8 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
+//
+// The details of an assessment, one row each in detailRules: the dialog asks for them, the
+// report's header and paragraphs show them, a sheet keeps them as columns, Copiar informe and
+// kovcalc --informe say them, all by walking the one table. A new detail is a member below and
+// a row in the table; nothing else needs to know of it.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,26 +36,93 @@ struct CaseDetails
 inline constexpr std::array<std::string_view, 3> assessmentKinds{"inicial", "periódica",
                                                                  "revisión"};
 
-// One row per detail: its column in a sheet and its label on a page. The sheet columns are
-// what kovcalc carries through untouched.
-struct DetailColumn
-{
-    std::string CaseDetails::*member;
-    std::string_view column;
-    std::string_view label;
+// How the dialog asks for a detail.
+enum class DetailInput {
+    Line,   // one line of text
+    Lines,  // several lines: paragraphs on the page
+    Choice, // one of `choices`, the first by default
+    Date,   // dd/mm/aaaa, today by default
 };
 
-inline constexpr std::array<DetailColumn, 10> detailColumns{{
-    {&CaseDetails::task, "tarea", "Tarea"},
-    {&CaseDetails::company, "empresa", "Empresa"},
-    {&CaseDetails::site, "centro", "Centro"},
-    {&CaseDetails::post, "puesto", "Puesto"},
-    {&CaseDetails::kind, "tipo", "Tipo"},
-    {&CaseDetails::date, "fecha", "Fecha"},
-    {&CaseDetails::evaluator, "evaluador", "Evaluador"},
-    {&CaseDetails::workers, "trabajadores", "Trabajadores expuestos"},
-    {&CaseDetails::observations, "observaciones", "Observaciones"},
-    {&CaseDetails::measures, "medidas", "Medidas propuestas"},
-}};
+// Where the report page shows a detail: in the header's left or right column, or as a
+// paragraph of its own below the criteria and the versions, in the table's order.
+enum class DetailPlace { HeaderLeft, HeaderRight, Paragraph };
+
+struct DetailRule
+{
+    std::string CaseDetails::*member;
+    std::string_view column;         // its sheet column, which kovcalc carries through untouched
+    std::string_view label;          // on the page and in Copiar informe
+    std::string_view dialogLabel;    // in the dialog, with its mnemonic
+    std::string_view accessibleName; // the dialog field's, for a screen reader
+    std::string_view objectName;     // the dialog field's
+    DetailInput input;
+    DetailPlace place;
+    std::string_view toolTip = {};
+    std::span<const std::string_view> choices = {};
+};
+
+// In the dialog's order, which is also the order of each place on the page.
+inline constexpr std::array detailRules{
+    DetailRule{&CaseDetails::company, "empresa", "Empresa", "&Empresa:", "Empresa", "empresa_txt",
+               DetailInput::Line, DetailPlace::HeaderLeft},
+    DetailRule{&CaseDetails::site, "centro", "Centro", "&Centro:", "Centro de trabajo",
+               "centro_txt", DetailInput::Line, DetailPlace::HeaderLeft},
+    DetailRule{&CaseDetails::post, "puesto", "Puesto", "&Puesto:", "Puesto", "puesto_txt",
+               DetailInput::Line, DetailPlace::HeaderLeft},
+    DetailRule{&CaseDetails::task, "tarea", "Tarea", "&Tarea:", "Tarea", "tarea_txt",
+               DetailInput::Line, DetailPlace::HeaderLeft,
+               "Las filas de una hoja con la misma tarea son versiones de ella, en el orden de la "
+               "hoja"},
+    DetailRule{&CaseDetails::kind,
+               "tipo",
+               "Tipo",
+               "T&ipo:",
+               "Tipo", // as its label: a screen reader says the label, then a name that differs
+               "tipo_cmb",
+               DetailInput::Choice,
+               DetailPlace::HeaderRight,
+               {},
+               assessmentKinds},
+    DetailRule{&CaseDetails::date, "fecha", "Fecha", "&Fecha:", "Fecha", "fecha_date",
+               DetailInput::Date, DetailPlace::HeaderRight},
+    DetailRule{&CaseDetails::evaluator, "evaluador", "Evaluador", "E&valuador:", "Evaluador",
+               "evaluador_txt", DetailInput::Line, DetailPlace::HeaderRight},
+    DetailRule{&CaseDetails::workers, "trabajadores", "Trabajadores expuestos",
+               "Trabajadores e&xpuestos:", "Trabajadores expuestos", "trabajadores_txt",
+               DetailInput::Line, DetailPlace::HeaderRight},
+    DetailRule{&CaseDetails::observations, "observaciones", "Observaciones", "&Observaciones:",
+               "Observaciones", "observaciones_txt", DetailInput::Lines, DetailPlace::Paragraph},
+    DetailRule{&CaseDetails::measures, "medidas", "Medidas propuestas", "&Medidas propuestas:",
+               "Medidas propuestas", "medidas_txt", DetailInput::Lines, DetailPlace::Paragraph},
+};
+
+// Every member of CaseDetails has its row: a member added without one, or a row dropped, makes
+// the struct's size disagree with the table's.
+static_assert(sizeof(CaseDetails) == detailRules.size() * sizeof(std::string),
+              "each detail has one row in detailRules");
+
+// No member has two rows, no two rows share a column or a dialog field.
+inline constexpr bool detailRulesDistinct = [] {
+    for (std::size_t i = 0; i < detailRules.size(); ++i)
+        for (std::size_t j = i + 1; j < detailRules.size(); ++j)
+            if (detailRules[i].member == detailRules[j].member
+                || detailRules[i].column == detailRules[j].column
+                || detailRules[i].objectName == detailRules[j].objectName)
+                return false;
+    return true;
+}();
+static_assert(detailRulesDistinct, "each detail has its own member, column and dialog field");
+
+constexpr const DetailRule &detailRuleOf(std::string CaseDetails::*member)
+{
+    for (const DetailRule &rule : detailRules)
+        if (rule.member == member)
+            return rule;
+    return detailRules[0]; // not reached: every member has its row
+}
+
+// The sheet column that names a case's task, which leads a saved row.
+inline constexpr std::string_view taskColumn = detailRuleOf(&CaseDetails::task).column;
 
 } // namespace kovcore

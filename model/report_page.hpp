@@ -35,6 +35,10 @@ struct Colour
     std::uint8_t red, green, blue;
 };
 
+// How a verdict stands, for its colour: safe, dangerous, or not to be taken (a case counted
+// with zeros, which is incomplete).
+enum class Standing { Safe, Dangerous, Incomplete };
+
 struct LabelledText
 {
     std::string label;
@@ -46,9 +50,13 @@ struct LabelledText
 struct ReportPage
 {
     std::string title;
+    std::string frame; // the regulation the evaluation stands under
     std::string date;
-    std::vector<LabelledText> detailsLeft;  // empresa, centro, puesto, tarea
-    std::vector<LabelledText> detailsRight; // tipo, fecha, evaluador, trabajadores
+    // The details as detailRules places them: the header's two columns, and the paragraphs
+    // after the method (observaciones, medidas propuestas).
+    std::vector<LabelledText> detailsLeft;
+    std::vector<LabelledText> detailsRight;
+    std::vector<LabelledText> detailParagraphs;
 
     PostureFigure figure;
     std::string trunkLabel; // each angle as written beside its joint
@@ -66,13 +74,17 @@ struct ReportPage
     std::vector<std::string> valueHeadings;
     std::vector<ValueRow> values;
 
-    std::string force;   // "281.33 kgf"
+    std::string force;   // "281,33 kgf"
     std::string newtons; // "2759 N"
-    std::string verdict;
+    std::string verdict; // or that the case is incomplete
     Colour verdictColour;
+    Standing standing;
+    // A case counted with zeros says so, names the boxes, and has no figure: the frame says
+    // why instead.
+    std::string incompleteNote;
+    std::string figureMissing;
     std::string margin;
     std::string heaviest;
-    std::string result; // the calculation in one paragraph, as the form's result box tells it
 
     struct CriterionRow
     {
@@ -80,23 +92,22 @@ struct ReportPage
         std::string limit;
         std::string source;
         std::string thisCase;
-        bool safe;
+        Standing standing;
     };
     std::vector<std::string> criterionHeadings;
     std::vector<CriterionRow> criteria;
-    std::string stricter;
+    std::string stricter;  // what the verdict's threshold is, beside the cited limits
+    std::string nioshZone; // the case's zone of the NIOSH limits and what the guide asks in it
 
-    // Filled when the task has more than one version, oldest first.
+    // Filled when the task has more than one version, oldest first, every one.
     std::string versionsTitle;
     std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
-    std::string versionsNote; // when only the latest are listed
+    std::vector<Standing> versionStanding; // each row's verdict, for its colour
 
     std::string methodTitle;
     std::string method;
-    LabelledText observations;
-    LabelledText measures;
-    std::string signature;
+    std::string signature; // with the evaluator's name when given
 };
 
 // The page of `current`; `versions` are all the versions of its task in sheet order, the
@@ -109,7 +120,7 @@ std::string plainText(const ReportPage &page);
 // The footer of page n of m: "kov 1.0.0 — página 1 de 2".
 std::string footerText(std::string_view version, int page, int pages);
 
-// The change from one version's force to the next, in newtons and per cent: "+123 N (+4.5 %)".
+// The change from one version's force to the next, in newtons and per cent: "+123 N (+4,5 %)".
 std::string forceChange(double before, double after);
 
 // The task list that opens a report of a whole sheet: one row per task, heaviest force first.

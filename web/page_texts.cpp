@@ -36,14 +36,4 @@ std::string newtonsText(const kovcore::Assessment &assessment)
     return std::to_string(assessment.newtons) + " N";
 }
 
-std::string heaviestSafeLine(const kovcore::Assessment &assessment)
-{
-    return kovcore::heaviestSafeLine(assessment.heaviestSafeHundredths);
-}
-
-std::string outOfDateNote()
-{
-    return "Este resultado ya no corresponde a los datos. " + std::string(recalculateHint) + ".";
-}
-
 } // namespace kovweb

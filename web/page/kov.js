@@ -9,16 +9,14 @@ import { startCore } from './core.js';
 const $ = (id) => document.getElementById(id);
 
 const core = await startCore(await (await fetch('kov.wasm')).arrayBuffer());
-const page = { title: 0, resultLabel: 1, conclusionLabel: 2, resultName: 3, conclusionName: 4,
-               recalculate: 5, resultHint: 6 };
-
-document.documentElement.style.setProperty('--mark', core.pageColour(0));
-document.documentElement.style.setProperty('--stale', core.pageColour(1));
-document.documentElement.style.setProperty('--stale-verdict', core.pageColour(2));
-$('titulo_lbl').textContent = core.pageText(page.title);
-$('etiq1_lbl').textContent = core.pageText(page.resultLabel);
-$('etiq2_lbl').textContent = core.pageText(page.conclusionLabel);
-$('concl_spoken').setAttribute('aria-label', core.pageText(page.conclusionName));
+// The stylesheet's colours of the same names.
+for (const name of ['mark', 'stale', 'stale-verdict']) {
+  document.documentElement.style.setProperty(`--${name}`, core.faceColour(name));
+}
+$('titulo_lbl').textContent = core.faceText('title');
+$('etiq1_lbl').textContent = core.faceText('result-label');
+$('etiq2_lbl').textContent = core.faceText('conclusion-label');
+$('concl_spoken').setAttribute('aria-label', core.faceText('conclusion-name'));
 
 const result = $('resuno_txtbox');
 const resultSection = result.closest('.result');
@@ -111,8 +109,8 @@ function beep() {
 function showWhetherCurrent() {
   const state = core.resultState;
   resultSection.classList.toggle('stale', state === 'stale');
-  resultSection.classList.toggle('grey-verdict', state !== 'none' && core.verdictGrey);
-  $('resuno_hint').textContent = state === 'none' ? core.pageText(page.resultHint)
+  resultSection.classList.toggle('grey-verdict', core.verdictGrey);
+  $('resuno_hint').textContent = state === 'none' ? core.faceText('result-opening')
                                : state === 'stale' ? core.staleNote() : '';
 }
 
@@ -145,8 +143,8 @@ function calculate() {
   $('newtons').textContent = core.newtonsText();
   conclusion.style.color = core.verdictColour();
   // Shown at once; heard once a calculation, after the figure the focus brings.
-  conclusion.textContent = core.verdictText();
-  say($('concl_spoken'), core.verdictText());
+  conclusion.textContent = core.conclusion();
+  say($('concl_spoken'), core.conclusion());
   $('heaviest').textContent = core.heaviestLine();
   $('report').textContent = core.report();
   $('report_box').hidden = false;
@@ -208,7 +206,7 @@ document.addEventListener('keydown', (event) => {
   (next ? next.box : result).focus();
 });
 
-result.setAttribute('aria-label', core.pageText(page.resultName));
+result.setAttribute('aria-label', core.faceText('result-name'));
 showWhetherCurrent();
 showPicture(boxes[0]);
 boxes[0].box.focus();

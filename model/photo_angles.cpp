@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The kov developers
+// SPDX-License-Identifier: MIT
+#include "model/photo_angles.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace kovcore {
+
+ImagePoint &PhotoPoints::operator[](PhotoJoint joint)
+{
+    switch (joint) {
+    case PhotoJoint::L5S1:
+        return l5s1;
+    case PhotoJoint::Shoulder:
+        return shoulder;
+    case PhotoJoint::Elbow:
+        return elbow;
+    case PhotoJoint::Hands:
+        break;
+    }
+    return hands;
+}
+
+const ImagePoint &PhotoPoints::operator[](PhotoJoint joint) const
+{
+    return const_cast<PhotoPoints &>(*this)[joint];
+}
+
+std::string_view photoJointName(PhotoJoint joint)
+{
+    switch (joint) {
+    case PhotoJoint::L5S1:
+        return "L5/S1 (cadera)";
+    case PhotoJoint::Shoulder:
+        return "Hombro";
+    case PhotoJoint::Elbow:
+        return "Codo";
+    case PhotoJoint::Hands:
+        break;
+    }
+    return "Manos";
+}
+
+std::string_view photoProblemText(PhotoProblem problem)
+{
+    switch (problem) {
+    case PhotoProblem::NotANumber:
+        return "Un punto no tiene coordenadas válidas.";
+    case PhotoProblem::TrunkHasNoLength:
+        return "L5/S1 y el hombro están en el mismo sitio: no hay ángulo del tronco.";
+    case PhotoProblem::ArmHasNoLength:
+        return "El hombro y el codo están en el mismo sitio: no hay ángulo del brazo.";
+    case PhotoProblem::ForearmHasNoLength:
+        return "El codo y las manos están en el mismo sitio: no hay ángulo del antebrazo.";
+    case PhotoProblem::PlumbHasNoLength:
+        return "Los dos puntos de la plomada están en el mismo sitio: no marcan la vertical.";
+    case PhotoProblem::PlumbIsLevel:
+        return "La plomada está horizontal: no marca la vertical.";
+    case PhotoProblem::FacingUnclear:
+        break;
+    }
+    return "Las manos están justo encima o debajo de L5/S1: indique hacia dónde mira la persona.";
+}
+
+namespace {
+
+struct Vector
+{
+    double x;
+    double y;
+};
+
+Vector between(ImagePoint from, ImagePoint to)
+{
+    return {to.x - from.x, to.y - from.y};
+}
+
+bool hasNoLength(Vector v)
+{
+    return v.x == 0 && v.y == 0;
+}
+
+bool finite(ImagePoint p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+double degrees(double radians)
+{
+    return radians * 180 / std::numbers::pi;
+}
+
+// An angle in degrees moved by whole turns into [lowest, lowest + 360).
+double wrapFrom(double angle, double lowest)
+{
+    double wrapped = std::fmod(angle - lowest, 360.0);
+    if (wrapped < 0)
+        wrapped += 360;
+    return wrapped + lowest;
+}
+
+// The photo's frame turned so that its axes are the vertical and the horizontal: `down` is a
+// unit vector pointing down, `across` the unit vector a quarter turn from it towards the
+// photo's right edge.
+struct Upright
+{
+    Vector down;
+    Vector across;
+
+    double below(Vector v) const { return v.x * down.x + v.y * down.y; }
+    double rightwards(Vector v) const { return v.x * across.x + v.y * across.y; }
+};
+
+} // namespace
+
+PhotoMeasurement measurePhotoAngles(const PhotoPoints &points, std::optional<Facing> facing)
+{
+    const auto fail = [](PhotoProblem problem) { return PhotoMeasurement{{}, problem}; };
+
+    for (PhotoJoint joint : allPhotoJoints)
+        if (!finite(points[joint]))
+            return fail(PhotoProblem::NotANumber);
+    if (points.plumb && !(finite(points.plumb->from) && finite(points.plumb->to)))
+        return fail(PhotoProblem::NotANumber);
+
+    Upright upright{{0, 1}, {1, 0}};
+    if (points.plumb) {
+        Vector down = between(points.plumb->from, points.plumb->to);
+        if (hasNoLength(down))
+            return fail(PhotoProblem::PlumbHasNoLength);
+        if (down.y == 0)
+            return fail(PhotoProblem::PlumbIsLevel);
+        if (down.y < 0)
+            down = {-down.x, -down.y};
+        const double length = std::hypot(down.x, down.y);
+        upright.down = {down.x / length, down.y / length};
+        upright.across = {upright.down.y, -upright.down.x};
+    }
+
+    const Vector trunk = between(points.l5s1, points.shoulder);
+    const Vector arm = between(points.shoulder, points.elbow);
+    const Vector forearm = between(points.elbow, points.hands);
+    if (hasNoLength(trunk))
+        return fail(PhotoProblem::TrunkHasNoLength);
+    if (hasNoLength(arm))
+        return fail(PhotoProblem::ArmHasNoLength);
+    if (hasNoLength(forearm))
+        return fail(PhotoProblem::ForearmHasNoLength);
+
+    if (!facing) {
+        const double handsAcross = upright.rightwards(between(points.l5s1, points.hands));
+        if (handsAcross == 0)
+            return fail(PhotoProblem::FacingUnclear);
+        facing = handsAcross > 0 ? Facing::Right : Facing::Left;
+    }
+    const double forwardSign = *facing == Facing::Right ? 1.0 : -1.0;
+    const auto forward = [&](Vector v) { return forwardSign * upright.rightwards(v); };
+
+    PhotoAngles angles{};
+    angles.facing = *facing;
+    angles.trunk = wrapFrom(degrees(std::atan2(forward(trunk), -upright.below(trunk))), -180);
+    if (angles.trunk == -180)
+        angles.trunk = 180;
+    angles.arm = wrapFrom(degrees(std::atan2(forward(arm), upright.below(arm))), -90);
+    angles.forearm = wrapFrom(degrees(std::atan2(forward(forearm), upright.below(forearm))), -90);
+    return {angles, {}};
+}
+
+} // namespace kovcore

@@ -18,51 +18,6 @@ namespace kovcore {
 
 namespace {
 
-// One UTF-8 character: its code point and its length in bytes. A byte that does not start a
-// well-formed character counts as a character of its own.
-struct Character
-{
-    char32_t code;
-    std::size_t length;
-};
-
-Character characterAt(std::string_view text, std::size_t at)
-{
-    char32_t code = 0;
-    const std::size_t length = decodeUtf8(text.substr(at), code);
-    if (length == 0)
-        return {static_cast<unsigned char>(text[at]), 1};
-    return {code, length};
-}
-
-// The start of the character that ends at `end`.
-std::size_t characterBefore(std::string_view text, std::size_t end)
-{
-    std::size_t start = end - 1;
-    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    return characterAt(text, start).length == end - start ? start : end - 1;
-}
-
-std::string_view withoutBlanks(std::string_view text)
-{
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const Character c = characterAt(text, begin);
-        if (!isWhiteSpace(c.code))
-            break;
-        begin += c.length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        const std::size_t start = characterBefore(text, end);
-        if (!isWhiteSpace(characterAt(text, start).code))
-            break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
 // The field's short name as it stands inside a sentence, with a small first letter: ASCII, and
 // the Latin-1 capitals Spanish uses ("Ángulo del tronco" -> "ángulo del tronco").
 std::string shortName(Field field)
@@ -117,11 +72,11 @@ std::string usedText(const FieldEntry &entry)
 
 std::string quoted(std::string_view typed, std::size_t longest)
 {
-    const std::string_view text = withoutBlanks(typed);
+    const std::string_view text = withoutWhiteSpace(typed);
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end
     for (std::size_t at = 0; at < text.size();) {
-        const Character c = characterAt(text, at);
+        const Utf8Character c = characterAt(text, at);
         units += c.code >= 0x10000 ? 2 : 1;
         at += c.length;
         if (units <= longest - 1)
@@ -162,7 +117,7 @@ std::string commitNote(const FieldEntry &entry)
     case CommitOutcome::HeldToLower:
         return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
     case CommitOutcome::NotANumber:
-        if (withoutBlanks(entry.typed).empty())
+        if (quoted(entry.typed).empty())
             return "El cuadro quedó vacío; se usa " + used;
         return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número; se usa " + used;
     case CommitOutcome::Rounded:
@@ -204,7 +159,7 @@ std::string adjustedSentence(const CaseEntries &entries)
         adjusted += shortName(field) + ": ";
         if (entry.outcome != CommitOutcome::NotANumber)
             adjusted += quoted(entry.typed);
-        else if (withoutBlanks(entry.typed).empty())
+        else if (withoutWhiteSpace(entry.typed).empty())
             adjusted += "cuadro vacío";
         else
             adjusted += inGuillemets(entry.typed) + " no es un número";

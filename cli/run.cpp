@@ -5,6 +5,7 @@
 #include "cli/file_identity.hpp"
 #include "cli/platform.hpp"
 #include "model/case_text.hpp"
+#include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 #include "sheets/csv.hpp"
@@ -258,8 +259,10 @@ std::string caseAsText(const kovsheets::RowTexts &texts)
     kovsheets::RowOutcome outcome;
     kovsheets::evaluateRow(texts, '.', outcome);
     const kovsheets::ResultTexts results(outcome);
-    std::string text = "Fuerza de compresión L5/S1: " + results.force + " kg ("
-                       + std::string(results.newtons) + " N)\n";
+    std::string text = "Fuerza de compresión L5/S1: " + results.force + " "
+                       + std::string(kovcore::unitSymbol(kovcore::ForceUnit::KilogramForce)) + " ("
+                       + std::string(results.newtons) + " "
+                       + std::string(kovcore::unitSymbol(kovcore::ForceUnit::Newton)) + ")\n";
     text += std::string(results.verdict) + "\n";
     text += kovcore::heaviestSafeLine(outcome.heaviestSafeHundredths) + "\n";
     if (!outcome.notes.empty())

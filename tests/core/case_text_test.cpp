@@ -112,6 +112,8 @@ const NoteCase noteCases[] = {
      "Se escribió «diez», que no es un número; se usa 1"},
     {"not_a_number_for_a_character_that_shows_nothing", Field::TrunkAngle, "10\xE2\x80\x89",
      "Se escribió «10␣», que no es un número (␣ es U+2009, espacio fino); se usa 1"},
+    {"not_a_number_with_a_tab_inside", Field::TrunkAngle, "di\tez",
+     "Se escribió «di ez», que no es un número; se usa 1"},
     {"emptied", Field::ArmAngle, " \t", "El cuadro quedó vacío; se usa 1"},
     {"long_text_quoted_short", Field::BodyWeight, "1234567890123456789012345678",
      "Se escribió 12345678901234567890123…; el máximo es 150, se usa 150"},

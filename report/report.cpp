@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/report.hpp"
 
+#include "case/face.hpp"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -406,6 +408,21 @@ void paintFooter(const Sheet &s, const QString &footer)
 
 const QColor safeColour(0, 0, 128);
 const QColor unsafeColour(128, 0, 0);
+// A verdict not to be taken as it stands is greyed as the form greys it.
+const QColor greyedColour = QColor::fromRgb(kovcase::colour(kovcase::Colour::GreyedVerdict));
+
+QColor colourOf(kovcore::Standing standing)
+{
+    switch (standing) {
+    case kovcore::Standing::Safe:
+        return safeColour;
+    case kovcore::Standing::Dangerous:
+        return unsafeColour;
+    case kovcore::Standing::Incomplete:
+        break;
+    }
+    return greyedColour;
+}
 
 // Where the signature block begins: the foot of the last page.
 constexpr double signatureTop = footerTop - 22;
@@ -475,12 +492,14 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     add(page.force, s.font(24, true));
     add(page.newtons, s.font(14, true));
     add(page.verdict, s.font(13, true));
+    add(page.incompleteNote, s.font(9, true));
     add(page.margin, s.font(9));
     add(page.heaviest, s.font(9));
-    const double gaps[] = {5, 0, 1.5, 1, 0.5, 0};
+    const double gaps[] = {5, 0, 1.5, 1, 0.5, 0.5, 0};
     double resultHeight = 5;
     for (std::size_t i = 0; i < result.size(); ++i)
-        resultHeight += (i == 0 ? 0 : result[i].height) + gaps[i];
+        if (result[i].lines() > 0)
+            resultHeight += (i == 0 ? 0 : result[i].height) + gaps[i];
     // The values table laid out on a sheet of its own, then drawn in its place beside the figure.
     std::vector<std::vector<std::string>> values;
     for (const kovcore::ReportPage::ValueRow &row : page.values)
@@ -491,9 +510,21 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     const double bandHeight = std::max(figureHeight, side->y + resultHeight);
     flow.keep(bandHeight);
     const double bandTop = flow.y;
-    flow.draw([&s, &page, bandTop] {
-        paintFigure(s, margin, bandTop, figureWidth, figureHeight, page);
-    });
+    if (page.figureMissing.empty())
+        flow.draw([&s, &page, bandTop] {
+            paintFigure(s, margin, bandTop, figureWidth, figureHeight, page);
+        });
+    else {
+        // No person drawn from values never given: a plain frame that says why.
+        flow.draw([&s, bandTop] {
+            s.p.setPen(QPen(rule, s.device(0.3)));
+            s.p.setBrush(Qt::NoBrush);
+            s.p.drawRect(s.box(margin, bandTop, figureWidth, figureHeight));
+        });
+        const Wrapped why = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12,
+                                 Qt::AlignHCenter);
+        flow.put(why, margin + 6, bandTop + (figureHeight - why.height) / 2);
+    }
     flow.draw([&s, side, bandTop] {
         s.p.save();
         s.p.translate(0, s.device(bandTop));
@@ -502,8 +533,13 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     });
     double ry = bandTop + side->y + 5;
     const kovcore::Colour c = page.verdictColour;
+    const QColor verdictColour = page.standing == kovcore::Standing::Incomplete
+                                     ? greyedColour
+                                     : QColor(c.red, c.green, c.blue);
     for (std::size_t i = 0; i < result.size(); ++i) {
-        flow.put(result[i], right, ry, i == 3 ? QColor(c.red, c.green, c.blue) : ink);
+        if (result[i].lines() == 0)
+            continue;
+        flow.put(result[i], right, ry, i == 3 ? verdictColour : ink);
         ry += result[i].height + gaps[i];
     }
     flow.y = bandTop + bandHeight + 4;
@@ -514,7 +550,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         criteria.push_back({row.name, row.limit, row.source, row.thisCase});
     table(flow, margin, {42, 18, 72, contentWidth - 132}, page.criterionHeadings, criteria, 8,
           [&](std::size_t r, std::size_t column) {
-              return column == 3 ? (page.criteria[r].safe ? safeColour : unsafeColour) : ink;
+              return column == 3 ? colourOf(page.criteria[r].standing) : ink;
           });
     flow.y += 1.5;
     flow.paragraph(wrap(s, text(page.stricter), s.font(8.5, false, true), contentWidth), margin);
@@ -556,9 +592,9 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         const std::size_t verdictColumn = 2 + fieldColumns + 1;
         table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
               [&](std::size_t r, std::size_t column) {
-                  if (column != verdictColumn || r >= page.versionSafe.size())
+                  if (column != verdictColumn || r >= page.versionStanding.size())
                       return ink;
-                  return page.versionSafe[r] ? safeColour : unsafeColour;
+                  return colourOf(page.versionStanding[r]);
               });
         flow.y += 4;
     }

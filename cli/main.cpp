@@ -295,7 +295,7 @@ int main(int argc, char **argv)
         // The help or the version is the run's whole output: one that cannot be written fails.
         std::cout.flush();
         if (!std::cout || std::fflush(stdout) != 0) {
-            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+            kovcli::message("la salida estándar: no se puede escribir: "
                             + kovcli::systemErrorText(errno));
             return exitUsage;
         }

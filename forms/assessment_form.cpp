@@ -424,6 +424,10 @@ void AssessmentForm::pictureAboutToBePainted()
 
 void AssessmentForm::showPicture(const QPixmap &picture)
 {
+    // Under a window manager the first prompt is shown as the form is first painted, before its
+    // box takes the focus: that focus must not paint the same picture again.
+    if (!Imagen->pixmap().isNull() && Imagen->pixmap().cacheKey() == picture.cacheKey())
+        return;
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
     Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());

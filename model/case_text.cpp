@@ -3,11 +3,12 @@
 #include "model/case_text.hpp"
 
 #include "entry/fields.hpp"
+#include "entry/number.hpp"
+#include "entry/text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,21 +28,10 @@ struct Character
 
 Character characterAt(std::string_view text, std::size_t at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC0 ? 2
-                                        : 0;
-    if (length <= 1 || at + length > text.size())
-        return {lead, 1};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {lead, 1};
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
+    char32_t code = 0;
+    const std::size_t length = decodeUtf8(text.substr(at), code);
+    if (length == 0)
+        return {static_cast<unsigned char>(text[at]), 1};
     return {code, length};
 }
 
@@ -54,27 +44,19 @@ std::size_t characterBefore(std::string_view text, std::size_t end)
     return characterAt(text, start).length == end - start ? start : end - 1;
 }
 
-// Tabs, line breaks and the Unicode space, line and paragraph separators.
-bool isBlank(char32_t c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680
-           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
-           || c == 0x205F || c == 0x3000;
-}
-
 std::string_view withoutBlanks(std::string_view text)
 {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const Character c = characterAt(text, begin);
-        if (!isBlank(c.code))
+        if (!isWhiteSpace(c.code))
             break;
         begin += c.length;
     }
     std::size_t end = text.size();
     while (end > begin) {
         const std::size_t start = characterBefore(text, end);
-        if (!isBlank(characterAt(text, start).code))
+        if (!isWhiteSpace(characterAt(text, start).code))
             break;
         end = start;
     }
@@ -109,12 +91,6 @@ std::string inUsersMark(std::string number, std::string_view typed)
     return number;
 }
 
-// The value used in place of the typed one, as a note or a report writes it.
-std::string usedText(const FieldEntry &entry)
-{
-    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
-                                                      : inUsersMark(entry.shown, entry.typed);
-}
 
 // "a", "a y b", "a, b y c".
 std::string spokenList(const std::vector<std::string> &items)
@@ -128,14 +104,16 @@ std::string spokenList(const std::vector<std::string> &items)
     return list;
 }
 
-std::string numberText(double value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
 
 } // namespace
+
+std::string usedText(const FieldEntry &entry)
+{
+    if (!entry.committed)
+        return "0";
+    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
+                                                      : inUsersMark(entry.shown, entry.typed);
+}
 
 std::string quoted(std::string_view typed, std::size_t longest)
 {
@@ -152,6 +130,15 @@ std::string quoted(std::string_view typed, std::size_t longest)
             return std::string(text.substr(0, cut)) + "…";
     }
     return std::string(text);
+}
+
+std::string inGuillemets(std::string_view typed, std::size_t longest)
+{
+    std::string out = "«" + quoted(typed, longest) + "»";
+    for (char &c : out)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    return out;
 }
 
 std::string forceFigure(double r)
@@ -177,7 +164,7 @@ std::string commitNote(const FieldEntry &entry)
     case CommitOutcome::NotANumber:
         if (withoutBlanks(entry.typed).empty())
             return "El cuadro quedó vacío; se usa " + used;
-        return "Se escribió «" + quoted(entry.typed) + "», que no es un número; se usa " + used;
+        return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número; se usa " + used;
     case CommitOutcome::Rounded:
         return "Se escribió " + quoted(entry.typed) + "; se usan grados enteros: " + used;
     case CommitOutcome::Kept:
@@ -220,7 +207,7 @@ std::string adjustedSentence(const CaseEntries &entries)
         else if (withoutBlanks(entry.typed).empty())
             adjusted += "cuadro vacío";
         else
-            adjusted += "«" + quoted(entry.typed) + "» no es un número";
+            adjusted += inGuillemets(entry.typed) + " no es un número";
         adjusted += " → " + usedText(entry);
     }
     return adjusted.empty() ? adjusted : adjusted + ".";
@@ -240,8 +227,10 @@ std::vector<std::string> neverCommitted(const CaseEntries &entries)
 
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
 {
-    std::string report = forceFigure(assessment.force) + " kg de fuerza de compresión ("
-                         + std::to_string(assessment.newtons) + " N).";
+    std::string report = forceFigure(assessment.force) + " "
+                         + std::string(unitSymbol(ForceUnit::KilogramForce))
+                         + " de fuerza de compresión (" + std::to_string(assessment.newtons) + " "
+                         + std::string(unitSymbol(ForceUnit::Newton)) + ").";
     const std::vector<std::string> zeroed = neverCommitted(entries);
     // A force worked out with zeros for values never given supports no verdict and no heaviest
     // safe object: the report says what is missing instead.
@@ -250,8 +239,7 @@ std::string resultReportText(const Assessment &assessment, const CaseEntries &en
                   + heaviestSafeSentence(assessment);
     report += adjustedSentence(entries);
     if (!zeroed.empty())
-        report += " " + std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed)
-                  + ".";
+        report += " " + incompleteCaseNote(entries);
     return report;
 }
 
@@ -270,6 +258,14 @@ bool countedAsZero(const CaseEntries &entries, Field field)
 {
     // Only what the force reads counts as 0; a box it does not read is kept as it stands.
     return ruleFor(field).usedByModel && !entries[indexOf(field)].committed;
+}
+
+std::string incompleteCaseNote(const CaseEntries &entries)
+{
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (zeroed.empty())
+        return {};
+    return std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed) + ".";
 }
 
 bool countsZeros(const CaseEntries &entries)
@@ -299,7 +295,7 @@ std::string countedAsZeroResultNote(const CaseEntries &entries)
 std::string verdictRuleText()
 {
     return "El levantamiento es seguro con una fuerza de menos de "
-           + numberText(verdictCriterion.limit) + " "
+           + shortestText(verdictCriterion.limit) + " "
            + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
 }
 

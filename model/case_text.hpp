@@ -20,6 +20,15 @@ namespace kovcore {
 // units (a text box's 24 by default; kovcalc's messages allow more).
 std::string quoted(std::string_view typed, std::size_t longest = 24);
 
+// The same between guillemets, with the line breaks and tabs inside shown as spaces, as a note
+// or a message names a text that is not a number («diez»).
+std::string inGuillemets(std::string_view typed, std::size_t longest = 24);
+
+// The value a calculation uses for a field, as a note or a report writes it: what the box shows
+// since its last commit, a bound or a rounded value in the decimal mark the user typed ("2,1");
+// "0" for a field never committed.
+std::string usedText(const FieldEntry &entry);
+
 // A figure of the result box's pattern said as a number in a sentence or a table: ".5" as
 // 0.5, "19." as 19, "." (no force at all) as 0.
 std::string forceFigure(double r);
@@ -41,6 +50,10 @@ inline constexpr std::string_view incompleteCase = "Caso incompleto";
 // was never committed. countsZeros: whether it counts any.
 bool countedAsZero(const CaseEntries &entries, Field field);
 bool countsZeros(const CaseEntries &entries);
+
+// What a report says of such a case, naming the boxes ("Caso incompleto: calculado con 0 en
+// estatura y peso del objeto."); empty when every box the force reads was visited.
+std::string incompleteCaseNote(const CaseEntries &entries);
 
 // What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
 // heaviest object that is safe in the posture, every value used that is not the one typed, in

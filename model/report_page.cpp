@@ -50,7 +50,7 @@ std::string kilogramsForce(double r)
     else
         text[point] = ',';
     text.append(2 - decimals, '0');
-    return text + " kgf";
+    return text + " " + std::string(fullUnitSymbol(ForceUnit::KilogramForce));
 }
 
 std::string newtons(double n)
@@ -87,9 +87,10 @@ std::string valueNote(const FieldEntry &entry)
     return commitNote(inPageMark(entry));
 }
 
-std::string usedText(const FieldEntry &entry)
+// The value used, in the page's mark.
+std::string pageUsedText(const FieldEntry &entry)
 {
-    return entry.committed ? inPageMark(entry.shown) : std::string("0");
+    return inPageMark(usedText(entry));
 }
 
 std::string typedText(const FieldEntry &entry)
@@ -136,6 +137,14 @@ std::string criterionVerdict(const Criterion &c, double r)
     const double margin = c.margin(r);
     const std::string by = amountInUnit(c, std::fabs(margin));
     return inCriterionUnit(c, r) + (c.isSafe(r) ? ", " + by + " por debajo" : ", supera en " + by);
+}
+
+// Safe or dangerous by the verdict's threshold, unless boxes were counted as 0.
+Standing standingOf(const ReportCase &c, double force)
+{
+    if (countsZeros(c.entries))
+        return Standing::Incomplete;
+    return verdictCriterion.isSafe(force) ? Standing::Safe : Standing::Dangerous;
 }
 
 } // namespace
@@ -191,7 +200,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     }
 
     page.figure = postureFigure(current.inputs);
-    const auto used = [&](Field field) { return usedText(current.entries[indexOf(field)]); };
+    const auto used = [&](Field field) { return pageUsedText(current.entries[indexOf(field)]); };
     page.trunkLabel = "Tronco " + used(Field::TrunkAngle) + "°";
     page.armLabel = "Brazo " + used(Field::ArmAngle) + "°";
     page.forearmLabel = "Antebrazo " + used(Field::ForearmAngle) + "°";
@@ -202,14 +211,20 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         const FieldEntry &entry = current.entries[indexOf(rule.field)];
         page.values.push_back(
             {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
-             typedText(entry), usedText(entry), valueNote(entry)});
+             typedText(entry), pageUsedText(entry), valueNote(entry)});
     }
 
     page.force = kilogramsForce(a.force);
     page.newtons = newtons(static_cast<double>(a.newtons));
     const Verdict verdict = verdictFor(a.force);
-    page.verdict = std::string(verdict.text);
+    const bool incomplete = countsZeros(current.entries);
+    page.verdict = incomplete ? std::string(incompleteCase) : std::string(verdict.text);
     page.verdictColour = {verdict.red, verdict.green, verdict.blue};
+    page.standing = standingOf(current, a.force);
+    page.incompleteNote = incompleteCaseNote(current.entries);
+    if (incomplete)
+        page.figureMissing = "Sin figura de la postura: el caso está incompleto y el cálculo usa "
+                             "0 en los cuadros sin visitar.";
     const double margin = verdictCriterion.margin(a.force);
     const std::string limit = criterionLimit(verdictCriterion);
     page.margin = verdictCriterion.isSafe(a.force)
@@ -221,11 +236,19 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                         ? "Objeto más pesado seguro en esta postura: "
                               + heaviestText(a.heaviestSafeHundredths)
                         : "En esta postura ningún objeto es seguro, ni siquiera de 1 kg";
+    if (incomplete) { // a force from zeros supports no margin and no heaviest safe object
+        page.margin.clear();
+        page.heaviest.clear();
+    }
 
     page.criterionHeadings = {"Criterio", "Límite", "Fuente", "Este caso"};
     for (const Criterion &c : reportedCriteria)
-        page.criteria.push_back({std::string(c.name), criterionLimit(c), std::string(c.source),
-                                 criterionVerdict(c, a.force), c.isSafe(a.force)});
+        page.criteria.push_back(
+            {std::string(c.name), criterionLimit(c), std::string(c.source),
+             incomplete ? "sin comparar: caso incompleto" : criterionVerdict(c, a.force),
+             incomplete         ? Standing::Incomplete
+             : c.isSafe(a.force) ? Standing::Safe
+                                 : Standing::Dangerous});
     const double verdictNewtons = verdictCriterion.unit == ForceUnit::Newton
                                       ? verdictCriterion.limit
                                       : verdictCriterion.limit * standardGravity;
@@ -237,7 +260,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                     + criterionLimit(nioshActionLimit)
                     + "). Los límites de NIOSH 1981 se citan como referencia, con su fuente.";
     page.nioshZone
-        = "Zona NIOSH 1981 de este caso: "
+        = incomplete
+              ? "Zona NIOSH 1981: sin situar, porque el caso está incompleto."
+              : "Zona NIOSH 1981 de este caso: "
           + std::string(
               nioshActionLimit.isSafe(a.force)
                   ? "por debajo del límite de acción. La guía la tiene por un riesgo nominal "
@@ -264,15 +289,19 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             {
                 std::vector<std::string> row{std::to_string(i + 1), v.details.date};
                 for (const Field field : allFields)
-                    row.push_back(usedText(v.entries[indexOf(field)]));
+                    row.push_back(pageUsedText(v.entries[indexOf(field)]));
+                const Standing standing = standingOf(v, va.force);
                 row.push_back(figure(va.force, 2));
-                row.push_back(verdictCriterion.isSafe(va.force) ? "seguro" : "peligroso");
-                row.push_back(va.heaviestSafeHundredths
+                row.push_back(standing == Standing::Incomplete ? "incompleto"
+                              : standing == Standing::Safe     ? "seguro"
+                                                               : "peligroso");
+                row.push_back(standing == Standing::Incomplete ? std::string("—")
+                              : va.heaviestSafeHundredths
                                   ? figure(*va.heaviestSafeHundredths / 100.0, 2)
                                   : std::string("ninguno"));
                 row.push_back(i == 0 ? "—" : forceChange(before, va.force));
                 page.versions.push_back(std::move(row));
-                page.versionSafe.push_back(verdictCriterion.isSafe(va.force));
+                page.versionStanding.push_back(standing);
             }
             before = va.force;
         }
@@ -311,8 +340,10 @@ std::string plainText(const ReportPage &page)
         text += "\n";
     }
 
-    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n"
-            + page.margin + "\n" + page.heaviest + "\n";
+    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n";
+    for (const std::string *line : {&page.incompleteNote, &page.margin, &page.heaviest})
+        if (!line->empty())
+            text += *line + "\n";
 
     text += "\nCriterios\n";
     for (const ReportPage::CriterionRow &row : page.criteria)

@@ -35,6 +35,10 @@ struct Colour
     std::uint8_t red, green, blue;
 };
 
+// How a verdict stands, for its colour: safe, dangerous, or not to be taken (a case counted
+// with zeros, which is incomplete).
+enum class Standing { Safe, Dangerous, Incomplete };
+
 struct LabelledText
 {
     std::string label;
@@ -72,8 +76,13 @@ struct ReportPage
 
     std::string force;   // "281,33 kgf"
     std::string newtons; // "2759 N"
-    std::string verdict;
+    std::string verdict; // or that the case is incomplete
     Colour verdictColour;
+    Standing standing;
+    // A case counted with zeros says so, names the boxes, and has no figure: the frame says
+    // why instead.
+    std::string incompleteNote;
+    std::string figureMissing;
     std::string margin;
     std::string heaviest;
 
@@ -83,7 +92,7 @@ struct ReportPage
         std::string limit;
         std::string source;
         std::string thisCase;
-        bool safe;
+        Standing standing;
     };
     std::vector<std::string> criterionHeadings;
     std::vector<CriterionRow> criteria;
@@ -94,7 +103,7 @@ struct ReportPage
     std::string versionsTitle;
     std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
-    std::vector<bool> versionSafe; // each row's verdict, for its colour
+    std::vector<Standing> versionStanding; // each row's verdict, for its colour
 
     std::string methodTitle;
     std::string method;

@@ -58,11 +58,7 @@ ResultTexts::ResultTexts(const RowOutcome &outcome)
 
 std::string quoted(std::string_view text)
 {
-    std::string out = "«" + kovcore::quoted(text, longestQuoted) + "»";
-    for (char &c : out)
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
-    return out;
+    return kovcore::inGuillemets(text, longestQuoted);
 }
 
 std::string groupedCount(std::uint64_t count)

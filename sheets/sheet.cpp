@@ -135,6 +135,8 @@ public:
         Record record;
         while (reader_.next(record)) {
             row(record);
+            if (output_.writer().failed())
+                break; // nowhere to write the rest
             if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
                 settings_.progress(sheet_.encoding == Encoding::Utf16Le
                                            || sheet_.encoding == Encoding::Utf16Be

@@ -83,6 +83,8 @@ const NoteCase noteCases[] = {
     {"rounded", Field::ForearmAngle, "90.5", "Se escribió 90.5; se usan grados enteros: 90"},
     {"not_a_number", Field::TrunkAngle, "diez",
      "Se escribió «diez», que no es un número; se usa 1"},
+    {"not_a_number_with_a_tab_inside", Field::TrunkAngle, "di\tez",
+     "Se escribió «di ez», que no es un número; se usa 1"},
     {"emptied", Field::ArmAngle, " \t", "El cuadro quedó vacío; se usa 1"},
     {"long_text_quoted_short", Field::BodyWeight, "1234567890123456789012345678",
      "Se escribió 12345678901234567890123…; el máximo es 150, se usa 150"},

@@ -400,7 +400,7 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         message(summaryLine(total));
         // Frame by frame, the one that loads the disc most is what is looked for.
         if (total.fromKeypoints && !total.peakAt.empty())
-            message("kovcalc: la fuerza mayor, " + kovcore::resultText(total.peakForce)
+            message("la fuerza mayor, " + kovcore::resultText(total.peakForce)
                     + " kg, en " + total.peakAt);
     }
     return status;

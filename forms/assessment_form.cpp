@@ -372,7 +372,7 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     const int margin = kovforms::fromTwips(120);
     const QSize room = scroller->viewport()->size() - QSize(2 * margin, 2 * margin);
     QRect shown = onPage(control);
-    const QRect together = shown | onPage(field ? static_cast<QWidget *>(Frame1) : concl_txtbox);
+    const QRect together = shown | onPage(input ? static_cast<QWidget *>(Frame1) : concl_txtbox);
     if (together.width() <= room.width())
         shown.setCoords(together.left(), shown.top(), together.right(), shown.bottom());
     if (together.height() <= room.height())

@@ -95,6 +95,10 @@ std::string headerKey(std::string_view text);
 
 // Which of the six a header cell names, if any.
 std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
+// Why a header cell that names `field` cannot be read as it: it gives the column in another
+// unit than the field's own ("Estatura (cm)", "peso_g", "Peso en libras"), which kovcalc does
+// not convert. Empty when it names no unit, or the field's own.
+std::string headerUnitProblem(std::string_view headerCell, kovcore::Field field);
 // Which result column a header cell names, if any (kovcalc's own output read again).
 std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
 

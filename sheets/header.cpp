@@ -109,6 +109,11 @@ HeaderMapping mapHeader(const std::vector<std::string> &texts, bool headerless)
         const HeaderCell what = classifyHeaderCell(texts[cell]);
         switch (what.kind) {
         case HeaderCell::Kind::Value:
+            if (std::string unit = headerUnitProblem(texts[cell], inputColumns[what.index].field);
+                !unit.empty()) {
+                mapping.problem = std::move(unit);
+                return mapping;
+            }
             namings[what.index].push_back(texts[cell]);
             if (map.cellOf[what.index] == noColumn)
                 map.cellOf[what.index] = cell;

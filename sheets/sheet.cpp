@@ -90,9 +90,8 @@ public:
         if (headerless) {
             headerTexts = *settings_.columnsWithoutHeader;
             Record first;
-            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first)
-                && first.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first))
+                sheet_.lineEnd = first.ending();
         } else {
             bool read = reader_.next(header);
             for (; read && header.cells.empty() && !header.tooLong; read = reader_.next(header))
@@ -107,12 +106,13 @@ public:
             if (header.tooLong)
                 return unusable(std::string(name_) + ":" + std::to_string(header.row)
                                 + ": la cabecera pasa de 1 MiB; no parece la de una hoja de tareas");
-            if (sheet_.lineEnd == LineEnd::Lf && header.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf)
+                sheet_.lineEnd = header.ending();
             for (const std::string_view cell : header.cells)
                 headerTexts.push_back(asUtf8(cell));
         }
 
+        summary_.lineEnd = sheet_.lineEnd;
         HeaderMapping mapping = mapHeader(headerTexts, headerless);
         if (!mapping.problem.empty()) {
             const std::string why = mapping.lacksColumns && !headerless ? diagnosis(header, start)
@@ -349,6 +349,8 @@ std::optional<LineEnd> firstLineEnd(std::string_view bytes)
             quoted = !quoted;
         else if (!quoted && c == '\n')
             return i > 0 && bytes[i - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
+        else if (!quoted && c == '\r' && bytes.substr(i + 1, 2) == "\r\n")
+            return LineEnd::CrCrLf;
         else if (!quoted && c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
             return LineEnd::Cr;
     }

@@ -261,4 +261,17 @@ std::string inputColumnList(std::string_view separator, bool requiredOnly)
     return list;
 }
 
+std::optional<std::size_t> keypointColumnNamed(std::string_view headerCell)
+{
+    const std::string key = headerKey(headerCell);
+    if (key.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < keypointColumnCount; ++i)
+        if (key == headerKey(keypointColumns[i]))
+            return i;
+    if (key == facingColumnName)
+        return facingColumnIndex;
+    return std::nullopt;
+}
+
 } // namespace kovsheets

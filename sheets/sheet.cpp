@@ -4,7 +4,9 @@
 
 #include "entry/text.hpp"
 #include "model/criterion.hpp"
+#include "model/photo_angles.hpp"
 #include "sheets/header.hpp"
+#include "sheets/keypoints.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
 #include "sheets/source.hpp"
@@ -124,6 +126,7 @@ public:
                             + ": " + mapping.problem);
         }
         map_ = std::move(mapping.map);
+        summary_.fromKeypoints = map_.fromKeypoints;
         std::string problem;
         if (!output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore, problem))
             return unusable(problem);
@@ -215,6 +218,8 @@ private:
         std::string missing;
         std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
+            if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
+                continue; // from the points, below
             const std::size_t cell = map_.cellOf[i];
             if (cell < cells.size()) {
                 if (record.highBytes && hasHighBytes(cells[cell])) {
@@ -236,6 +241,8 @@ private:
         if (missingCount > 0)
             addReason(reasons,
                       (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+        if (map_.fromKeypoints)
+            measureKeypoints(cells, reasons);
         if (cells.size() > map_.width
             && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
             addReason(reasons, "la fila tiene " + groupedCount(cells.size())
@@ -243,6 +250,22 @@ private:
                                    + "; las de más se copian al final de la fila");
         if (record.openQuote)
             addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+    }
+
+    // The angles' texts of a row of photo points, measured from them.
+    void measureKeypoints(const std::vector<std::string_view> &cells, std::string &reasons)
+    {
+        KeypointTexts points{};
+        for (std::size_t k = 0; k < points.size(); ++k)
+            points[k] = map_.keypointCell[k] < cells.size() ? cells[map_.keypointCell[k]]
+                                                            : std::string_view();
+        if (!keypointAngles(points, angleTexts_, reasons))
+            return;
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
+            const std::size_t i = kovcore::indexOf(kovcore::photoAngleFields[a]);
+            valueTexts_[i] = angleTexts_[a];
+            texts_[i] = valueTexts_[i];
+        }
     }
 
     void row(const Record &read)
@@ -274,6 +297,10 @@ private:
         if (reasons.empty()) {
             if (!kovcore::verdictCriterion.isSafe(outcome_.force))
                 ++summary_.dangerous;
+            if (summary_.peakAt.empty() || outcome_.force > summary_.peakForce) {
+                summary_.peakForce = outcome_.force;
+                summary_.peakAt = position(record);
+            }
         } else {
             outcome_.refuse(reasons);
             ++summary_.rowsWithoutResult;
@@ -342,6 +369,7 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
+    std::array<std::string, 3> angleTexts_; // of a row of photo points
     RowEvaluator evaluator_;
     RowOutcome outcome_;
     Record heldRecord_; // the row that settled the encoding, when more had to be read first

@@ -237,6 +237,19 @@ TEST(Manual, lists_the_names_each_input_column_accepts)
     }
 }
 
+TEST(Manual, lists_every_column_of_photo_points)
+{
+    const std::string manual = readFile(KOVCALC_MANUAL_SOURCE);
+    std::string listed;
+    for (const std::string &line : section(manual, "PUNTOS DE UNA FOTO"))
+        if (!line.empty() && line.front() == '*')
+            listed += line + "\n";
+    for (const std::string_view column : kovsheets::keypointColumns)
+        EXPECT_NE(listed.find("*" + std::string(column) + "*"), std::string::npos) << column;
+    EXPECT_NE(listed.find("*" + std::string(kovsheets::facingColumnName) + "*"),
+              std::string::npos);
+}
+
 TEST(Help, describes_every_input_and_output_column_of_the_tables)
 {
     const std::string path = testing::TempDir() + "kovcalc-help.txt";

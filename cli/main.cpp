@@ -8,6 +8,7 @@
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
+#include "model/case_text.hpp"
 #include "sheets/columns.hpp"
 #include "sheets/encoding.hpp"
 #include "sheets/row.hpp"
@@ -368,7 +369,8 @@ int main(int argc, char **argv)
             }
             if (!kovcore::readNumber(options.values[i]))
                 return usageError(name + ": " + kovsheets::quoted(options.values[i])
-                                  + " no es un número");
+                                  + " no es un número"
+                                  + kovcore::unseenCharactersNote(options.values[i]));
             texts[i] = options.values[i];
         }
         return kovcli::runOneCase(texts, caseFormat, separator, decimalMark, target);

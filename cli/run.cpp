@@ -379,6 +379,11 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         total.blankRows += sheet.blankRows;
         total.rowsWithoutResult += sheet.rowsWithoutResult;
         total.dangerous += sheet.dangerous;
+        total.fromKeypoints = total.fromKeypoints || sheet.fromKeypoints;
+        if (!sheet.peakAt.empty() && (total.peakAt.empty() || sheet.peakForce > total.peakForce)) {
+            total.peakAt = sheet.peakAt;
+            total.peakForce = sheet.peakForce;
+        }
         if (sheet.status == kovsheets::SheetSummary::Status::Unusable)
             status = exitUsage;
         else if (sheet.status == kovsheets::SheetSummary::Status::SomeNotComputed
@@ -391,8 +396,13 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
     const int finished = output.finish(out, sink, status);
     if (finished != status || output.readerStopped())
         return finished; // the output could not be written, or not all read: no summary
-    if (summary || (errorsOnTerminal && !quiet))
+    if (summary || (errorsOnTerminal && !quiet)) {
         message(summaryLine(total));
+        // Frame by frame, the one that loads the disc most is what is looked for.
+        if (total.fromKeypoints && !total.peakAt.empty())
+            message("la fuerza mayor, " + kovcore::resultText(total.peakForce)
+                    + " kg, en " + total.peakAt);
+    }
     return status;
 }
 

@@ -192,11 +192,7 @@ QString photoMarkName(PhotoMark mark)
 
 std::string angleEntryText(kovcore::Field field, double degrees)
 {
-    const bool whole = kovcore::ruleFor(field).whole;
-    // Rounded as the text is written, then any "-0" made "0".
-    const double factor = whole ? 1 : 10;
-    const double rounded = std::nearbyint(degrees * factor) / factor + 0.0;
-    return QString::number(rounded, 'f', whole ? 0 : 1).toStdString();
+    return kovcore::photoAngleText(degrees, kovcore::ruleFor(field).whole);
 }
 
 // The canvas.
@@ -889,10 +885,11 @@ std::optional<std::array<std::string, 3>> PhotoWindow::anglesToEnter() const
     const kovcore::PhotoMeasurement m = measurement();
     if (!m.angles)
         return std::nullopt;
-    const double values[] = {m.angles->trunk, m.angles->arm, m.angles->forearm};
     std::array<std::string, 3> texts;
-    for (std::size_t i = 0; i < angleFields.size(); ++i)
-        texts[i] = angleEntryText(angleFields[i], values[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const kovcore::Field field = kovcore::photoAngleFields[i];
+        texts[i] = angleEntryText(field, kovcore::measuredAngle(*m.angles, field));
+    }
     return texts;
 }
 
@@ -901,8 +898,8 @@ bool PhotoWindow::useAngles()
     const std::optional<std::array<std::string, 3>> texts = anglesToEnter();
     if (!texts)
         return false;
-    for (std::size_t i = 0; i < angleFields.size(); ++i)
-        enter(angleFields[i], (*texts)[i]);
+    for (std::size_t i = 0; i < texts->size(); ++i)
+        enter(kovcore::photoAngleFields[i], (*texts)[i]);
     hide();
     return true;
 }
@@ -945,15 +942,12 @@ void PhotoWindow::refresh()
     status->setAccessibleDescription(says);
 
     QStringList lines;
-    const double values[] = {m.angles ? m.angles->trunk : 0, m.angles ? m.angles->arm : 0,
-                             m.angles ? m.angles->forearm : 0};
-    for (std::size_t i = 0; i < angleFields.size(); ++i) {
-        const kovcore::FieldRule &rule = kovcore::ruleFor(angleFields[i]);
-        lines << QString::fromUtf8("%1: %2")
-                     .arg(qText(rule.shortName),
-                          m.angles ? qText(angleEntryText(angleFields[i], values[i]))
-                                         + QString::fromUtf8("°")
-                                   : QString::fromUtf8("—"));
+    for (const kovcore::Field field : kovcore::photoAngleFields) {
+        const QString value
+            = m.angles ? qText(angleEntryText(field, kovcore::measuredAngle(*m.angles, field)))
+                             + QString::fromUtf8("°")
+                       : QString::fromUtf8("—");
+        lines << QString::fromUtf8("%1: %2").arg(qText(kovcore::ruleFor(field).shortName), value);
     }
     anglesShown->setText(lines.join(QLatin1Char('\n')));
     anglesShown->setAccessibleDescription(anglesShown->text());

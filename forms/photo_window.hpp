@@ -163,12 +163,7 @@ private:
 // keyboard.
 QAbstractButton *makePhotoButton(QScrollArea *scroller, QWidget *page, const QRect &onPage);
 
-// The three angle fields, in the order the rule gives them.
-inline constexpr std::array<kovcore::Field, 3> angleFields = {
-    kovcore::Field::TrunkAngle, kovcore::Field::ArmAngle, kovcore::Field::ForearmAngle};
-
-// The text an angle is entered as: whole degrees where its field takes whole degrees, else to a
-// tenth, which is as close as a point placed on a photo gives it.
+// The text an angle is entered into its field's box as (kovcore::photoAngleText).
 std::string angleEntryText(kovcore::Field field, double degrees);
 
 } // namespace kovforms

@@ -15,10 +15,16 @@ namespace kovcore {
 // The words the program says about a case, in UTF-8, built in one place for every screen and
 // page that shows them: the form's boxes and result, kovcalc, the web page and the report.
 
-// A typed text as a note quotes it: without the blanks around it (spaces, tabs, line breaks
-// and the Unicode spaces), and cut short with "…" when longer than `longest` UTF-16 code
-// units (a text box's 24 by default; kovcalc's messages allow more).
+// A typed text as a note quotes it: without the blanks around it that number reading passes
+// over (spaces, tabs, line breaks), every character that shows nothing (a no-break or thin
+// space, a byte-order mark, a control) shown by a mark ("␣", "¤", "␌"), and cut short with
+// "…" when longer than `longest` UTF-16 code units (a text box's 24 by default; kovcalc's
+// messages allow more).
 std::string quoted(std::string_view typed, std::size_t longest = 24);
+
+// What each mark quoted() put in for a character that shows nothing stands for, after the
+// quote: " (␣ es U+00A0, espacio de no separación)"; empty when there is none.
+std::string unseenCharactersNote(std::string_view typed);
 
 // The same between guillemets, with the line breaks and tabs inside shown as spaces, as a note
 // or a message names a text that is not a number («diez»).

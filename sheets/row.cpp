@@ -99,7 +99,8 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
             }
             addNote(reasons_, column.name);
             reasons_ += kovcore::isBlankText(text) ? std::string("celda vacía")
-                                                   : quoted(text) + " no es un número";
+                                                   : quoted(text) + " no es un número"
+                                                         + kovcore::unseenCharactersNote(text);
             break;
         case kovcore::NumberCommit::Changed:
             // Held to the range or rounded to whole degrees: say what is used.

@@ -30,20 +30,24 @@ const QuotedCase quotedCases[] = {
     {"plain", "60", "60"},
     {"blanks_around_go", " \t60\r\n", "60"},
     {"blanks_inside_stay", " 6 0 ", "6 0"},
-    {"unicode_spaces_go",
+    // Number reading takes them for no blank: they stay, shown, as the reason a text is refused.
+    {"unicode_spaces_shown",
      "\xC2\xA0"
      "60\xE2\x80\xAF\xE3\x80\x80",
-     "60"},
-    {"line_separator_goes",
+     "␣60␣␣"},
+    {"line_separator_shown",
      "\xE2\x80\xA8"
      "60\xE2\x80\xA9",
-     "60"},
-    {"zero_width_space_stays",
+     "␣60␣"},
+    {"zero_width_space_shown",
      "\xE2\x80\x8B"
      "60",
-     "\xE2\x80\x8B"
-     "60"},
-    {"only_blanks_empty", " \xC2\xA0\t", ""},
+     "¤60"},
+    {"byte_order_mark_shown", "\xEF\xBB\xBF" "70", "¤70"},
+    {"controls_shown", "7\f0\v", "7␌0␋"},
+    {"only_blanks_empty", " \t\r\n", ""},
+    {"a_no_break_space_alone_shown", " \xC2\xA0\t", "␣"},
+    {"marks_count_as_their_characters", "\xC2\xA0" "bcdefghijklmnopqrstuvwxy", "␣bcdefghijklmnopqrstuvw…"},
     {"twenty_four_kept", "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},
     {"twenty_five_cut", "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvw…"},
     {"accents_count_once", "ááááááááááááááááááááááááá", "ááááááááááááááááááááááá…"},
@@ -53,6 +57,29 @@ const QuotedCase quotedCases[] = {
     {"cut_after_trimming", "   abcdefghijklmnopqrstuvwx   ", "abcdefghijklmnopqrstuvwx"},
     {"stray_bytes_kept", "\xFF\x80", "\xFF\x80"},
 };
+
+// What a mark stands for, each character once, in the order they come.
+TEST(UnseenCharactersNote, names_each_mark_by_its_code_and_name)
+{
+    const struct
+    {
+        std::string_view typed;
+        std::string_view note;
+    } cases[] = {
+        {"70", ""},
+        {" 70 \t", ""},
+        {"70\xC2\xA0", " (␣ es U+00A0, espacio de no separación)"},
+        {"7\xE2\x80\x89" "0\xE2\x80\x89",
+         " (␣ es U+2009, espacio fino)"},
+        {"\xEF\xBB\xBF" "70\f",
+         " (¤ es U+FEFF, marca de orden de bytes o BOM; ␌ es U+000C, salto de página)"},
+        {"70\v", " (␋ es U+000B, tabulación vertical)"},
+        {"70\xE2\x80\xAF", " (␣ es U+202F, espacio estrecho de no separación)"},
+        {"\xFF" "70", ""}, // a stray byte is no character
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kovcore::unseenCharactersNote(c.typed), c.note) << c.typed;
+}
 
 class Quoted : public testing::TestWithParam<QuotedCase>
 {
@@ -83,6 +110,8 @@ const NoteCase noteCases[] = {
     {"rounded", Field::ForearmAngle, "90.5", "Se escribió 90.5; se usan grados enteros: 90"},
     {"not_a_number", Field::TrunkAngle, "diez",
      "Se escribió «diez», que no es un número; se usa 1"},
+    {"not_a_number_for_a_character_that_shows_nothing", Field::TrunkAngle, "10\xE2\x80\x89",
+     "Se escribió «10␣», que no es un número (␣ es U+2009, espacio fino); se usa 1"},
     {"not_a_number_with_a_tab_inside", Field::TrunkAngle, "di\tez",
      "Se escribió «di ez», que no es un número; se usa 1"},
     {"emptied", Field::ArmAngle, " \t", "El cuadro quedó vacío; se usa 1"},

@@ -149,6 +149,10 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
                       + faceText(kovcase::Text::WindowPurpose));
     setAccessibleDescription(faceText(kovcase::Text::WindowDescription));
     setFont(requestedFont(QStringLiteral("Arial"), 11.25, true));
+    // The verdict's, the greys' and the marks' colours are chosen against a light window and
+    // white boxes; on a dark or high-contrast desktop they would fall to 1.1:1. So the form
+    // keeps a light palette whatever the desktop's.
+    setPalette(kovforms::lightPalette());
     setGeometry(fromTwips(30, 405, 9585, 6510)); // the normal geometry; it opens maximized
 
     const QFont labelFont = requestedFont(QStringLiteral("System"), 9.75, true);
@@ -331,9 +335,10 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
 
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (event->type() == QEvent::FocusOut) {
-        // Another window or a context menu takes the focus only for a while: the user has
-        // not left the box, so nothing is committed.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Another window, a context menu or the menu bar (Alt) takes the focus only for a
+        // while: the user has not left the box, so nothing is committed.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason)
             return false;
         if (control != focusHolder)
             return false;
@@ -359,11 +364,21 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     }
     focusHolder = control;
     // Where the page scrolls, the whole box comes into view, not only its caret as the scroll
-    // area would have it for a text box.
-    const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+    // area would have it for a text box; and, where the window has room for both, what goes
+    // with it: a box's question in the picture, the result's verdict.
+    const auto onPage = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    };
     const int margin = kovforms::fromTwips(120);
-    scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
-                            onPage.width() / 2 + margin, onPage.height() / 2 + margin);
+    const QSize room = scroller->viewport()->size() - QSize(2 * margin, 2 * margin);
+    QRect shown = onPage(control);
+    const QRect together = shown | onPage(input ? static_cast<QWidget *>(Frame1) : concl_txtbox);
+    if (together.width() <= room.width())
+        shown.setCoords(together.left(), shown.top(), together.right(), shown.bottom());
+    if (together.height() <= room.height())
+        shown.setCoords(shown.left(), together.top(), shown.right(), together.bottom());
+    scroller->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
+                            shown.height() / 2 + margin);
 
     // Qt already counts the control focused while its focus-in runs, and would tell a screen
     // reader of the box's new text, caret and selection before the focus itself: the reader

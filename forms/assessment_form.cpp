@@ -13,6 +13,7 @@
 #include "model/case_text.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -285,9 +286,11 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
     resultNote->setGeometry(resultRoom);
 
-    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
-    // The page fills the client area below the bar.
+    // A menu bar above the layout, which moves below it.
+    menu = new kovforms::CaseMenu(*this, document);
+    // The page fills the client area below the bar, above the status line while that shows.
     static_cast<QBoxLayout *>(layout())->addWidget(scroller);
+    static_cast<QBoxLayout *>(layout())->addWidget(menu->statusLine());
 
     // A restored window shows every control whole where the screen has room for them all; the
     // normal geometry grows to it. On a smaller screen the page scrolls instead.
@@ -501,25 +504,51 @@ QRect AssessmentForm::resultNoteRoom() const
     return {etiq1_lbl->x(), top, terminar_cmdbtn->x() - margin - etiq1_lbl->x(), 0};
 }
 
-// What the case menu reads from the form and loads into it: the boxes go through the same
-// commit as when the user leaves them.
+// What the case menu asks of the form before it reads the case: the box being edited goes
+// through the same commit as when the user leaves it.
 void AssessmentForm::commitFocusedBox()
 {
     if (const std::optional<kovcore::Field> field = inputFieldOf(focusHolder))
         leaveInputBox(*field);
 }
 
-void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
+// A new or opened case in the same window: every box as the session has it, the result boxes as
+// the window opens them, the focus in the first box with its text selected.
+void AssessmentForm::showWholeCase()
 {
+    // The box that had the focus belonged to the case that went: leaving it commits nothing.
+    focusHolder = nullptr;
+    selectedOnEntry = nullptr;
+    boxNote->clear();
     for (const kovcore::Field field : kovcore::allFields) {
-        inputBoxes[kovcore::indexOf(field)]->setText(
-            QString::fromStdString(texts[kovcore::indexOf(field)]));
-        leaveInputBox(field);
+        inputBoxes[kovcore::indexOf(field)]->setText(toQString(session.shown(field)));
+        paintBox(field);
     }
-    // The focused box shows its committed text selected, as when it gained the focus.
-    if (const std::optional<kovcore::Field> field
-        = inputFieldOf(focusHolder ? focusHolder : focusWidget()))
-        inputBoxes[kovcore::indexOf(*field)]->selectAll();
+    resuno_txtbox->clear();
+    concl_txtbox->clear();
+    resuno_txtbox->setPalette(QPalette());
+    concl_txtbox->setPalette(QPalette());
+    const QString opening = faceText(kovcase::Text::ResultOpening);
+    setResultNote(resuno_txtbox, opening, opening);
+    resultNote->clear();
+    resultShownCurrent.reset();
+
+    QLineEdit *first = inputBoxes.front();
+    if (first->hasFocus()) {
+        focusHolder = first;
+        enterInputBox(kovcore::allFields.front());
+    } else {
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AssessmentForm::closeEvent(QCloseEvent *event)
+{
+    if (!menu->mayLeaveCase()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void AssessmentForm::showResult()

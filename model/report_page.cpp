@@ -8,8 +8,10 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace kovcore {
 
@@ -124,6 +126,13 @@ std::string footerText(std::string_view version, int page, int pages)
 
 ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions)
 {
+    return reportPage(current, versions,
+                      versions.empty() ? std::nullopt : std::optional(versions.size() - 1));
+}
+
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions,
+                      std::optional<std::size_t> shown)
+{
     const Assessment a = assess(current.inputs);
     const CaseDetails &d = current.details;
     ReportPage page;
@@ -190,34 +199,85 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     page.stricter = "El criterio de kov, " + limitInBothUnits(verdictCriterion) + ", " + comparison
                     + " el límite de acción de NIOSH (" + criterionLimit(nioshActionLimit) + ").";
 
-    if (versions.size() > 1) {
-        constexpr std::size_t listed = 8;
+    const bool compared = versions.size() > (shown ? 1u : 0u);
+    if (compared) {
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings = {"Versión", "Fecha"};
+        // Each column's heading beside what its cell says of a version: number, date, the value
+        // each field used, force, verdict, heaviest safe object, and the change in force.
+        struct Version
+        {
+            std::size_t number;
+            const ReportCase &version;
+            const Assessment &assessment;
+            std::optional<double> forceBefore;
+        };
+        using Width = TableColumn::Width;
+        struct Column
+        {
+            TableColumn heading;
+            std::function<std::string(const Version &)> cell;
+        };
+        std::vector<Column> columns{
+            {{"Versión", Width::Fixed, 12},
+             [](const Version &v) { return std::to_string(v.number); }},
+            {{"Fecha", Width::Fixed, 17}, [](const Version &v) { return v.version.details.date; }},
+        };
         for (const FieldRule &rule : fieldRules)
-            page.versionHeadings.emplace_back(rule.columnHeading);
-        for (const char *heading : {"Fuerza", "Conclusión", "Objeto máx.", "Cambio"})
-            page.versionHeadings.emplace_back(heading);
-        const std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
-        double before = 0;
-        for (std::size_t i = 0; i < versions.size(); ++i) {
-            const ReportCase &v = versions[i];
-            const Assessment va = assess(v.inputs);
+            columns.push_back({{std::string(rule.columnHeading), Width::OfHeading, 11},
+                               [field = rule.field](const Version &v) {
+                                   return usedText(v.version.entries[indexOf(field)]);
+                               }});
+        columns.push_back({{"Fuerza", Width::Fixed, 17}, [](const Version &v) {
+                               return forceFigure(v.assessment.force) + " kgf";
+                           }});
+        columns.push_back({{"Conclusión", Width::Fixed, 16}, [](const Version &v) {
+                               return std::string(verdictCriterion.isSafe(v.assessment.force)
+                                                      ? "seguro"
+                                                      : "peligroso");
+                           }});
+        columns.push_back({{"Objeto máx.", Width::Fixed, 17}, [](const Version &v) {
+                               return heaviestText(v.assessment.heaviestSafeHundredths);
+                           }});
+        columns.push_back({{"Cambio", Width::Rest}, [](const Version &v) {
+                               return v.forceBefore
+                                          ? forceChange(*v.forceBefore, v.assessment.force)
+                                          : std::string("—");
+                           }});
+        for (const Column &column : columns)
+            page.versionColumns.push_back(column.heading);
+
+        // At most `listed` of them: the latest, or from the one shown on when it is older.
+        constexpr std::size_t listed = 8;
+        std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
+        if (shown && *shown < first)
+            first = *shown;
+        const std::size_t end = std::min(versions.size(), first + listed);
+        std::optional<double> before;
+        for (std::size_t i = 0; i < end; ++i) {
+            const Assessment va = assess(versions[i].inputs);
             if (i >= first) {
-                std::vector<std::string> row{std::to_string(i + 1), v.details.date};
-                for (const Field field : allFields)
-                    row.push_back(usedText(v.entries[indexOf(field)]));
-                row.push_back(forceFigure(va.force) + " kgf");
-                row.push_back(verdictCriterion.isSafe(va.force) ? "seguro" : "peligroso");
-                row.push_back(heaviestText(va.heaviestSafeHundredths));
-                row.push_back(i == 0 ? "—" : forceChange(before, va.force));
+                const Version v{i + 1, versions[i], va, before};
+                std::vector<std::string> row;
+                for (const Column &column : columns)
+                    row.push_back(column.cell(v));
                 page.versions.push_back(std::move(row));
             }
             before = va.force;
         }
-        if (first > 0)
-            page.versionsNote = "Se muestran las " + std::to_string(listed) + " últimas de "
-                                + std::to_string(versions.size()) + " versiones.";
+        if (shown)
+            page.versionsNote = "Este informe es la versión " + std::to_string(*shown + 1) + " de "
+                                + std::to_string(versions.size()) + ".";
+        else
+            page.versionsNote = "El caso de este informe no está guardado en la hoja: no es "
+                                "ninguna de estas versiones.";
+        if (end - first < versions.size()) {
+            page.versionsNote += end == versions.size()
+                                     ? " Se muestran las " + std::to_string(listed) + " últimas de "
+                                           + std::to_string(versions.size()) + " versiones."
+                                     : " Se muestran las versiones " + std::to_string(first + 1)
+                                           + " a " + std::to_string(end) + " de "
+                                           + std::to_string(versions.size()) + ".";
+        }
     }
 
     page.methodTitle = "Método y límites";
@@ -266,7 +326,7 @@ std::string plainText(const ReportPage &page)
         text += "\n" + page.versionsTitle + "\n";
         for (const std::vector<std::string> &row : page.versions) {
             for (std::size_t i = 0; i < row.size(); ++i)
-                text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
+                text += (i ? "; " : "") + page.versionColumns[i].heading + " " + row[i];
             text += "\n";
         }
         if (!page.versionsNote.empty())

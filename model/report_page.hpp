@@ -41,6 +41,19 @@ struct LabelledText
     std::string text;
 };
 
+// A column of a table on the page: its heading, and how wide it is drawn.
+struct TableColumn
+{
+    enum class Width {
+        Fixed,     // `mm` wide
+        OfHeading, // as wide as its heading, at least `mm`
+        Rest,      // what the others leave of the line
+    };
+    std::string heading;
+    Width width;
+    double mm = 0;
+};
+
 // Everything a report page says, as words and the figure's points, so that the PDF, the
 // printer, the plain text on the clipboard and kovcalc all say the same. UTF-8.
 struct ReportPage
@@ -89,19 +102,24 @@ struct ReportPage
     std::vector<CriterionRow> criteria;
     std::string stricter;
 
-    // Filled when the task has more than one version, oldest first.
+    // Filled when the task has more than one version, oldest first: one heading and one cell
+    // a row per column, in versionColumns' order.
     std::string versionsTitle;
-    std::vector<std::string> versionHeadings;
+    std::vector<TableColumn> versionColumns;
     std::vector<std::vector<std::string>> versions;
-    std::string versionsNote; // when only the latest are listed
+    std::string versionsNote; // which version this page is, and when not all are listed
 
     std::string methodTitle;
     std::string method;
     std::string signature; // with the evaluator's name when given
 };
 
-// The page of `current`; `versions` are all the versions of its task in sheet order, the
-// current one among them (empty or one alone: no versions table).
+// The page of `current`; `versions` are the versions of its task in sheet order, and `shown`
+// the one `current` is, when it is one of them (a case changed since it was opened or saved is
+// none). The table lists them when there is another to compare with.
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions,
+                      std::optional<std::size_t> shown);
+// The same, `current` being the latest of `versions` (or alone, with none).
 ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions = {});
 
 // The page as plain text, to paste into a document.

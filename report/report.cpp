@@ -386,22 +386,23 @@ void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::Report
     if (!page.versions.empty()) {
         s.write(margin, y, contentWidth, text(page.versionsTitle), s.font(10, true));
         y += 5.5;
-        // Number, date, one column per field as wide as its heading, force, verdict, heaviest
-        // safe object, and the change in what is left.
         constexpr double versionsPoints = 7;
         const QFont head = s.font(versionsPoints, true);
-        std::vector<double> widths{12, 17};
-        const std::size_t fieldColumns = page.versionHeadings.size() - 6;
-        for (std::size_t i = 0; i < fieldColumns; ++i) {
-            const double heading = s.width(text(page.versionHeadings[2 + i]), head);
-            widths.push_back(std::max(11.0, std::ceil(heading) + 2));
-        }
-        widths.insert(widths.end(), {17, 16, 17});
+        std::vector<double> widths;
+        std::vector<std::string> headings;
         double used = 0;
-        for (const double w : widths)
+        for (const kovcore::TableColumn &column : page.versionColumns) {
+            headings.push_back(column.heading);
+            double w = column.mm;
+            if (column.width == kovcore::TableColumn::Width::OfHeading)
+                w = std::max(column.mm, std::ceil(s.width(text(column.heading), head)) + 2);
+            widths.push_back(w);
             used += w;
-        widths.push_back(contentWidth - used);
-        y += table(s, margin, y, widths, page.versionHeadings, page.versions, versionsPoints);
+        }
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            if (page.versionColumns[i].width == kovcore::TableColumn::Width::Rest)
+                widths[i] = std::max(0.0, contentWidth - used);
+        y += table(s, margin, y, widths, headings, page.versions, versionsPoints);
         if (!page.versionsNote.empty()) {
             painter.setPen(ink);
             y += 1

@@ -47,7 +47,7 @@ QString q(const std::string &s)
 // Every text of the page, as the floor draws it.
 std::vector<QString> pageTexts(const kovcore::ReportPage &p)
 {
-    std::vector<QString> texts{q(p.title), q(p.date)};
+    std::vector<QString> texts{q(p.title), q(p.frame), q(p.date)};
     for (const auto *list : {&p.detailsLeft, &p.detailsRight, &p.detailParagraphs})
         for (const kovcore::LabelledText &item : *list) {
             texts.push_back(q(item.label) + QStringLiteral(":"));
@@ -65,8 +65,9 @@ std::vector<QString> pageTexts(const kovcore::ReportPage &p)
     for (const kovcore::ReportPage::CriterionRow &row : p.criteria)
         for (const std::string *cell : {&row.name, &row.limit, &row.source, &row.thisCase})
             texts.push_back(q(*cell));
-    for (const std::string *s : {&p.stricter, &p.methodTitle, &p.method, &p.signature,
-                                 &p.trunkLabel, &p.armLabel, &p.forearmLabel, &p.objectLabel})
+    for (const std::string *s :
+         {&p.stricter, &p.nioshZone, &p.methodTitle, &p.method, &p.signature, &p.trunkLabel,
+          &p.armLabel, &p.forearmLabel, &p.objectLabel})
         texts.push_back(q(*s));
     texts.push_back(QStringLiteral("L5/S1"));
     texts.push_back(QStringLiteral("Compresión"));
@@ -146,11 +147,7 @@ int main(int argc, char *argv[])
     const QString floorPath = dir.filePath(QStringLiteral("floor.pdf"));
 
     const auto report = [&] {
-        kovreport::writePdf(
-            reportPath, QStringLiteral("x"), 1, [&](QPainter &painter, const QRectF &paper, int) {
-                kovreport::paintCasePage(painter, paper, page,
-                                         QStringLiteral("kov 1.0.0 — página 1 de 1"));
-            });
+        kovreport::writeCasePdf(reportPath, page);
     };
     const auto floor = [&] { floorPage(floorPath, texts, page.figure); };
     report(); // fonts found and loaded once, for both

@@ -71,12 +71,10 @@ std::string Session::description(Field field) const
 
 void Session::calculate()
 {
-    // Only what the force reads counts as 0; a box it does not read is kept as it stands.
-    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
-        const std::size_t i = indexOf(rule.field);
-        if (rule.usedByModel && !fieldEntries[i].committed) {
-            countedAsZero[i] = true;
-            updateNote(rule.field);
+    for (const Field field : kovcore::allFields) {
+        if (kovcore::countedAsZero(fieldEntries, field)) {
+            countedAsZero[indexOf(field)] = true;
+            updateNote(field);
         }
     }
     // The same calculation kovcalc makes; the set is left as the boxes committed it.
@@ -86,6 +84,8 @@ void Session::calculate()
     lastReport = kovcore::resultReportText(lastAssessment, fieldEntries);
     lastSpokenReport = kovcore::spokenResultReport(lastAssessment, fieldEntries);
     zeroNote = kovcore::countedAsZeroResultNote(fieldEntries);
+    conclusionText = zeroNote.empty() ? std::string(verdict.text)
+                                      : std::string(kovcore::incompleteCase);
     for (const Field field : kovcore::allFields)
         usedByResult[indexOf(field)] = kovcore::committedValue(values, field);
     calculated = true;
@@ -108,6 +108,13 @@ bool Session::verdictGreyed() const
 {
     const ResultState state = resultState();
     return state == ResultState::OutOfDate || state == ResultState::FromZeros;
+}
+
+std::string Session::heaviestSafeLine() const
+{
+    if (!calculated || countedZero())
+        return {};
+    return kovcore::heaviestSafeLine(lastAssessment.heaviestSafeHundredths);
 }
 
 std::string Session::outOfDateText()

@@ -49,8 +49,9 @@ public:
     // then what the box is for.
     std::string description(kovcore::Field field) const;
 
-    // The result box takes the focus: boxes the model reads and that were never visited count
-    // as 0 and are marked so; the model runs on what has been committed.
+    // The result box takes the focus: boxes the force reads and that were never visited count
+    // as 0 (kovcore::countedAsZero) and are marked so; the model runs on what has been
+    // committed.
     void calculate();
 
     ResultState resultState() const;
@@ -63,6 +64,9 @@ public:
     const kovcore::Assessment &assessment() const { return lastAssessment; }
     const std::string &resultText() const { return shownForce; }
     std::string_view verdictText() const { return verdict.text; }
+    // What the conclusion box says: the verdict, or, when boxes were counted as 0, that the case
+    // is incomplete, for a force worked out with zeros supports no verdict.
+    const std::string &conclusion() const { return conclusionText; }
     std::uint32_t verdictColour() const { return rgb(verdict.red, verdict.green, verdict.blue); }
     // What the result tells, in words (model/case_text.hpp), whole and as a screen reader hears
     // it after the figure.
@@ -70,6 +74,9 @@ public:
     const std::string &spokenReport() const { return lastSpokenReport; }
     // The note under a result worked out with boxes counted as 0, naming them; empty otherwise.
     const std::string &countedAsZeroNote() const { return zeroNote; }
+    // kovcalc's line for the heaviest safe object ("Peso máximo seguro del objeto en esta
+    // postura: 7.90 kg"); empty before a calculation and for one that counted boxes as 0.
+    std::string heaviestSafeLine() const;
 
     // What an out-of-date result tells, short, and with the report of the calculation it kept.
     static std::string outOfDateText();
@@ -95,6 +102,7 @@ private:
     std::string lastReport;
     std::string lastSpokenReport;
     std::string zeroNote;
+    std::string conclusionText;
 };
 
 } // namespace kovcase

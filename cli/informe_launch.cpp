@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/informe_launch.hpp"
 
+#include "cli/platform.hpp"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -42,6 +45,17 @@ std::filesystem::path ownDirectory()
 #endif
 }
 
+#ifndef _WIN32
+constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile pid_t reportChild = 0;
+
+extern "C" void passOn(int signal)
+{
+    if (reportChild > 0)
+        ::kill(reportChild, signal);
+}
+#endif
+
 } // namespace
 
 int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
@@ -75,8 +89,8 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
     const intptr_t status = _wspawnv(_P_WAIT, program.c_str(), argv.data());
     if (status == -1) {
         const std::u8string name = program.u8string();
-        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n",
-                     reinterpret_cast<const char *>(name.c_str()));
+        message("no se puede ejecutar " + std::string(reinterpret_cast<const char *>(name.c_str()))
+                + ": " + systemErrorText(errno));
         return 2;
     }
     return static_cast<int>(status);
@@ -89,16 +103,46 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::fflush(stdout);
+    // A signal that would end kovcalc goes on to the report's program, which then leaves the old
+    // PDF as it was; kovcalc ends as the signal would have ended it once that one has. The
+    // signals wait while the child starts, so none comes before there is a child to pass it to.
+    sigset_t forwarded, before;
+    sigemptyset(&forwarded);
+    for (const int signal : forwardedSignals)
+        sigaddset(&forwarded, signal);
+    sigprocmask(SIG_BLOCK, &forwarded, &before);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n", program.c_str());
+    const int spawned
+        = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        message("no se puede ejecutar " + program.string() + ": " + systemErrorText(spawned));
         return 2;
     }
+    reportChild = child;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = passOn;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : forwardedSignals)
+        sigaction(signal, &action, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     int status = 0;
     pid_t waited = 0;
     do
         waited = waitpid(child, &status, 0);
     while (waited < 0 && errno == EINTR);
+    if (waited == child && WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 #endif
 }

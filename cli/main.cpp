@@ -8,6 +8,7 @@
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
+#include "model/case_text.hpp"
 #include "sheets/columns.hpp"
 #include "sheets/encoding.hpp"
 #include "sheets/row.hpp"
@@ -295,7 +296,7 @@ int main(int argc, char **argv)
         // The help or the version is the run's whole output: one that cannot be written fails.
         std::cout.flush();
         if (!std::cout || std::fflush(stdout) != 0) {
-            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+            kovcli::message("la salida estándar: no se puede escribir: "
                             + kovcli::systemErrorText(errno));
             return exitUsage;
         }
@@ -364,7 +365,8 @@ int main(int argc, char **argv)
             }
             if (!kovcore::readNumber(options.values[i]))
                 return usageError(name + ": " + kovsheets::quoted(options.values[i])
-                                  + " no es un número");
+                                  + " no es un número"
+                                  + kovcore::unseenCharactersNote(options.values[i]));
             texts[i] = options.values[i];
         }
         return kovcli::runOneCase(texts, caseFormat, separator, decimalMark, target);

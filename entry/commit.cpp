@@ -5,7 +5,6 @@
 #include "entry/fields.hpp"
 #include "entry/number.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +41,7 @@ std::string numberText(const FieldRule &rule, double value)
         return std::string(rule.lowerText);
     if (value < rule.lower || value > rule.upper)
         return std::string(rule.initialText);
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return shortestText(value);
 }
 
 // What the box showed after the field's last commit: as typed when it was kept, the bound's

@@ -8,10 +8,12 @@
 #include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
+#include "forms/photo_window.hpp"
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QApplication>
@@ -286,6 +288,12 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
     resultNote->setGeometry(resultRoom);
 
+    // Beside the picture, above the page but none of its controls, so the layout and the focus
+    // cycle stay as they are; from the keyboard it is Archivo > Medir en una foto.
+    QAbstractButton *photoButton
+        = kovforms::makePhotoButton(scroller, page, fromTwips(4935, 720, 1185, 1185));
+    connect(photoButton, &QAbstractButton::clicked, this, &AssessmentForm::measureOnPhoto);
+
     // A menu bar above the layout, which moves below it.
     menu = new kovforms::CaseMenu(*this, document);
     // The page fills the client area below the bar, above the status line while that shows.
@@ -419,6 +427,10 @@ void AssessmentForm::pictureAboutToBePainted()
 
 void AssessmentForm::showPicture(const QPixmap &picture)
 {
+    // Under a window manager the first prompt is shown as the form is first painted, before its
+    // box takes the focus: that focus must not paint the same picture again.
+    if (!Imagen->pixmap().isNull() && Imagen->pixmap().cacheKey() == picture.cacheKey())
+        return;
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
     Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());
@@ -551,6 +563,28 @@ void AssessmentForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
+{
+    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
+    box->setText(QString::fromStdString(text));
+    leaveInputBox(field);
+    // The focused box shows its committed text selected, as when it gained the focus.
+    if (inputFieldOf(focusHolder ? focusHolder : focusWidget()) == field)
+        box->selectAll();
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photoWindow)
+        photoWindow = new kovforms::PhotoWindow(
+            this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
+    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+        return;
+    photoWindow->show();
+    photoWindow->raise();
+    photoWindow->activateWindow();
+}
+
 void AssessmentForm::showResult()
 {
     session.calculate();
@@ -559,7 +593,7 @@ void AssessmentForm::showResult()
     resuno_txtbox->setText(QString::fromStdString(session.resultText()));
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
-    concl_txtbox->setText(toQString(session.verdictText()));
+    concl_txtbox->setText(QString::fromStdString(session.conclusion()));
     resultShownCurrent.reset(); // a new report to show
     paintResultState();
 }

@@ -38,6 +38,7 @@ class QScrollArea;
 namespace kovforms {
 class CaseMenu;
 class Notice;
+class PhotoWindow;
 } // namespace kovforms
 
 // The assessment form: the window of one case, which owns the case document, paints its
@@ -53,11 +54,15 @@ public:
     kovforms::CaseMenu *caseMenu() const { return menu; }
     const kovcore::InputValueSet &committedInputs() const { return session.inputs(); }
     const kovcore::CaseEntries &caseEntries() const { return session.entries(); }
+    // The text into its box as if typed there and left: the commit rules, mark and note.
+    void enterText(kovcore::Field field, const std::string &text);
 
     // What the menu asks of the window (forms/case_view.hpp).
     QWidget *caseWindow() override { return this; }
     void commitFocusedBox() override; // as leaving it would
     void showWholeCase() override;
+    // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
+    void measureOnPhoto() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -94,8 +99,9 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
-    QScrollArea *scroller = nullptr;        // scrolls the layout where the window is smaller
-    QWidget *page = nullptr;                // the layout's client area, which holds the controls
+    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
+    QScrollArea *scroller = nullptr;              // scrolls the layout where the window is smaller
+    QWidget *page = nullptr; // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did
     kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 

@@ -108,6 +108,9 @@ CaseMenu::CaseMenu(CaseView &caseView, kovcase::CaseDocument &caseDocument)
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
         [this] { askSaveToSheet(); });
+    QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
+    photo->setObjectName(QStringLiteral("foto_action"));
+    connect(photo, &QAction::triggered, this, [this] { view.measureOnPhoto(); });
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));
@@ -196,7 +199,8 @@ kovcore::ReportPage CaseMenu::currentPage() const
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
 {
-    kovreport::paintCasePage(painter, paper, currentPage(), footer(1, 1));
+    const kovreport::CasePages pages(painter, paper, currentPage());
+    pages.paint(0, footer(1, pages.count()));
 }
 
 QString CaseMenu::reportText() const
@@ -206,11 +210,7 @@ QString CaseMenu::reportText() const
 
 std::optional<QString> CaseMenu::exportPdf(const QString &path)
 {
-    const kovcore::ReportPage page = currentPage();
-    std::optional<QString> failed = kovreport::writePdf(
-        path, qText(page.title), 1, [&](QPainter &painter, const QRectF &paper, int) {
-            kovreport::paintCasePage(painter, paper, page, footer(1, 1));
-        });
+    std::optional<QString> failed = kovreport::writeCasePdf(path, currentPage());
     if (!failed) {
         document.kept();
         tellStatus(QString::fromUtf8("Informe exportado a «%1» a las %2.")
@@ -382,6 +382,8 @@ void CaseMenu::askOpenCase()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false); // the arrows move among the rows, Tab on to the buttons
+    heardWholeOnFocus(table);
     for (int r = 0; r < table->rowCount(); ++r) {
         const SheetRow &row = rows[static_cast<std::size_t>(r)];
         const QString cells[] = {row.task, row.date, row.force, row.verdict};
@@ -401,7 +403,7 @@ void CaseMenu::askOpenCase()
     auto *layout = new QVBoxLayout(&chooser);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    chooser.resize(640, 360);
+    fitToScreen(&chooser, QSize(640, 360));
     if (chooser.exec() != QDialog::Accepted || table->currentRow() < 0)
         return;
     openRow(path, rows[static_cast<std::size_t>(table->currentRow())]);
@@ -484,8 +486,7 @@ void CaseMenu::print()
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);
-        kovreport::paintCasePage(painter, target->paperRect(QPrinter::DevicePixel), page,
-                                 footer(1, 1));
+        kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
     if (preview.exec() == QDialog::Accepted) // printed, not closed
         document.kept();
@@ -525,7 +526,7 @@ void CaseMenu::showAbout()
             "Usa Qt %1, con la licencia GNU LGPL versión 3.")
             .arg(QString::fromLatin1(qVersion())));
     QPushButton *qt = box.addButton(QStringLiteral("Acerca de &Qt"), QMessageBox::HelpRole);
-    box.addButton(QMessageBox::Ok);
+    box.setEscapeButton(box.addButton(QMessageBox::Ok)); // Escape closes it, as every dialog
     box.exec();
     if (box.clickedButton() == qt)
         QApplication::aboutQt();

@@ -21,6 +21,8 @@ public:
     // The document was made afresh or opened: every box, mark and note and the result painted
     // again from it, and the focus in the first box, as the window opens.
     virtual void showWholeCase() = 0;
+    // The photo window, whose measured angles go into the boxes as if typed.
+    virtual void measureOnPhoto() = 0;
 };
 
 } // namespace kovforms

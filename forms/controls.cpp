@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
+#include <QScreen>
 
 #include <string_view>
 
@@ -96,6 +97,11 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available)
     // window is shown.
     const QSize frame(fromTwips(480), fromTwips(960));
     return covering.boundedTo(available - frame);
+}
+
+void fitToScreen(QWidget *window, const QSize &wanted)
+{
+    window->resize(windowMinimumFor(wanted, window->screen()->availableSize()));
 }
 
 QIcon logoIcon()

@@ -56,6 +56,10 @@ QSize sizeCoveringControls(const QWidget *window);
 // the screen has room for (the window then scrolls).
 QSize windowMinimumFor(const QSize &covering, const QSize &available);
 
+// Sizes a window as `wanted`, but never beyond the free area of its screen with the window's
+// frame: what does not fit then scrolls inside it.
+void fitToScreen(QWidget *window, const QSize &wanted);
+
 // Takes out the line breaks a paste brings (a spreadsheet cell copied ends in one), keeping the
 // caret where it was among the rest; anything else is accepted as it stands.
 class LineBreaksDropped : public QValidator

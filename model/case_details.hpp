@@ -78,7 +78,7 @@ inline constexpr std::array detailRules{
                "tipo",
                "Tipo",
                "T&ipo:",
-               "Tipo de evaluación",
+               "Tipo", // as its label: a screen reader says the label, then a name that differs
                "tipo_cmb",
                DetailInput::Choice,
                DetailPlace::HeaderRight,

@@ -38,16 +38,26 @@ struct Criterion
     }
 };
 
-// The symbol the program writes after a force in this unit.
+// The symbol the program writes after a force in this unit: "kg" for kilograms-force, as the
+// form, its notes and kovcalc have always written it beside the result ("281.33 kg").
 constexpr std::string_view unitSymbol(ForceUnit unit)
 {
     return unit == ForceUnit::Newton ? "N" : "kg";
 }
 
-// The one that gives kov's verdict, everywhere.
+// The unit's full symbol, "kgf", where a force stands beside masses in kilograms and newtons
+// (the report page).
+constexpr std::string_view fullUnitSymbol(ForceUnit unit)
+{
+    return unit == ForceUnit::Newton ? "N" : "kgf";
+}
+
+// The one that gives kov's verdict, everywhere: a threshold fixed in the program, not a limit
+// taken from a standard, and said so wherever it is cited.
 inline constexpr Criterion verdictCriterion{
-    "Criterio de kov", 250.0, ForceUnit::KilogramForce,
-    "Límite de compresión del disco L5/S1 que aplica kov (250 kgf, 2452 N)"};
+    "Umbral de kov", 250.0, ForceUnit::KilogramForce,
+    "Umbral fijo de la conclusión de kov: «seguro» por debajo, «peligroso» desde él; no es el "
+    "límite de una norma"};
 
 inline constexpr std::string_view nioshWorkPracticesGuide
     = "NIOSH, Work Practices Guide for Manual Lifting, DHHS (NIOSH) Publication No. 81-122, "

@@ -3,38 +3,81 @@
 #include "model/report_page.hpp"
 
 #include "entry/fields.hpp"
+#include "entry/number.hpp"
 #include "model/case_text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
+#include <cstdio>
 
 namespace kovcore {
 
 namespace {
 
-std::string fixed(double value, int decimals)
+// The page is Spanish: every number on it takes the decimal comma, and one quantity keeps one
+// precision wherever it stands (kgf with two decimals, newtons whole, per cent with one).
+std::string figure(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    std::string out = text;
+    if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos)
+        out.erase(0, 1); // no "-0,00"
+    for (char &c : out)
+        if (c == '.')
+            c = ',';
+    return out;
 }
 
-std::string wholeNumber(double value)
+std::string signedFigure(double value, int decimals)
 {
-    return fixed(std::round(value), 0);
-}
-
-std::string signedText(double value, int decimals)
-{
-    std::string text = fixed(value, decimals);
-    if (value > 0 || (value == 0 && text[0] != '-'))
+    std::string text = figure(value, decimals);
+    if (!text.starts_with('-'))
         text.insert(text.begin(), '+');
     return text;
+}
+
+// A force as the result box rounds it ("281.33", "281.3", "281."), with both decimals.
+std::string kilogramsForce(double r)
+{
+    std::string text = forceFigure(r);
+    const std::size_t point = text.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (point == std::string::npos)
+        text += ',';
+    else
+        text[point] = ',';
+    text.append(2 - decimals, '0');
+    return text + " " + std::string(fullUnitSymbol(ForceUnit::KilogramForce));
+}
+
+std::string newtons(double n)
+{
+    return figure(std::round(n), 0) + " N";
+}
+
+// A number the user typed or a box shows, as typed but for the decimal mark; any other text as
+// it stands.
+std::string inPageMark(std::string text)
+{
+    if (!readNumber(text))
+        return text;
+    for (char &c : text)
+        if (c == '.')
+            c = ',';
+    return text;
+}
+
+// The entry as the page writes it: its numbers in the page's mark, so that the notes built
+// from it say them the same way.
+FieldEntry inPageMark(FieldEntry entry)
+{
+    entry.typed = inPageMark(std::move(entry.typed));
+    entry.shown = inPageMark(std::move(entry.shown));
+    return entry;
 }
 
 // What the values table says of a field the user did not have kept as typed.
@@ -42,45 +85,47 @@ std::string valueNote(const FieldEntry &entry)
 {
     if (!entry.committed)
         return "Sin visitar: el cálculo usa 0";
-    return commitNote(entry);
+    return commitNote(inPageMark(entry));
 }
 
-std::string usedText(const FieldEntry &entry)
+// The value used, in the page's mark.
+std::string pageUsedText(const FieldEntry &entry)
 {
-    return entry.committed ? entry.shown : std::string("0");
+    return inPageMark(usedText(entry));
 }
 
 std::string typedText(const FieldEntry &entry)
 {
     if (!entry.committed)
         return "—";
-    return entry.outcome == CommitOutcome::Kept ? entry.shown : quoted(entry.typed);
+    const FieldEntry page = inPageMark(entry);
+    return entry.outcome == CommitOutcome::Kept ? page.shown : quoted(page.typed);
 }
 
 std::string heaviestText(const std::optional<int> &hundredths)
 {
-    return hundredths ? hundredthsText(*hundredths) + " kg" : std::string("ninguno");
+    return hundredths ? figure(*hundredths / 100.0, 2) + " kg" : std::string("ninguno");
 }
 
 std::string criterionLimit(const Criterion &c)
 {
-    return fixed(c.limit, 0) + (c.unit == ForceUnit::Newton ? " N" : " kgf");
+    return c.unit == ForceUnit::Newton ? newtons(c.limit) : kilogramsForce(c.limit);
 }
 
 std::string inCriterionUnit(const Criterion &c, double r)
 {
-    return c.unit == ForceUnit::Newton ? wholeNumber(c.inUnit(r)) + " N" : forceFigure(r) + " kgf";
+    return c.unit == ForceUnit::Newton ? newtons(c.inUnit(r)) : kilogramsForce(r);
 }
 
 // A force difference (not negative) in the criterion's unit, and the same in the other unit.
 std::string amountInUnit(const Criterion &c, double amount)
 {
-    return c.unit == ForceUnit::Newton ? wholeNumber(amount) + " N" : fixed(amount, 2) + " kgf";
+    return c.unit == ForceUnit::Newton ? newtons(amount) : kilogramsForce(amount);
 }
 std::string amountInOtherUnit(const Criterion &c, double amount)
 {
-    return c.unit == ForceUnit::Newton ? fixed(amount / standardGravity, 2) + " kgf"
-                                       : wholeNumber(amount * standardGravity) + " N";
+    return c.unit == ForceUnit::Newton ? kilogramsForce(amount / standardGravity)
+                                       : newtons(amount * standardGravity);
 }
 
 std::string limitInBothUnits(const Criterion &c)
@@ -93,6 +138,14 @@ std::string criterionVerdict(const Criterion &c, double r)
     const double margin = c.margin(r);
     const std::string by = amountInUnit(c, std::fabs(margin));
     return inCriterionUnit(c, r) + (c.isSafe(r) ? ", " + by + " por debajo" : ", supera en " + by);
+}
+
+// Safe or dangerous by the verdict's threshold, unless boxes were counted as 0.
+Standing standingOf(const ReportCase &c, double force)
+{
+    if (countsZeros(c.entries))
+        return Standing::Incomplete;
+    return verdictCriterion.isSafe(force) ? Standing::Safe : Standing::Dangerous;
 }
 
 } // namespace
@@ -112,9 +165,9 @@ ReportCase caseFromTexts(const CaseDetails &details,
 std::string forceChange(double before, double after)
 {
     const double newtons = (after - before) * standardGravity;
-    std::string change = signedText(std::round(newtons), 0) + " N";
+    std::string change = signedFigure(std::round(newtons), 0) + " N";
     if (before != 0)
-        change += " (" + signedText((after - before) / before * 100, 1) + " %)";
+        change += " (" + signedFigure((after - before) / before * 100, 1) + " %)";
     return change;
 }
 
@@ -137,6 +190,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     const CaseDetails &d = current.details;
     ReportPage page;
     page.title = "Evaluación de la compresión del disco L5/S1";
+    page.frame = "Manipulación manual de cargas — RD 487/1997";
     page.date = d.date;
     for (const DetailRule &rule : detailRules) {
         LabelledText item{std::string(rule.label), d.*rule.member};
@@ -154,25 +208,31 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     }
 
     page.figure = postureFigure(current.inputs);
-    const auto angle = [](double degrees) { return forceFigure(degrees) + "°"; };
-    page.trunkLabel = "Tronco " + angle(page.figure.trunkAngle);
-    page.armLabel = "Brazo " + angle(page.figure.armAngle);
-    page.forearmLabel = "Antebrazo " + angle(page.figure.forearmAngle);
-    page.objectLabel = forceFigure(committedValue(current.inputs, Field::ObjectWeight)) + " kg";
+    const auto used = [&](Field field) { return pageUsedText(current.entries[indexOf(field)]); };
+    page.trunkLabel = "Tronco " + used(Field::TrunkAngle) + "°";
+    page.armLabel = "Brazo " + used(Field::ArmAngle) + "°";
+    page.forearmLabel = "Antebrazo " + used(Field::ForearmAngle) + "°";
+    page.objectLabel = used(Field::ObjectWeight) + " kg";
 
     page.valueHeadings = {"Valor", "Escrito", "Usado", "Nota"};
     for (const FieldRule &rule : fieldRules) {
         const FieldEntry &entry = current.entries[indexOf(rule.field)];
         page.values.push_back(
             {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
-             typedText(entry), usedText(entry), valueNote(entry)});
+             typedText(entry), pageUsedText(entry), valueNote(entry)});
     }
 
-    page.force = forceFigure(a.force) + " kgf";
-    page.newtons = std::to_string(a.newtons) + " N";
+    page.force = kilogramsForce(a.force);
+    page.newtons = newtons(static_cast<double>(a.newtons));
     const Verdict verdict = verdictFor(a.force);
-    page.verdict = std::string(verdict.text);
+    const bool incomplete = countsZeros(current.entries);
+    page.verdict = incomplete ? std::string(incompleteCase) : std::string(verdict.text);
     page.verdictColour = {verdict.red, verdict.green, verdict.blue};
+    page.standing = standingOf(current, a.force);
+    page.incompleteNote = incompleteCaseNote(current.entries);
+    if (incomplete)
+        page.figureMissing = "Sin figura de la postura: el caso está incompleto y el cálculo usa "
+                             "0 en los cuadros sin visitar.";
     const double margin = verdictCriterion.margin(a.force);
     const std::string limit = criterionLimit(verdictCriterion);
     page.margin = verdictCriterion.isSafe(a.force)
@@ -184,100 +244,113 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                         ? "Objeto más pesado seguro en esta postura: "
                               + heaviestText(a.heaviestSafeHundredths)
                         : "En esta postura ningún objeto es seguro, ni siquiera de 1 kg";
-    page.result = resultReportText(a, current.entries);
+    if (incomplete) { // a force from zeros supports no margin and no heaviest safe object
+        page.margin.clear();
+        page.heaviest.clear();
+    }
 
     page.criterionHeadings = {"Criterio", "Límite", "Fuente", "Este caso"};
     for (const Criterion &c : reportedCriteria)
-        page.criteria.push_back({std::string(c.name), criterionLimit(c), std::string(c.source),
-                                 criterionVerdict(c, a.force), c.isSafe(a.force)});
+        page.criteria.push_back(
+            {std::string(c.name), criterionLimit(c), std::string(c.source),
+             incomplete ? "sin comparar: caso incompleto" : criterionVerdict(c, a.force),
+             incomplete         ? Standing::Incomplete
+             : c.isSafe(a.force) ? Standing::Safe
+                                 : Standing::Dangerous});
     const double verdictNewtons = verdictCriterion.unit == ForceUnit::Newton
                                       ? verdictCriterion.limit
                                       : verdictCriterion.limit * standardGravity;
-    const char *comparison = verdictNewtons < nioshActionLimit.limit    ? "es más estricto que"
-                             : verdictNewtons == nioshActionLimit.limit ? "coincide con"
-                                                                        : "es menos estricto que";
-    page.stricter = "El criterio de kov, " + limitInBothUnits(verdictCriterion) + ", " + comparison
-                    + " el límite de acción de NIOSH (" + criterionLimit(nioshActionLimit) + ").";
+    const char *comparison = verdictNewtons < nioshActionLimit.limit    ? "más estricto que"
+                             : verdictNewtons == nioshActionLimit.limit ? "igual que"
+                                                                        : "menos estricto que";
+    page.stricter = "La conclusión sigue el umbral fijo de kov, " + limitInBothUnits(verdictCriterion)
+                    + ", " + comparison + " el límite de acción de NIOSH ("
+                    + criterionLimit(nioshActionLimit)
+                    + "). Los límites de NIOSH 1981 se citan como referencia, con su fuente.";
+    page.nioshZone
+        = incomplete
+              ? "Zona NIOSH 1981: sin situar, porque el caso está incompleto."
+              : "Zona NIOSH 1981 de este caso: "
+          + std::string(
+              nioshActionLimit.isSafe(a.force)
+                  ? "por debajo del límite de acción. La guía la tiene por un riesgo nominal "
+                    "para la mayoría de los trabajadores y no pide medidas."
+              : nioshMaximumPermissibleLimit.isSafe(a.force)
+                  ? "entre el límite de acción y el límite máximo permisible. La guía pide "
+                    "controles administrativos (selección y formación de los trabajadores) o "
+                    "de ingeniería que reduzcan la carga."
+                  : "por encima del límite máximo permisible. La guía la tiene por inaceptable "
+                    "y pide controles de ingeniería: rediseñar la tarea.");
 
-    const bool compared = versions.size() > (shown ? 1u : 0u);
-    if (compared) {
+    if (versions.size() > (shown ? 1u : 0u)) {
         page.versionsTitle = "Versiones de la tarea";
-        // Each column's heading beside what its cell says of a version: number, date, the value
-        // each field used, force, verdict, heaviest safe object, and the change in force.
+        // Each column's heading beside what its cell says of a version.
         struct Version
         {
             std::size_t number;
             const ReportCase &version;
             const Assessment &assessment;
+            Standing standing;
             std::optional<double> forceBefore;
         };
-        using Width = TableColumn::Width;
         struct Column
         {
-            TableColumn heading;
+            std::string heading;
             std::function<std::string(const Version &)> cell;
+            bool verdict = false;
         };
         std::vector<Column> columns{
-            {{"Versión", Width::Fixed, 12},
-             [](const Version &v) { return std::to_string(v.number); }},
-            {{"Fecha", Width::Fixed, 17}, [](const Version &v) { return v.version.details.date; }},
+            {"Versión", [](const Version &v) { return std::to_string(v.number); }},
+            {"Fecha", [](const Version &v) { return v.version.details.date; }},
         };
         for (const FieldRule &rule : fieldRules)
-            columns.push_back({{std::string(rule.columnHeading), Width::OfHeading, 11},
-                               [field = rule.field](const Version &v) {
-                                   return usedText(v.version.entries[indexOf(field)]);
-                               }});
-        columns.push_back({{"Fuerza", Width::Fixed, 17}, [](const Version &v) {
-                               return forceFigure(v.assessment.force) + " kgf";
+            columns.push_back(
+                {std::string(rule.columnHeading) + " (" + std::string(rule.unitSymbol) + ")",
+                 [field = rule.field](const Version &v) {
+                     return pageUsedText(v.version.entries[indexOf(field)]);
+                 }});
+        columns.push_back(
+            {"Fuerza (kgf)", [](const Version &v) { return figure(v.assessment.force, 2); }});
+        columns.push_back({"Conclusión",
+                           [](const Version &v) {
+                               return std::string(v.standing == Standing::Incomplete ? "incompleto"
+                                                  : v.standing == Standing::Safe     ? "seguro"
+                                                                                     : "peligroso");
+                           },
+                           true});
+        columns.push_back({"Objeto máx. (kg)", [](const Version &v) {
+                               return v.standing == Standing::Incomplete ? std::string("—")
+                                      : v.assessment.heaviestSafeHundredths
+                                          ? figure(*v.assessment.heaviestSafeHundredths / 100.0, 2)
+                                          : std::string("ninguno");
                            }});
-        columns.push_back({{"Conclusión", Width::Fixed, 16}, [](const Version &v) {
-                               return std::string(verdictCriterion.isSafe(v.assessment.force)
-                                                      ? "seguro"
-                                                      : "peligroso");
-                           }});
-        columns.push_back({{"Objeto máx.", Width::Fixed, 17}, [](const Version &v) {
-                               return heaviestText(v.assessment.heaviestSafeHundredths);
-                           }});
-        columns.push_back({{"Cambio", Width::Rest}, [](const Version &v) {
+        columns.push_back({"Cambio", [](const Version &v) {
                                return v.forceBefore
                                           ? forceChange(*v.forceBefore, v.assessment.force)
                                           : std::string("—");
                            }});
-        for (const Column &column : columns)
-            page.versionColumns.push_back(column.heading);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            page.versionHeadings.push_back(columns[c].heading);
+            if (columns[c].verdict)
+                page.versionVerdictColumn = c;
+        }
 
-        // At most `listed` of them: the latest, or from the one shown on when it is older.
-        constexpr std::size_t listed = 8;
-        std::size_t first = versions.size() > listed ? versions.size() - listed : 0;
-        if (shown && *shown < first)
-            first = *shown;
-        const std::size_t end = std::min(versions.size(), first + listed);
         std::optional<double> before;
-        for (std::size_t i = 0; i < end; ++i) {
+        for (std::size_t i = 0; i < versions.size(); ++i) {
             const Assessment va = assess(versions[i].inputs);
-            if (i >= first) {
-                const Version v{i + 1, versions[i], va, before};
-                std::vector<std::string> row;
-                for (const Column &column : columns)
-                    row.push_back(column.cell(v));
-                page.versions.push_back(std::move(row));
-            }
+            const Version v{i + 1, versions[i], va, standingOf(versions[i], va.force), before};
+            std::vector<std::string> row;
+            for (const Column &column : columns)
+                row.push_back(column.cell(v));
+            page.versions.push_back(std::move(row));
+            page.versionStanding.push_back(v.standing);
             before = va.force;
         }
-        if (shown)
-            page.versionsNote = "Este informe es la versión " + std::to_string(*shown + 1) + " de "
-                                + std::to_string(versions.size()) + ".";
-        else
-            page.versionsNote = "El caso de este informe no está guardado en la hoja: no es "
-                                "ninguna de estas versiones.";
-        if (end - first < versions.size()) {
-            page.versionsNote += end == versions.size()
-                                     ? " Se muestran las " + std::to_string(listed) + " últimas de "
-                                           + std::to_string(versions.size()) + " versiones."
-                                     : " Se muestran las versiones " + std::to_string(first + 1)
-                                           + " a " + std::to_string(end) + " de "
-                                           + std::to_string(versions.size()) + ".";
-        }
+        page.versionsNote
+            = shown ? "Este informe es la versión " + std::to_string(*shown + 1) + " de "
+                          + std::to_string(versions.size()) + "."
+                    : std::string("El caso de este informe no está guardado en la hoja: no es "
+                                  "ninguna de estas versiones.");
     }
 
     page.methodTitle = "Método y límites";
@@ -297,7 +370,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
 
 std::string plainText(const ReportPage &page)
 {
-    std::string text = page.title + "\n\n";
+    std::string text = page.title + "\n" + page.frame + "\n\n";
     const auto details = [&](const std::vector<LabelledText> &list) {
         for (const LabelledText &item : list)
             text += item.label + ": " + item.text + "\n";
@@ -313,24 +386,25 @@ std::string plainText(const ReportPage &page)
         text += "\n";
     }
 
-    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n"
-            + page.margin + "\n" + page.heaviest + "\n" + page.result + "\n";
+    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n";
+    for (const std::string *line : {&page.incompleteNote, &page.margin, &page.heaviest})
+        if (!line->empty())
+            text += *line + "\n";
 
     text += "\nCriterios\n";
     for (const ReportPage::CriterionRow &row : page.criteria)
         text += row.name + ": " + row.limit + " — " + row.thisCase + ". Fuente: " + row.source
                 + "\n";
-    text += page.stricter + "\n";
+    text += page.stricter + "\n" + page.nioshZone + "\n";
 
     if (!page.versions.empty()) {
         text += "\n" + page.versionsTitle + "\n";
         for (const std::vector<std::string> &row : page.versions) {
             for (std::size_t i = 0; i < row.size(); ++i)
-                text += (i ? "; " : "") + page.versionColumns[i].heading + " " + row[i];
+                text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
             text += "\n";
         }
-        if (!page.versionsNote.empty())
-            text += page.versionsNote + "\n";
+        text += page.versionsNote + "\n";
     }
 
     text += "\n" + page.methodTitle + "\n" + page.method + "\n";
@@ -355,7 +429,7 @@ SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary>
     for (const TaskSummary &t : tasks) {
         const double margin = verdictCriterion.margin(t.force);
         page.rows.push_back(
-            {t.task, std::to_string(t.versions), forceFigure(t.force) + " kgf",
+            {t.task, std::to_string(t.versions), kilogramsForce(t.force),
              verdictCriterion.isSafe(t.force) ? "seguro" : "peligroso",
              (margin < 0 ? "-" : "+") + amountInUnit(verdictCriterion, std::fabs(margin)),
              heaviestText(t.heaviestSafeHundredths)});

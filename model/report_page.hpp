@@ -35,23 +35,14 @@ struct Colour
     std::uint8_t red, green, blue;
 };
 
+// How a verdict stands, for its colour: safe, dangerous, or not to be taken (a case counted
+// with zeros, which is incomplete).
+enum class Standing { Safe, Dangerous, Incomplete };
+
 struct LabelledText
 {
     std::string label;
     std::string text;
-};
-
-// A column of a table on the page: its heading, and how wide it is drawn.
-struct TableColumn
-{
-    enum class Width {
-        Fixed,     // `mm` wide
-        OfHeading, // as wide as its heading, at least `mm`
-        Rest,      // what the others leave of the line
-    };
-    std::string heading;
-    Width width;
-    double mm = 0;
 };
 
 // Everything a report page says, as words and the figure's points, so that the PDF, the
@@ -59,6 +50,7 @@ struct TableColumn
 struct ReportPage
 {
     std::string title;
+    std::string frame; // the regulation the evaluation stands under
     std::string date;
     // The details as detailRules places them: the header's two columns, and the paragraphs
     // after the method (observaciones, medidas propuestas).
@@ -82,13 +74,17 @@ struct ReportPage
     std::vector<std::string> valueHeadings;
     std::vector<ValueRow> values;
 
-    std::string force;   // "281.33 kgf"
+    std::string force;   // "281,33 kgf"
     std::string newtons; // "2759 N"
-    std::string verdict;
+    std::string verdict; // or that the case is incomplete
     Colour verdictColour;
+    Standing standing;
+    // A case counted with zeros says so, names the boxes, and has no figure: the frame says
+    // why instead.
+    std::string incompleteNote;
+    std::string figureMissing;
     std::string margin;
     std::string heaviest;
-    std::string result; // the calculation in one paragraph, as the form's result box tells it
 
     struct CriterionRow
     {
@@ -96,18 +92,21 @@ struct ReportPage
         std::string limit;
         std::string source;
         std::string thisCase;
-        bool safe;
+        Standing standing;
     };
     std::vector<std::string> criterionHeadings;
     std::vector<CriterionRow> criteria;
-    std::string stricter;
+    std::string stricter;  // what the verdict's threshold is, beside the cited limits
+    std::string nioshZone; // the case's zone of the NIOSH limits and what the guide asks in it
 
-    // Filled when the task has more than one version, oldest first: one heading and one cell
-    // a row per column, in versionColumns' order.
+    // Filled when the task has another version to compare with, oldest first, every one: a
+    // heading and, in each row, a cell per column, from one list of columns.
     std::string versionsTitle;
-    std::vector<TableColumn> versionColumns;
+    std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
-    std::string versionsNote; // which version this page is, and when not all are listed
+    std::vector<Standing> versionStanding; // each row's verdict, for its colour
+    std::size_t versionVerdictColumn = 0;  // the column that says it
+    std::string versionsNote;              // which of them this page is, or that it is none
 
     std::string methodTitle;
     std::string method;
@@ -128,7 +127,7 @@ std::string plainText(const ReportPage &page);
 // The footer of page n of m: "kov 1.0.0 — página 1 de 2".
 std::string footerText(std::string_view version, int page, int pages);
 
-// The change from one version's force to the next, in newtons and per cent: "+123 N (+4.5 %)".
+// The change from one version's force to the next, in newtons and per cent: "+123 N (+4,5 %)".
 std::string forceChange(double before, double after);
 
 // The task list that opens a report of a whole sheet: one row per task, heaviest force first.

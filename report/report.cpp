@@ -2,18 +2,23 @@
 // SPDX-License-Identifier: MIT
 #include "report/report.hpp"
 
+#include "case/face.hpp"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace kovreport {
@@ -48,6 +53,7 @@ public:
     QPainter &p;
 
     double device(double mm) const { return mm * unit; }
+    double mm(double device) const { return device / unit; }
     QPointF at(double x, double y) const { return origin + QPointF(device(x), device(y)); }
     QRectF box(double x, double y, double w, double h) const
     {
@@ -65,36 +71,24 @@ public:
         return f;
     }
 
-    // Writes wrapped text into a column; returns the height it took, in mm.
+    // Writes wrapped text into a column at once; returns the height it took, in mm.
     double write(double x, double y, double w, const QString &s, const QFont &f,
-                 int flags = Qt::AlignLeft, double maxHeight = 1000) const
+                 int flags = Qt::AlignLeft) const
     {
         if (s.isEmpty())
             return 0;
         p.setFont(f);
-        const QRectF area = box(x, y, w, maxHeight);
+        const QRectF area = box(x, y, w, 1000);
         const int how = flags | Qt::TextWordWrap | Qt::AlignTop;
-        const QRectF needed = p.boundingRect(area, how, s);
-        const double height = std::min(needed.height() / unit, maxHeight);
-        p.drawText(box(x, y, w, height), how, s);
-        return height;
-    }
-
-    double height(double w, const QString &s, const QFont &f) const
-    {
-        if (s.isEmpty())
-            return 0;
-        p.setFont(f);
-        return p.boundingRect(box(0, 0, w, 1000), Qt::TextWordWrap | Qt::AlignTop, s).height()
-               / unit;
+        QRectF used;
+        p.drawText(area, how, s, &used);
+        return used.height() / unit;
     }
 
     // The width of one line of text, in mm.
     double width(const QString &s, const QFont &f) const
     {
-        p.setFont(f);
-        return p.boundingRect(box(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, s).width()
-               / unit;
+        return QFontMetricsF(f, p.device()).horizontalAdvance(s) / unit;
     }
 
     void line(double x1, double y1, double x2, double y2, const QColor &colour, double widthMm,
@@ -110,185 +104,299 @@ private:
     double unit; // device units per mm
 };
 
-// A table: headings in bold on a shaded band, then rows, each as tall as its tallest cell.
-// Returns the height it took.
-double table(const Sheet &s, double x, double y, const std::vector<double> &widths,
-             const std::vector<std::string> &headings,
-             const std::vector<std::vector<std::string>> &rows, double points,
-             const std::function<QColor(std::size_t row, std::size_t column)> &colourOf = {})
+// A text wrapped to a column's width, laid out once on the device it will be drawn on, so that
+// measuring it and drawing it cost one layout. A word longer than the column is broken.
+struct Wrapped
 {
-    constexpr double pad = 0.8;
-    const QFont head = s.font(points, true);
-    const QFont body = s.font(points);
-    const double total = [&] {
-        double w = 0;
-        for (double c : widths)
-            w += c;
-        return w;
-    }();
-    const auto rowHeight = [&](const std::vector<std::string> &cells, const QFont &f) {
-        double h = 0;
-        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
-            h = std::max(h, s.height(widths[i] - 2 * pad, text(cells[i]), f));
-        return h + 2 * pad;
-    };
+    std::shared_ptr<QTextLayout> layout;
+    std::vector<double> tops; // of each line, mm from the text's top
+    std::vector<double> heights;
+    double height = 0;
 
-    double top = y;
-    const double headHeight = rowHeight(headings, head);
-    s.p.fillRect(s.box(x, top, total, headHeight), shade);
-    double left = x;
-    s.p.setPen(ink);
-    for (std::size_t i = 0; i < headings.size(); ++i) {
-        s.write(left + pad, top + pad, widths[i] - 2 * pad, text(headings[i]), head);
-        left += widths[i];
+    std::size_t lines() const { return tops.size(); }
+};
+
+Wrapped wrap(const Sheet &s, const QString &text, const QFont &font, double width,
+             Qt::Alignment align = Qt::AlignLeft)
+{
+    Wrapped w;
+    if (text.isEmpty())
+        return w;
+    // The lines a text was written in stay lines.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    lines.replace(u'\n', QChar::LineSeparator);
+    w.layout = std::make_shared<QTextLayout>(lines, font, s.p.device());
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    w.layout->setTextOption(option);
+    w.layout->setCacheEnabled(true);
+    const double leading = std::max(0.0, QFontMetricsF(font, s.p.device()).leading());
+    double y = 0;
+    w.layout->beginLayout();
+    for (QTextLine line = w.layout->createLine(); line.isValid();
+         line = w.layout->createLine()) {
+        line.setLineWidth(s.device(width));
+        line.setPosition(QPointF(0, y));
+        w.tops.push_back(s.mm(y));
+        w.heights.push_back(s.mm(line.height()));
+        y += line.height() + leading;
     }
-    top += headHeight;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const double h = rowHeight(rows[r], body);
-        left = x;
-        for (std::size_t i = 0; i < rows[r].size() && i < widths.size(); ++i) {
-            s.p.setPen(colourOf ? colourOf(r, i) : ink);
-            s.write(left + pad, top + pad, widths[i] - 2 * pad, text(rows[r][i]), body);
-            left += widths[i];
-        }
-        top += h;
-        s.line(x, top, x + total, top, rule, 0.15);
-    }
-    return top - y;
+    w.layout->endLayout();
+    w.height = w.tops.empty() ? 0 : w.tops.back() + w.heights.back();
+    return w;
 }
 
-// The person, in a box of the sheet, at a scale fixed by the stature so that two versions of a
-// task are drawn alike: the model's x forward to the right, y up.
+// The height of a text's first `n` lines.
+double firstLines(const Wrapped &w, std::size_t n)
+{
+    if (w.lines() <= n)
+        return w.height;
+    return w.tops[n - 1] + w.heights[n - 1];
+}
+
+// The content of a report laid out over as many pages as it takes: each page a list of
+// drawings, made once and painted when its page is asked for. Text that reaches the page's
+// foot goes on at the top of the next one, after the running head.
+class Flow
+{
+public:
+    using Drawing = std::function<void()>;
+
+    Flow(const Sheet &sheet, double bottom) : s(sheet), bottom_(bottom) { pages_.emplace_back(); }
+
+    const Sheet &s;
+    double y = margin;
+
+    // What heads every page after the first (the report's title, say).
+    std::function<void(Flow &)> runningHead;
+
+    int pages() const { return static_cast<int>(pages_.size()); }
+    void paint(int index) const
+    {
+        for (const Drawing &d : pages_[static_cast<std::size_t>(index)])
+            d();
+    }
+
+    void draw(Drawing drawing) { pages_.back().push_back(std::move(drawing)); }
+    double room() const { return bottom_ - y; }
+    bool atTop() const { return y <= top_ + 0.01; }
+
+    void newPage()
+    {
+        pages_.emplace_back();
+        y = margin;
+        if (runningHead)
+            runningHead(*this);
+        top_ = y;
+    }
+    // Starts a new page unless `height` fits below (or the page is still empty).
+    void keep(double height)
+    {
+        if (height > room() && !atTop())
+            newPage();
+    }
+
+    // One line of a wrapped text, in `colour`, its top at (x, top).
+    void drawLine(const Wrapped &w, std::size_t line, double x, double top, const QColor &colour)
+    {
+        draw([this, layout = w.layout, line, colour, at = s.at(x, top - w.tops[line])] {
+            s.p.setPen(colour);
+            layout->lineAt(static_cast<int>(line)).draw(&s.p, at);
+        });
+    }
+    // A wrapped text whole, at a place of the current page that does not move the flow.
+    void put(const Wrapped &w, double x, double top, const QColor &colour = ink)
+    {
+        for (std::size_t i = 0; i < w.lines(); ++i)
+            drawLine(w, i, x, top + w.tops[i], colour);
+    }
+    // A paragraph at the flow's place, line by line over as many pages as it needs.
+    void paragraph(const Wrapped &w, double x, const QColor &colour = ink)
+    {
+        for (std::size_t i = 0; i < w.lines(); ++i) {
+            keep(w.heights[i]);
+            drawLine(w, i, x, y, colour);
+            y += i + 1 < w.lines() ? w.tops[i + 1] - w.tops[i] : w.heights[i];
+        }
+    }
+
+private:
+    std::vector<std::vector<Drawing>> pages_;
+    double bottom_;
+    double top_ = margin;
+};
+
+// A table: headings in bold on a shaded band, then rows, each as tall as its tallest cell, the
+// headings again at the top of each page it goes on to.
+void table(Flow &flow, double x, const std::vector<double> &widths,
+           const std::vector<std::string> &headings,
+           const std::vector<std::vector<std::string>> &rows, double points,
+           const std::function<QColor(std::size_t row, std::size_t column)> &colourOf = {})
+{
+    constexpr double pad = 0.8;
+    const Sheet &s = flow.s;
+    const QFont head = s.font(points, true);
+    const QFont body = s.font(points);
+    double total = 0;
+    for (const double w : widths)
+        total += w;
+    const auto laid = [&](const std::vector<std::string> &cells, const QFont &f) {
+        std::vector<Wrapped> out;
+        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
+            out.push_back(wrap(s, text(cells[i]), f, widths[i] - 2 * pad));
+        return out;
+    };
+    const auto heightOf = [](const std::vector<Wrapped> &cells) {
+        double h = 0;
+        for (const Wrapped &w : cells)
+            h = std::max(h, w.height);
+        return h + 2 * pad;
+    };
+    const std::vector<Wrapped> headCells = laid(headings, head);
+    const double headHeight = heightOf(headCells);
+    const auto heading = [&] {
+        flow.draw([&s, band = s.box(x, flow.y, total, headHeight)] { s.p.fillRect(band, shade); });
+        double left = x;
+        for (std::size_t i = 0; i < headCells.size(); ++i) {
+            flow.put(headCells[i], left + pad, flow.y + pad);
+            left += widths[i];
+        }
+        flow.y += headHeight;
+    };
+    std::vector<std::vector<Wrapped>> bodyCells;
+    bodyCells.reserve(rows.size());
+    for (const std::vector<std::string> &row : rows)
+        bodyCells.push_back(laid(row, body));
+    // The headings keep their first row with them.
+    flow.keep(headHeight + (bodyCells.empty() ? 0 : heightOf(bodyCells.front())));
+    heading();
+    for (std::size_t r = 0; r < bodyCells.size(); ++r) {
+        const double h = heightOf(bodyCells[r]);
+        if (h > flow.room()) {
+            flow.newPage();
+            heading();
+        }
+        double left = x;
+        for (std::size_t i = 0; i < bodyCells[r].size(); ++i) {
+            flow.put(bodyCells[r][i], left + pad, flow.y + pad, colourOf ? colourOf(r, i) : ink);
+            left += widths[i];
+        }
+        flow.y += h;
+        flow.draw([&s, x, total, at = flow.y] { s.line(x, at, x + total, at, rule, 0.15); });
+    }
+}
+
+const QColor forceColour(0x80, 0x20, 0x20);
+constexpr double figureLabelPoints = 7.5;
+
+// The figure's labels, in the order the layout places them.
+std::array<QString, kovcore::figureLabelCount> figureLabels(const kovcore::ReportPage &page)
+{
+    return {QStringLiteral("L5/S1"), QString::fromUtf8("Compresión"), text(page.trunkLabel),
+            text(page.armLabel),     text(page.forearmLabel),          text(page.objectLabel)};
+}
+
+} // namespace
+
+kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::ReportPage &page,
+                                     double width, double height)
+{
+    // The labels measured in the device's own metrics, in mm of the sheet.
+    const double unit = device.logicalDpiX() / 25.4;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
+    const QFontMetricsF metrics(font, &device);
+    std::array<kovcore::FigureSize, kovcore::figureLabelCount> sizes;
+    const auto labels = figureLabels(page);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        sizes[i] = {metrics.horizontalAdvance(labels[i]) / unit, metrics.height() / unit};
+    return kovcore::layOutFigure(page.figure, {width, height}, sizes);
+}
+
+namespace {
+
+// The person in a box of the sheet, laid out by the core: the model's x forward to the right,
+// y up, each label where the layout found it room.
 void paintFigure(const Sheet &s, double left, double top, double width, double height,
                  const kovcore::ReportPage &page)
 {
-    const kovcore::PostureFigure &f = page.figure;
-    const double S = f.stature > 0 ? f.stature : 1.0;
-    // Fitted to the person's own extent, with room for the labels around it.
-    double minX = f.heel.x, maxX = f.toes.x, minY = f.floor, maxY = f.headCentre.y + f.headRadius;
-    for (const kovcore::FigurePoint q :
-         {f.shoulder, f.elbow, f.hands, f.neck,
-          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
-          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    minX -= 0.2 * S;  // the trunk's label and the force arrow behind the disc
-    maxX += 0.22 * S; // the object's and the forearm's labels
-    maxY += 0.04 * S;
-    const double scale = std::min(width / (maxX - minX), height / (maxY - minY));
-    const double originX = left + (width - (maxX - minX) * scale) / 2 - minX * scale;
-    const double originY = top + (height - (maxY - minY) * scale) / 2 + maxY * scale;
-    const auto at = [&](kovcore::FigurePoint q) {
-        return s.at(originX + q.x * scale, originY - q.y * scale);
-    };
-    const auto mm = [&](double metres) { return s.device(metres * scale); };
     QPainter &p = s.p;
+    const kovcore::FigureDrawing d = figureDrawing(*p.device(), page, width, height);
+    const auto at = [&](kovcore::FramePoint q) { return s.at(left + q.x, top + q.y); };
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    const auto stroke = [&](const kovcore::FrameStroke &line, const QColor &colour,
+                            Qt::PenStyle style = Qt::SolidLine) {
+        p.setPen(QPen(colour, s.device(2 * line.halfWidth), style, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(at(line.from), at(line.to));
+    };
 
-    // The floor.
-    p.setPen(QPen(rule, s.device(0.3)));
-    p.drawLine(at({minX + 0.05 * S, f.floor}), at({maxX - 0.05 * S, f.floor}));
-
-    // Reference verticals at the three joints, dashed, under the body.
-    QPen dashed(rule, s.device(0.25), Qt::DashLine);
-    p.setPen(dashed);
-    p.drawLine(at(f.l5s1), at({f.l5s1.x, f.l5s1.y + 0.3 * S}));
-    p.drawLine(at(f.shoulder), at({f.shoulder.x, f.shoulder.y - 0.15 * S}));
-    p.drawLine(at(f.elbow), at({f.elbow.x, f.elbow.y - 0.12 * S}));
+    // The floor, and the reference verticals at the three joints, dashed, under the body.
+    stroke(d.floor, rule);
+    for (const kovcore::FrameStroke &vertical : d.verticals)
+        stroke(vertical, rule, Qt::DashLine);
 
     // The body.
     const QColor body(0x3A, 0x3A, 0x3A);
-    const auto limb = [&](std::initializer_list<kovcore::FigurePoint> points, double thick) {
-        QPainterPath path;
-        bool first = true;
-        for (const kovcore::FigurePoint &q : points) {
-            if (first)
-                path.moveTo(at(q));
-            else
-                path.lineTo(at(q));
-            first = false;
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+        if (i == d.body.size() - 2) { // the head before the arm, which may cross it
+            p.setPen(Qt::NoPen);
+            p.setBrush(body);
+            p.drawEllipse(at(d.headCentre), s.device(d.headRadius), s.device(d.headRadius));
         }
-        p.setPen(QPen(body, mm(thick * S), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    };
-    limb({f.l5s1, f.knee, f.ankle, f.heel, f.toes}, 0.045);
-    limb({f.l5s1, f.neck}, 0.075);
-    p.setPen(Qt::NoPen);
-    p.setBrush(body);
-    p.drawEllipse(at(f.headCentre), mm(f.headRadius), mm(f.headRadius));
-    limb({f.shoulder, f.elbow}, 0.035);
-    limb({f.elbow, f.hands}, 0.03);
+        stroke(d.body[i], body);
+    }
 
-    // The object hangs from the hands.
-    const double side = 0.09 * S;
-    const QRectF object(at({f.hands.x - side / 2, f.hands.y}),
-                        at({f.hands.x + side / 2, f.hands.y - side}));
+    // The load hangs from the hands.
+    stroke(d.strap, ink);
     p.setPen(QPen(ink, s.device(0.3)));
     p.setBrush(QColor(0xC8, 0xB0, 0x80));
-    p.drawRect(object.normalized());
+    p.drawRect(QRectF(at({d.object.left, d.object.top}), at({d.object.right, d.object.bottom})));
 
     // The angles: an arc from each reference vertical to its segment. Qt's angles run
     // counter-clockwise from three o'clock in sixteenths of a degree.
-    const auto arc = [&](kovcore::FigurePoint centre, double radius, double from, double span) {
-        p.setPen(QPen(ink, s.device(0.25)));
-        p.setBrush(Qt::NoBrush);
-        const QPointF c = at(centre);
-        const double r = mm(radius);
-        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(from * 16),
-                  static_cast<int>(span * 16));
-    };
-    arc(f.l5s1, 0.12 * S, 90, -f.trunkAngle);
-    arc(f.shoulder, 0.08 * S, -90, f.armAngle);
-    arc(f.elbow, 0.07 * S, -90, f.forearmAngle);
+    p.setPen(QPen(ink, s.device(0.25)));
+    p.setBrush(Qt::NoBrush);
+    for (const kovcore::FigureDrawing::Arc &arc : d.arcs) {
+        const QPointF c = at(arc.centre);
+        const double r = s.device(arc.radius);
+        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(arc.from * 16),
+                  static_cast<int>(arc.span * 16));
+    }
 
     // The compression force: the arrow leaves the disc the way the load presses it down.
-    const kovcore::FigurePoint tail{f.l5s1.x + f.forceDirection.x * 0.3 * S,
-                                    f.l5s1.y + f.forceDirection.y * 0.3 * S};
-    const QColor arrow(0x80, 0x20, 0x20);
-    const QPointF disc = at(f.l5s1);
-    const QPointF tip = at(tail);
-    const QPointF along = (tip - disc) / std::hypot((tip - disc).x(), (tip - disc).y());
-    const QPointF across(-along.y(), along.x());
-    const double head = s.device(2.6);
-    p.setPen(QPen(arrow, s.device(0.7), Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(disc, tip - along * head * 0.8);
-    p.setPen(Qt::NoPen);
-    p.setBrush(arrow);
-    p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.45,
-                             tip - along * head - across * head * 0.45}));
+    const QPointF disc = at(d.force.from);
+    const QPointF tip = at(d.forceTip);
+    const double length = std::hypot((tip - disc).x(), (tip - disc).y());
+    if (length > 0) {
+        const QPointF along = (tip - disc) / length;
+        const QPointF across(-along.y(), along.x());
+        const double head = s.device(2.6);
+        p.setPen(QPen(forceColour, s.device(2 * d.force.halfWidth), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(disc, tip - along * head * 0.8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(forceColour);
+        p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.45,
+                                 tip - along * head - across * head * 0.45}));
+    }
 
     // L5/S1 marked.
     p.setPen(QPen(Qt::white, s.device(0.3)));
-    p.setBrush(arrow);
+    p.setBrush(forceColour);
     p.drawEllipse(disc, s.device(1.4), s.device(1.4));
-    p.restore();
 
-    // Labels, as text, beside their joints.
-    const QFont label = s.font(7.5);
-    const auto labelAt
-        = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t, int align) {
-              const double x = originX + q.x * scale + dx;
-              const double y = originY - q.y * scale + dy;
-              const double w = 30;
-              const double lx = align == Qt::AlignRight ? x - w : x;
-              p.setPen(ink);
-              s.write(lx, y, w, text(t), label, align);
-          };
-    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2,
-                                           (f.shoulder.y + f.elbow.y) / 2};
-    labelAt(f.l5s1, -2.5, -0.8, "L5/S1", Qt::AlignRight);
-    labelAt(f.l5s1, -3.0, -8.0, page.trunkLabel, Qt::AlignRight);
-    labelAt(upperMiddle, 2.0, -1.5, page.armLabel, Qt::AlignLeft);
-    labelAt(f.elbow, 2.0, 7.5, page.forearmLabel, Qt::AlignRight);
-    labelAt({f.hands.x + side / 2, f.hands.y - side / 2}, 1.5, -1.6, page.objectLabel,
-            Qt::AlignLeft);
-    p.setPen(arrow);
-    labelAt(tail, -1.5, -1.0, "Compresión", Qt::AlignRight);
+    // Labels, as text, where the layout put them.
+    p.setFont(s.font(figureLabelPoints));
+    const auto labels = figureLabels(page);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        p.setPen(i == static_cast<std::size_t>(kovcore::FigureLabel::Force) ? forceColour : ink);
+        const kovcore::FrameRect &r = d.labels[i];
+        p.drawText(QRectF(at({r.left, r.top}), at({r.right, r.bottom})),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, labels[i]);
+    }
+    p.restore();
 }
 
 void paintFooter(const Sheet &s, const QString &footer)
@@ -298,6 +406,226 @@ void paintFooter(const Sheet &s, const QString &footer)
     s.write(margin, footerTop, contentWidth, footer, s.font(8), Qt::AlignHCenter);
 }
 
+const QColor safeColour(0, 0, 128);
+const QColor unsafeColour(128, 0, 0);
+// A verdict not to be taken as it stands is greyed as the form greys it.
+const QColor greyedColour = QColor::fromRgb(kovcase::colour(kovcase::Colour::GreyedVerdict));
+
+QColor colourOf(kovcore::Standing standing)
+{
+    switch (standing) {
+    case kovcore::Standing::Safe:
+        return safeColour;
+    case kovcore::Standing::Dangerous:
+        return unsafeColour;
+    case kovcore::Standing::Incomplete:
+        break;
+    }
+    return greyedColour;
+}
+
+// Where the signature block begins: the foot of the last page.
+constexpr double signatureTop = footerTop - 22;
+
+// The whole case laid out: the first page's heading, details, figure and result, criteria;
+// then the versions, the method, the observations and the measures, which go on over further
+// pages as they need; the signature at the foot of the last.
+void layOutCase(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
+
+    // Title and date.
+    flow.put(wrap(s, text(page.title), s.font(15, true), contentWidth - 40), margin, flow.y);
+    flow.put(wrap(s, text(page.date), s.font(10), 40, Qt::AlignRight), paperWidth - margin - 40,
+             flow.y + 1.5);
+    flow.y += 7.5;
+    flow.put(wrap(s, text(page.frame), s.font(9), contentWidth), margin, flow.y);
+    flow.y += 4.5;
+    flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, ink, 0.35); });
+    flow.y += 2.5;
+
+    // Later pages say whose they are.
+    flow.runningHead = [&s, head = text(page.title + (page.date.empty() ? "" : " — " + page.date))
+                                   + QStringLiteral(" (continuación)")](Flow &f) {
+        f.put(wrap(s, head, s.font(8, false, true), contentWidth), margin, f.y);
+        f.y += 4.5;
+        f.draw([&s, at = f.y] { s.line(margin, at, paperWidth - margin, at, rule, 0.2); });
+        f.y += 3;
+    };
+
+    // The details in two columns, row beside row.
+    constexpr double labelWidth = 41;
+    const double half = contentWidth / 2;
+    const std::size_t detailRows = std::max(page.detailsLeft.size(), page.detailsRight.size());
+    for (std::size_t i = 0; i < detailRows; ++i) {
+        double h = 4.6;
+        std::vector<std::pair<Wrapped, double>> cells;
+        for (const auto &[list, x] : {std::pair{&page.detailsLeft, margin},
+                                      std::pair{&page.detailsRight, margin + half + 3}}) {
+            if (i >= list->size())
+                continue;
+            const kovcore::LabelledText &item = (*list)[i];
+            cells.emplace_back(wrap(s, text(item.label) + QStringLiteral(":"), s.font(9, true),
+                                    labelWidth),
+                               x);
+            cells.emplace_back(wrap(s, text(item.text), s.font(9), half - 3 - labelWidth),
+                               x + labelWidth);
+            h = std::max(h, cells.back().first.height + 0.6);
+        }
+        flow.keep(h);
+        for (const auto &[w, x] : cells)
+            flow.put(w, x, flow.y);
+        flow.y += h;
+    }
+    flow.y += 1.5;
+    flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, rule, 0.2); });
+    flow.y += 3;
+
+    // The figure on the left, the values and the result on the right, kept together.
+    const double right = margin + figureWidth + 4;
+    const double rightWidth = paperWidth - margin - right;
+    std::vector<Wrapped> result;
+    const auto add = [&](const std::string &t, const QFont &f) {
+        result.push_back(wrap(s, text(t), f, rightWidth));
+    };
+    add("Fuerza de compresión en L5/S1", s.font(9, true));
+    add(page.force, s.font(24, true));
+    add(page.newtons, s.font(14, true));
+    add(page.verdict, s.font(13, true));
+    add(page.incompleteNote, s.font(9, true));
+    add(page.margin, s.font(9));
+    add(page.heaviest, s.font(9));
+    const double gaps[] = {5, 0, 1.5, 1, 0.5, 0.5, 0};
+    double resultHeight = 5;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        if (result[i].lines() > 0)
+            resultHeight += (i == 0 ? 0 : result[i].height) + gaps[i];
+    // The values table laid out on a sheet of its own, then drawn in its place beside the figure.
+    std::vector<std::vector<std::string>> values;
+    for (const kovcore::ReportPage::ValueRow &row : page.values)
+        values.push_back({row.name, row.typed, row.used, row.note});
+    const auto side = std::make_shared<Flow>(s, paperHeight);
+    side->y = 0;
+    table(*side, right, {34, 15, 13, rightWidth - 62}, page.valueHeadings, values, 8);
+    const double bandHeight = std::max(figureHeight, side->y + resultHeight);
+    flow.keep(bandHeight);
+    const double bandTop = flow.y;
+    if (page.figureMissing.empty())
+        flow.draw([&s, &page, bandTop] {
+            paintFigure(s, margin, bandTop, figureWidth, figureHeight, page);
+        });
+    else {
+        // No person drawn from values never given: a plain frame that says why.
+        flow.draw([&s, bandTop] {
+            s.p.setPen(QPen(rule, s.device(0.3)));
+            s.p.setBrush(Qt::NoBrush);
+            s.p.drawRect(s.box(margin, bandTop, figureWidth, figureHeight));
+        });
+        const Wrapped why = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12,
+                                 Qt::AlignHCenter);
+        flow.put(why, margin + 6, bandTop + (figureHeight - why.height) / 2);
+    }
+    flow.draw([&s, side, bandTop] {
+        s.p.save();
+        s.p.translate(0, s.device(bandTop));
+        side->paint(0);
+        s.p.restore();
+    });
+    double ry = bandTop + side->y + 5;
+    const kovcore::Colour c = page.verdictColour;
+    const QColor verdictColour = page.standing == kovcore::Standing::Incomplete
+                                     ? greyedColour
+                                     : QColor(c.red, c.green, c.blue);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (result[i].lines() == 0)
+            continue;
+        flow.put(result[i], right, ry, i == 3 ? verdictColour : ink);
+        ry += result[i].height + gaps[i];
+    }
+    flow.y = bandTop + bandHeight + 4;
+
+    // The criteria, the force beside each in its own unit.
+    std::vector<std::vector<std::string>> criteria;
+    for (const kovcore::ReportPage::CriterionRow &row : page.criteria)
+        criteria.push_back({row.name, row.limit, row.source, row.thisCase});
+    table(flow, margin, {42, 18, 72, contentWidth - 132}, page.criterionHeadings, criteria, 8,
+          [&](std::size_t r, std::size_t column) {
+              return column == 3 ? colourOf(page.criteria[r].standing) : ink;
+          });
+    flow.y += 1.5;
+    flow.paragraph(wrap(s, text(page.stricter), s.font(8.5, false, true), contentWidth), margin);
+    flow.y += 1;
+    flow.paragraph(wrap(s, text(page.nioshZone), s.font(8.5), contentWidth), margin);
+    flow.y += 4;
+
+    const auto title = [&](const std::string &t, double points, double after,
+                           double keepWith) {
+        const Wrapped w = wrap(s, text(t), s.font(points, true), contentWidth);
+        flow.keep(w.height + after + keepWith);
+        flow.put(w, margin, flow.y);
+        flow.y += after;
+    };
+
+    // Versions of the task, oldest first.
+    if (!page.versions.empty()) {
+        title(page.versionsTitle, 10, 5.5, 10);
+        // Each column as wide as its widest cell or the longest word of its heading (the
+        // headings wrap), the change in force taking what is left.
+        constexpr double versionsPoints = 7;
+        const QFont head = s.font(versionsPoints, true);
+        const QFont body = s.font(versionsPoints);
+        std::vector<double> widths;
+        double used = 0;
+        for (std::size_t column = 0; column + 1 < page.versionHeadings.size(); ++column) {
+            double w = 0;
+            for (const QString &word :
+                 text(page.versionHeadings[column]).split(u' ', Qt::SkipEmptyParts))
+                w = std::max(w, s.width(word, head));
+            for (const std::vector<std::string> &row : page.versions)
+                if (column < row.size())
+                    w = std::max(w, s.width(text(row[column]), body));
+            widths.push_back(std::ceil(w + 2.4));
+            used += widths.back();
+        }
+        widths.push_back(contentWidth - used);
+        table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
+              [&](std::size_t r, std::size_t column) {
+                  if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
+                      return ink;
+                  return colourOf(page.versionStanding[r]);
+              });
+        flow.y += 1;
+        const Wrapped note
+            = wrap(s, text(page.versionsNote), s.font(7.5, false, true), contentWidth);
+        flow.paragraph(note, margin);
+        flow.y += 3;
+    }
+
+    // Method, observations, measures: each whole, over as many pages as it takes.
+    const auto paragraph = [&](const std::string &heading, const std::string &body,
+                               double points) {
+        if (body.empty())
+            return;
+        const Wrapped w = wrap(s, text(body), s.font(points), contentWidth);
+        title(heading, 9.5, 4.8, firstLines(w, 2));
+        flow.paragraph(w, margin);
+        flow.y += 3;
+    };
+    paragraph(page.methodTitle, page.method, 8);
+    for (const kovcore::LabelledText &item : page.detailParagraphs)
+        paragraph(item.label, item.text, 8.5);
+
+    // The signature line at the foot of the last page, the evaluator's name under it.
+    if (flow.y > signatureTop)
+        flow.newPage();
+    constexpr double signLeft = paperWidth - margin - 75;
+    flow.draw([&s] {
+        s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
+    });
+    flow.put(wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter), signLeft,
+             signatureTop + 13);
+}
+
 } // namespace
 
 QString programVersion()
@@ -305,137 +633,63 @@ QString programVersion()
     return QStringLiteral(KOV_VERSION);
 }
 
-void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page,
-                   const QString &footer)
+struct CasePages::Plan
 {
-    const Sheet s(painter, paper);
+    Plan(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page)
+        : sheet(painter, paper), content(page), flow(sheet, footerTop - 4)
+    {
+    }
+    Sheet sheet;
+    kovcore::ReportPage content; // the drawings refer to it
+    Flow flow;
+};
+
+CasePages::CasePages(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page)
+    : plan(std::make_unique<Plan>(painter, paper, page))
+{
+    layOutCase(plan->flow, plan->content);
+}
+
+CasePages::~CasePages() = default;
+
+int CasePages::count() const
+{
+    return plan->flow.pages();
+}
+
+void CasePages::paint(int index, const QString &footer) const
+{
+    QPainter &painter = plan->sheet.p;
     painter.save();
     painter.setPen(ink);
-
-    // Title and date.
-    double y = margin;
-    s.write(margin, y, contentWidth - 40, text(page.title), s.font(15, true));
-    s.write(paperWidth - margin - 40, y + 1.5, 40, text(page.date), s.font(10), Qt::AlignRight);
-    y += 9;
-    s.line(margin, y, paperWidth - margin, y, ink, 0.35);
-    y += 2.5;
-
-    // The details in two columns.
-    const auto details = [&](double x, double w, const std::vector<kovcore::LabelledText> &list) {
-        double top = y;
-        for (const kovcore::LabelledText &item : list) {
-            painter.setPen(ink);
-            const double labelWidth = 38; // a value takes up to three lines
-            s.write(x, top, labelWidth, text(item.label) + QStringLiteral(":"), s.font(9, true));
-            const double h = s.write(x + labelWidth, top, w - labelWidth, text(item.text),
-                                     s.font(9), Qt::AlignLeft, 14);
-            top += std::max(4.6, h + 0.6);
-        }
-        return top;
-    };
-    const double half = contentWidth / 2;
-    y = std::max(details(margin, half - 3, page.detailsLeft),
-                 details(margin + half + 3, half - 3, page.detailsRight));
-    y += 1.5;
-    s.line(margin, y, paperWidth - margin, y, rule, 0.2);
-    y += 3;
-
-    // The figure on the left, the values and the result on the right.
-    const double figureWidth = 72;
-    const double bandTop = y;
-    paintFigure(s, margin, bandTop, figureWidth, 96, page);
-
-    const double right = margin + figureWidth + 4;
-    const double rightWidth = paperWidth - margin - right;
-    std::vector<std::vector<std::string>> values;
-    for (const kovcore::ReportPage::ValueRow &row : page.values)
-        values.push_back({row.name, row.typed, row.used, row.note});
-    double ry = bandTop;
-    ry += table(s, right, ry, {34, 15, 13, rightWidth - 62}, page.valueHeadings, values, 8);
-    ry += 5;
-
-    painter.setPen(ink);
-    s.write(right, ry, rightWidth, QStringLiteral("Fuerza de compresión en L5/S1"),
-            s.font(9, true));
-    ry += 5;
-    ry += s.write(right, ry, rightWidth, text(page.force), s.font(24, true));
-    ry += s.write(right, ry, rightWidth, text(page.newtons), s.font(14, true)) + 1.5;
-    const kovcore::Colour c = page.verdictColour;
-    painter.setPen(QColor(c.red, c.green, c.blue));
-    ry += s.write(right, ry, rightWidth, text(page.verdict), s.font(13, true)) + 1;
-    painter.setPen(ink);
-    ry += s.write(right, ry, rightWidth, text(page.margin), s.font(9)) + 0.5;
-    ry += s.write(right, ry, rightWidth, text(page.heaviest), s.font(9));
-
-    y = std::max(bandTop + 96, ry) + 4;
-
-    // The criteria, the force beside each in its own unit.
-    std::vector<std::vector<std::string>> criteria;
-    for (const kovcore::ReportPage::CriterionRow &row : page.criteria)
-        criteria.push_back({row.name, row.limit, row.source, row.thisCase});
-    const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-    y += table(s, margin, y, {42, 18, 72, contentWidth - 132}, page.criterionHeadings, criteria, 8,
-               [&](std::size_t r, std::size_t column) {
-                   return column == 3 ? (page.criteria[r].safe ? safe : unsafe) : ink;
-               });
-    y += 1.5;
-    painter.setPen(ink);
-    y += s.write(margin, y, contentWidth, text(page.stricter), s.font(8.5, false, true)) + 4;
-
-    // Versions of the task, oldest first.
-    if (!page.versions.empty()) {
-        s.write(margin, y, contentWidth, text(page.versionsTitle), s.font(10, true));
-        y += 5.5;
-        constexpr double versionsPoints = 7;
-        const QFont head = s.font(versionsPoints, true);
-        std::vector<double> widths;
-        std::vector<std::string> headings;
-        double used = 0;
-        for (const kovcore::TableColumn &column : page.versionColumns) {
-            headings.push_back(column.heading);
-            double w = column.mm;
-            if (column.width == kovcore::TableColumn::Width::OfHeading)
-                w = std::max(column.mm, std::ceil(s.width(text(column.heading), head)) + 2);
-            widths.push_back(w);
-            used += w;
-        }
-        for (std::size_t i = 0; i < widths.size(); ++i)
-            if (page.versionColumns[i].width == kovcore::TableColumn::Width::Rest)
-                widths[i] = std::max(0.0, contentWidth - used);
-        y += table(s, margin, y, widths, headings, page.versions, versionsPoints);
-        if (!page.versionsNote.empty()) {
-            painter.setPen(ink);
-            y += 1
-                 + s.write(margin, y + 1, contentWidth, text(page.versionsNote),
-                           s.font(7.5, false, true));
-        }
-        y += 4;
-    }
-
-    // Method, observations, measures: each gets the room that is left, the signature kept.
-    const double signatureTop = footerTop - 22;
-    const auto paragraph = [&](const std::string &title, const std::string &body, double points) {
-        if (body.empty() || y > signatureTop - 8)
-            return;
-        painter.setPen(ink);
-        s.write(margin, y, contentWidth, text(title), s.font(9.5, true));
-        y += 4.8;
-        y += s.write(margin, y, contentWidth, text(body), s.font(points), Qt::AlignLeft,
-                     signatureTop - 2 - y)
-             + 3;
-    };
-    paragraph(page.methodTitle, page.method, 8);
-    for (const kovcore::LabelledText &item : page.detailParagraphs)
-        paragraph(item.label, item.text, 8.5);
-
-    // The signature line, the evaluator's name under it.
-    painter.setPen(ink);
-    const double signLeft = paperWidth - margin - 75;
-    s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
-    s.write(signLeft, signatureTop + 13, 75, text(page.signature), s.font(8), Qt::AlignHCenter);
-
-    paintFooter(s, footer);
+    plan->flow.paint(index);
+    paintFooter(plan->sheet, footer);
     painter.restore();
+}
+
+int casePageCount(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page)
+{
+    return CasePages(painter, paper, page).count();
+}
+
+void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper,
+               const kovcore::ReportPage &page)
+{
+    const CasePages pages(painter, paper, page);
+    const std::string version = programVersion().toStdString();
+    for (int i = 0; i < pages.count(); ++i) {
+        if (i > 0)
+            device.newPage();
+        pages.paint(i, text(kovcore::footerText(version, i + 1, pages.count())));
+    }
+}
+
+std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page)
+{
+    return writePdf(path, text(page.title), [&](QPagedPaintDevice &device, QPainter &painter,
+                                                const QRectF &paper) {
+        paintCase(device, painter, paper, page);
+    });
 }
 
 void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::SummaryPage &page,
@@ -444,18 +698,17 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     const Sheet s(painter, paper);
     painter.save();
     painter.setPen(ink);
-    double y = margin;
-    s.write(margin, y, contentWidth, text(page.title), s.font(14, true));
-    y += 8;
-    s.write(margin, y, contentWidth, text(page.subtitle), s.font(9));
-    y += 5;
-    s.line(margin, y, paperWidth - margin, y, ink, 0.35);
-    y += 3;
+    Flow flow(s, footerTop - 4);
+    flow.put(wrap(s, text(page.title), s.font(14, true), contentWidth), margin, flow.y);
+    flow.y += 8;
+    flow.put(wrap(s, text(page.subtitle), s.font(9), contentWidth), margin, flow.y);
+    flow.y += 5;
+    flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, ink, 0.35); });
+    flow.y += 3;
     // One line a task and a problem, so that a page holds summaryRowsPerPage of them: a long
     // name is cut short here and stands whole on its task's page.
     constexpr double points = 8.5;
-    painter.setFont(s.font(points));
-    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QFontMetricsF metrics(s.font(points), painter.device());
     const auto oneLine = [&](const std::string &line, double widthMm) {
         return metrics.elidedText(text(line), Qt::ElideRight, s.device(widthMm)).toStdString();
     };
@@ -463,26 +716,26 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     for (std::vector<std::string> &row : rows)
         row[0] = oneLine(row[0], 60 - 2);
     if (!rows.empty()) {
-        const QColor safe(0, 0, 128), unsafe(128, 0, 0);
-        y += table(s, margin, y, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows, 8.5,
-                   [&](std::size_t r, std::size_t column) {
-                       return column == 3 ? (page.rowSafe[r] ? safe : unsafe) : ink;
-                   });
-        y += 5;
+        table(flow, margin, {60, 20, 25, 22, 28, contentWidth - 155}, page.headings, rows, 8.5,
+              [&](std::size_t r, std::size_t column) {
+                  return column == 3 ? (page.rowSafe[r] ? safeColour : unsafeColour) : ink;
+              });
+        flow.y += 5;
     }
     if (!page.problems.empty()) {
-        painter.setPen(ink);
-        s.write(margin, y, contentWidth, text(page.problemsTitle), s.font(10, true));
-        y += 5.5;
+        flow.put(wrap(s, text(page.problemsTitle), s.font(10, true), contentWidth), margin,
+                 flow.y);
+        flow.y += 5.5;
         for (const std::string &problem : page.problems) {
-            painter.setPen(ink);
-            y += s.write(margin, y, contentWidth, text(oneLine(problem, contentWidth)),
-                         s.font(points))
-                 + 1;
-            if (y > footerTop - 8)
-                break;
+            const Wrapped w = wrap(s, text(oneLine(problem, contentWidth)), s.font(points),
+                                   contentWidth);
+            flow.put(w, margin, flow.y);
+            flow.y += w.height + 1;
+            if (flow.y > footerTop - 8)
+                break; // the caller gives each page no more lines than summaryRowsPerPage
         }
     }
+    flow.paint(0);
     paintFooter(s, footer);
     painter.restore();
 }
@@ -543,28 +796,41 @@ std::optional<QString> writeWhole(const QString &path,
     return std::nullopt;
 }
 
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint)
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("kov ") + programVersion());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("no se pudo empezar el PDF");
+    paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
+    painter.end();
+    return std::nullopt;
+}
+
+std::optional<QString> writePdf(const QString &path, const QString &title,
+                                const DocumentPainter &paint)
+{
+    return writeWhole(path,
+                      [&](QIODevice &device) { return writePdfInto(device, title, paint); });
+}
+
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage)
 {
-    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
-        QPdfWriter writer(&device);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(1200);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("kov ") + programVersion());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("no se pudo empezar el PDF");
-        const QRectF paper(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, paper, i);
-        }
-        painter.end();
-        return std::nullopt;
-    });
+    return writePdf(path, title,
+                    [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+                        for (int i = 0; i < pages; ++i) {
+                            if (i > 0)
+                                device.newPage();
+                            paintPage(painter, paper, i);
+                        }
+                    });
 }
 
 } // namespace kovreport

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// The report's one drawing routine. A page is painted onto whatever device the painter is on
+// The report's one drawing routine. A case is painted onto whatever device the painter is on
 // (a PDF, a printer, the print preview), given the A4 sheet's rectangle in that device's units;
-// everything on it is measured in millimetres of the sheet, so each device gets the same page.
+// everything on it is measured in millimetres of the sheet, so each device gets the same pages.
+// What does not fit on the first page goes on over the next ones.
 #pragma once
 
 #include "model/report_page.hpp"
@@ -12,19 +13,58 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 class QIODevice;
+class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 namespace kovreport {
 
+// The posture figure's box on a case's first page, in mm.
+inline constexpr double figureWidth = 72;
+inline constexpr double figureHeight = 96;
+
+// The page's posture figure laid out in a box `width` × `height` mm for a device: its labels
+// measured with that device's fonts.
+kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::ReportPage &page,
+                                     double width, double height);
+
 // The program's version, as the footer and the PDF's creator say it.
 QString programVersion();
 
-void paintCasePage(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page,
-                   const QString &footer);
+// A case's pages, laid out once for the device the painter is on: as many as its text takes,
+// the signature on the last.
+class CasePages
+{
+public:
+    CasePages(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page);
+    ~CasePages();
+    CasePages(const CasePages &) = delete;
+    CasePages &operator=(const CasePages &) = delete;
+
+    int count() const;
+    // Page `index` (from 0) with its footer.
+    void paint(int index, const QString &footer) const;
+
+private:
+    struct Plan;
+    std::unique_ptr<Plan> plan;
+};
+
+// How many pages the case takes on the painter's device.
+int casePageCount(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page);
+
+// Every page of a case on a paged device (a PDF, a printer, the preview), "página N de M" on
+// each.
+void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper,
+               const kovcore::ReportPage &page);
+
+// The case's pages into a PDF at `path`, whole or not at all (see writePdf).
+std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page);
 
 // A task list page: as many of the tasks and then of the problems as summaryRowsPerPage holds.
 void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::SummaryPage &page,
@@ -46,5 +86,12 @@ writeWhole(const QString &path, const std::function<std::optional<QString>(QIODe
 using PagePainter = std::function<void(QPainter &, const QRectF &, int)>;
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
                                 const PagePainter &paintPage);
+// The same with the pages asked for by the painter itself, from the device it is given.
+using DocumentPainter = std::function<void(QPagedPaintDevice &, QPainter &, const QRectF &)>;
+std::optional<QString> writePdf(const QString &path, const QString &title,
+                                const DocumentPainter &paint);
+// The same PDF into an open device, for a caller that makes the file whole itself.
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint);
 
 } // namespace kovreport

@@ -148,8 +148,8 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
         problem = std::string(name) + ": el archivo está vacío";
         return false;
     }
-    if (record.crlf)
-        sheet.form.lineEnd = LineEnd::CrLf;
+    if (sheet.form.lineEnd == LineEnd::Lf)
+        sheet.form.lineEnd = record.ending();
     for (const std::string_view cell : record.cells)
         sheet.header.push_back(cellAsUtf8(cell, sheet.form.encoding));
     const HeaderMapping mapping = mapHeader(sheet.header, false);

@@ -4,7 +4,9 @@
 
 #include "entry/text.hpp"
 #include "model/criterion.hpp"
+#include "model/photo_angles.hpp"
 #include "sheets/header.hpp"
+#include "sheets/keypoints.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
 #include "sheets/source.hpp"
@@ -90,9 +92,8 @@ public:
         if (headerless) {
             headerTexts = *settings_.columnsWithoutHeader;
             Record first;
-            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first)
-                && first.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first))
+                sheet_.lineEnd = first.ending();
         } else {
             bool read = reader_.next(header);
             for (; read && header.cells.empty() && !header.tooLong; read = reader_.next(header))
@@ -107,12 +108,13 @@ public:
             if (header.tooLong)
                 return unusable(std::string(name_) + ":" + std::to_string(header.row)
                                 + ": la cabecera pasa de 1 MiB; no parece la de una hoja de tareas");
-            if (sheet_.lineEnd == LineEnd::Lf && header.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf)
+                sheet_.lineEnd = header.ending();
             for (const std::string_view cell : header.cells)
                 headerTexts.push_back(asUtf8(cell));
         }
 
+        summary_.lineEnd = sheet_.lineEnd;
         HeaderMapping mapping = mapHeader(headerTexts, headerless);
         if (!mapping.problem.empty()) {
             const std::string why = mapping.lacksColumns && !headerless ? diagnosis(header, start)
@@ -124,6 +126,7 @@ public:
                             + ": " + mapping.problem);
         }
         map_ = std::move(mapping.map);
+        summary_.fromKeypoints = map_.fromKeypoints;
         std::string problem;
         if (!output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore, problem))
             return unusable(problem);
@@ -132,6 +135,8 @@ public:
         Record record;
         while (reader_.next(record)) {
             row(record);
+            if (output_.writer().failed())
+                break; // nowhere to write the rest
             if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
                 settings_.progress(sheet_.encoding == Encoding::Utf16Le
                                            || sheet_.encoding == Encoding::Utf16Be
@@ -213,6 +218,8 @@ private:
         std::string missing;
         std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
+            if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
+                continue; // from the points, below
             const std::size_t cell = map_.cellOf[i];
             if (cell < cells.size()) {
                 if (record.highBytes && hasHighBytes(cells[cell])) {
@@ -234,6 +241,8 @@ private:
         if (missingCount > 0)
             addReason(reasons,
                       (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+        if (map_.fromKeypoints)
+            measureKeypoints(cells, reasons);
         if (cells.size() > map_.width
             && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
             addReason(reasons, "la fila tiene " + groupedCount(cells.size())
@@ -241,6 +250,22 @@ private:
                                    + "; las de más se copian al final de la fila");
         if (record.openQuote)
             addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+    }
+
+    // The angles' texts of a row of photo points, measured from them.
+    void measureKeypoints(const std::vector<std::string_view> &cells, std::string &reasons)
+    {
+        KeypointTexts points{};
+        for (std::size_t k = 0; k < points.size(); ++k)
+            points[k] = map_.keypointCell[k] < cells.size() ? cells[map_.keypointCell[k]]
+                                                            : std::string_view();
+        if (!keypointAngles(points, angleTexts_, reasons))
+            return;
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
+            const std::size_t i = kovcore::indexOf(kovcore::photoAngleFields[a]);
+            valueTexts_[i] = angleTexts_[a];
+            texts_[i] = valueTexts_[i];
+        }
     }
 
     void row(const Record &record)
@@ -272,6 +297,10 @@ private:
         if (reasons.empty()) {
             if (!kovcore::verdictCriterion.isSafe(outcome_.force))
                 ++summary_.dangerous;
+            if (summary_.peakAt.empty() || outcome_.force > summary_.peakForce) {
+                summary_.peakForce = outcome_.force;
+                summary_.peakAt = position(record);
+            }
         } else {
             outcome_.refuse(reasons);
             ++summary_.rowsWithoutResult;
@@ -329,6 +358,7 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
+    std::array<std::string, 3> angleTexts_; // of a row of photo points
     RowEvaluator evaluator_;
     RowOutcome outcome_;
 };
@@ -347,6 +377,8 @@ std::optional<LineEnd> firstLineEnd(std::string_view bytes)
             quoted = !quoted;
         else if (!quoted && c == '\n')
             return i > 0 && bytes[i - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
+        else if (!quoted && c == '\r' && bytes.substr(i + 1, 2) == "\r\n")
+            return LineEnd::CrCrLf;
         else if (!quoted && c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
             return LineEnd::Cr;
     }

@@ -41,6 +41,11 @@ struct SheetSummary
     std::uint64_t blankRows = 0;
     std::uint64_t rowsWithoutResult = 0;
     std::uint64_t dangerous = 0; // computed rows whose lift is dangerous
+    // The computed row with the greatest force, as a message names it ("tareas.csv:57"), and
+    // its force; empty while no row has a result.
+    std::string peakAt;
+    double peakForce = 0;
+    bool fromKeypoints = false; // the sheet gives photo points, one row per frame
     char separator = ',';        // the one read
     LineEnd lineEnd = LineEnd::Lf;
     Encoding encoding = Encoding::Utf8;

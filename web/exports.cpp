@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 //
 // What the page calls in the WebAssembly core. A text goes in through the buffer that
-// kov_input_buffer() hands out; a text comes back as a pointer into the module's memory, with
+// kov_input_buffer() hands out, which stays where it is until a larger one is asked for, so
+// the page writes into it in place and says how many bytes it wrote; a text comes back as a pointer into the module's memory, with
 // its length in bytes from kov_text_length(), valid until the next call. Fields are numbered
 // in the boxes' order, 0 to kov_field_count() - 1. Everything else the page shows is asked for
 // by name: the face's texts and colours (case/face.hpp) and the result's state.
@@ -37,6 +38,12 @@ const char *handOut(std::string &&made)
     text = std::move(made);
     textLength = text.size();
     return text.data();
+}
+
+// The first `bytes` of the input buffer: what the page wrote there last.
+std::string_view inputText(std::uint32_t bytes)
+{
+    return std::string_view(input).substr(0, bytes);
 }
 
 kovcore::Field fieldAt(int index)
@@ -96,31 +103,36 @@ KOV_EXPORT(kov_field_initial) const char *kov_field_initial(int field)
     return handOut(kovcore::ruleFor(fieldAt(field)).initialText);
 }
 
+// Room for at least `bytes` of text. It only grows: the page keeps the buffer it was given and
+// asks again only for a longer text.
 KOV_EXPORT(kov_input_buffer) char *kov_input_buffer(std::uint32_t bytes)
 {
-    input.resize(bytes);
+    if (input.size() < bytes)
+        input.resize(bytes);
     return input.data();
 }
 
-// The face's text named by the kov_input_buffer() text; empty for a name it does not have.
-KOV_EXPORT(kov_face_text) const char *kov_face_text()
+// The face's text named by the first `bytes` of the kov_input_buffer() text; empty for a name
+// it does not have.
+KOV_EXPORT(kov_face_text) const char *kov_face_text(std::uint32_t bytes)
 {
-    return handOut(kovcase::textNamed(input).value_or(std::string_view()));
+    return handOut(kovcase::textNamed(inputText(bytes)).value_or(std::string_view()));
 }
 
-// The face's colour named by the kov_input_buffer() text, as 0xRRGGBB; -1 for a name it does
-// not have.
-KOV_EXPORT(kov_face_colour) std::int32_t kov_face_colour()
+// The face's colour named by the first `bytes` of the kov_input_buffer() text, as 0xRRGGBB;
+// -1 for a name it does not have.
+KOV_EXPORT(kov_face_colour) std::int32_t kov_face_colour(std::uint32_t bytes)
 {
-    const auto rgb = kovcase::colourNamed(input);
+    const auto rgb = kovcase::colourNamed(inputText(bytes));
     return rgb ? static_cast<std::int32_t>(*rgb) : -1;
 }
 
-// The box is left with the kov_input_buffer() text in it. Returns 1 when the text was refused,
-// not being a number (the box gets its last good text back, and the page beeps), 0 otherwise.
-KOV_EXPORT(kov_commit) int kov_commit(int field)
+// The box is left with the first `bytes` of the kov_input_buffer() text in it. Returns 1 when
+// the text was refused, not being a number (the box gets its last good text back, and the page
+// beeps), 0 otherwise.
+KOV_EXPORT(kov_commit) int kov_commit(int field, std::uint32_t bytes)
 {
-    return session.commit(fieldAt(field), input).outcome == kovcore::CommitOutcome::NotANumber
+    return session.commit(fieldAt(field), inputText(bytes)).outcome == kovcore::CommitOutcome::NotANumber
                ? 1
                : 0;
 }
@@ -173,6 +185,12 @@ KOV_EXPORT(kov_verdict_text) const char *kov_verdict_text()
     return handOut(session.verdictText());
 }
 
+// What the conclusion says: the verdict, or that the case is incomplete.
+KOV_EXPORT(kov_conclusion) const char *kov_conclusion()
+{
+    return handOut(std::string_view(session.conclusion()));
+}
+
 KOV_EXPORT(kov_verdict_colour) std::uint32_t kov_verdict_colour()
 {
     return session.verdictColour();
@@ -203,7 +221,7 @@ KOV_EXPORT(kov_heaviest_text) const char *kov_heaviest_text()
 
 KOV_EXPORT(kov_heaviest_line) const char *kov_heaviest_line()
 {
-    return handOut(kovweb::heaviestSafeLine(session.assessment()));
+    return handOut(session.heaviestSafeLine());
 }
 
 KOV_EXPORT(kov_report) const char *kov_report()

@@ -7,9 +7,13 @@
 //
 // Text and the WebAssembly module go out gzip-compressed when the browser takes it, and every
 // file with an ETag, so that a browser asking again gets a bare 304, as from a static host. The
-// checks import serveSite() to count what a visit transfers.
+// page's Content-Security-Policy goes with every answer. The checks import serveSite() to count
+// what a visit transfers, and to play hosts that cache differently:
+//   caching: 'no-cache' (the default: ETag and Cache-Control: no-cache), 'max-age' (ETag and
+//   Cache-Control: max-age=3600), 'last-modified' (Last-Modified, no Cache-Control: a browser
+//   keeps the file for a while on its own reckoning) or 'none' (no validator, no Cache-Control).
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
@@ -25,11 +29,26 @@ const types = {
 };
 const compressible = new Set(['.html', '.js', '.css', '.webmanifest', '.wasm']);
 
-export function serveSite(root, port = 0) {
-  const base = resolve(root);
+// The same policy as the page's own meta element, which a host may not send.
+export const contentSecurityPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+  + "style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
+  + "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+const policies = {
+  'no-cache': { etag: true, cacheControl: 'no-cache' },
+  'max-age': { etag: true, cacheControl: 'max-age=3600' },
+  'last-modified': { lastModified: true },
+  none: {},
+};
+
+export function serveSite(root, port = 0, { caching = 'no-cache' } = {}) {
+  const policy = policies[caching];
+  if (!policy) throw new Error(`serveSite: no caching called ${caching}`);
+  const site = { root: resolve(root) };
   const stats = { requests: [], files: [], bytes: 0 }; // bodies sent, in bytes as sent
   const gzipped = new Map();
   const server = createServer(async (request, response) => {
+    const base = site.root;
     let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(base, path));
@@ -38,18 +57,30 @@ export function serveSite(root, port = 0) {
       return;
     }
     let body;
+    let modified;
     try {
       body = await readFile(file);
+      modified = (await stat(file)).mtime;
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('no existe');
       return;
     }
     const extension = extname(file);
-    const tag = '"' + createHash('sha256').update(body).digest('base64url').slice(0, 22) + '"';
     const headers = { 'Content-Type': types[extension] ?? 'application/octet-stream',
-                      'Cache-Control': 'no-cache', ETag: tag };
+                      'Content-Security-Policy': contentSecurityPolicy };
+    if (policy.cacheControl) headers['Cache-Control'] = policy.cacheControl;
     stats.requests.push(path);
-    if (request.headers['if-none-match'] === tag) {
+    let unchanged = false;
+    if (policy.etag) {
+      headers.ETag = '"' + createHash('sha256').update(body).digest('base64url').slice(0, 22) + '"';
+      unchanged = request.headers['if-none-match'] === headers.ETag;
+    }
+    if (policy.lastModified) {
+      headers['Last-Modified'] = modified.toUTCString();
+      const since = Date.parse(request.headers['if-modified-since'] ?? '');
+      unchanged = Math.floor(modified.getTime() / 1000) <= since / 1000;
+    }
+    if (unchanged) {
       response.writeHead(304, headers).end();
       return;
     }
@@ -68,7 +99,14 @@ export function serveSite(root, port = 0) {
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => {
-      done({ server, stats, url: `http://127.0.0.1:${server.address().port}/` });
+      done({
+        server, stats, url: `http://127.0.0.1:${server.address().port}/`,
+        // The host from now on serves another build, as after a deployment.
+        serveFrom(other) {
+          site.root = resolve(other);
+          gzipped.clear();
+        },
+      });
     });
   });
 }

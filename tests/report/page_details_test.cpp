@@ -49,11 +49,7 @@ void PageDetailsTest::every_detail_is_printed_with_its_label()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"informe.pdf"_s);
-    QCOMPARE(kovreport::writePdf(pdf, u"Informe"_s, 1,
-                                 [&](QPainter &p, const QRectF &paper, int) {
-                                     kovreport::paintCasePage(p, paper, page, u"pie"_s);
-                                 }),
-             std::nullopt);
+    QCOMPARE(kovreport::writeCasePdf(pdf, page), std::nullopt);
     const QString words = pdfWords(pdf);
     QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
     for (const kovcore::DetailRule &rule : kovcore::detailRules) {

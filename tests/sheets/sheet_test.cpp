@@ -392,6 +392,13 @@ const NoteCase noteCases[] = {
      {"x", "3", "10", "30", "30", "90"},
      false,
      "peso: «x» no es un número"},
+    // Characters that show nothing are shown and named: they are why the value is refused.
+    {"invisible_characters_named",
+     {"70\xC2\xA0", "1.75\f", "\xEF\xBB\xBF" "10", "30", "30", "90"},
+     false,
+     "peso: «70␣» no es un número (␣ es U+00A0, espacio de no separación); estatura: «1.75␌» no "
+     "es un número (␌ es U+000C, salto de página); pobjeto: «¤10» no es un número (¤ es U+FEFF, "
+     "marca de orden de bytes o BOM)"},
     {"long_text_cut_short",
      {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},
      false,
@@ -476,6 +483,10 @@ const AlignmentCase alignmentCases[] = {
      "tarea,peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\ra,70,1.75,10,30,30,90\r\r"
      "b,62,1.62,4,15,45,120\r",
      "\r"},
+    {"two_carriage_returns_and_a_line_feed",
+     "tarea;nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\r\n"
+     "a;\"dos\r\r\nlíneas\";70;1,75;10;30;30;90\r\r\n\r\r\nb;;62;1,62;4;15;45;120\r\r\n",
+     "\r\r\n"},
     {"a_separator_line_first",
      "sep=;\ntarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\na;70;1,75;10;30;30;90\n",
      "\n"},
@@ -512,6 +523,35 @@ INSTANTIATE_TEST_SUITE_P(Table, LineAlignment, testing::ValuesIn(alignmentCases)
                          [](const testing::TestParamInfo<AlignmentCase> &each) {
                              return std::string(each.param.name);
                          });
+
+// Each way lines end is read as one line end, and written back the same way.
+TEST(LineEnds, are_read_as_one_and_written_as_they_came)
+{
+    const struct
+    {
+        std::string end;
+        kovsheets::LineEnd read;
+    } ends[] = {{"\n", kovsheets::LineEnd::Lf},
+                {"\r\n", kovsheets::LineEnd::CrLf},
+                {"\r", kovsheets::LineEnd::Cr},
+                {"\r\r\n", kovsheets::LineEnd::CrCrLf}};
+    for (const auto &e : ends) {
+        const std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo"
+                                  + e.end + "A-01;70;1,75;10;30;30;90" + e.end;
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.lineEnd, e.read);
+        EXPECT_EQ(run.summary.rows, 1u);
+        EXPECT_EQ(run.summary.blankRows, 0u);
+        EXPECT_EQ(run.output.substr(run.output.find(e.end) + e.end.size(), 6), "A-01;7")
+            << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - e.end.size()), e.end);
+        EXPECT_EQ(physicalLines(run.output, e.end).size(), 2u) << run.output;
+        std::vector<std::string> messages;
+        const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+        EXPECT_EQ(json.rfind("{\"tarea\":\"A-01\",", 0), 0u) << json;
+        EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+    }
+}
 
 TEST(LineAlignment, extra_cells_follow_the_results_and_the_row_says_why_it_has_none)
 {

@@ -6,8 +6,9 @@
 //     service worker keeps included; target at most 300 KB;
 //   - the time from the Tab that leaves the last box to the frame that shows the result, with
 //     the CPU slowed down four times; target within one frame, 16.7 ms;
-//   - the core's cases per second in WebAssembly (Node, through the page's exports) against the
-//     native kovcalc's rows per second on the same million cases.
+//   - force_table's generated cases in WebAssembly (Node) against native, a million of them;
+//   - the time a case takes through the page's exports against a row of the native kovcalc, on
+//     the same 10^5 cases; target at most 3 times.
 // Says for each target whether it was met; exits 1 only when the core shows a user anything
 // other than kovcalc does.
 import { execFileSync } from 'node:child_process';
@@ -20,6 +21,8 @@ import { serveSite } from '../../web/serve.mjs';
 
 const [site, bin, caseCount = '1000000'] = process.argv.slice(2);
 const transferBudget = 300 * 1024;
+const exportCases = 100000;
+const exportTarget = 3;
 const frame = 1000 / 60;
 let missed = false;
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
@@ -134,16 +137,27 @@ closeSync(nothing);
 console.log(`force_table, ${caseCount} cases made and worked: native ${(Number(caseCount) / nativeTable).toFixed(0)} cases/s,`
             + ` WebAssembly under Node ${(Number(caseCount) / wasmTable).toFixed(0)} cases/s: ratio ${(wasmTable / nativeTable).toFixed(2)} : 1`);
 
-const { cases, kovcalcSeconds } = nativeCases(bin, Number(caseCount));
+// The page's exports against kovcalc on the same sheet of cases, three times over, interleaved.
+const sheetCases = Math.min(Number(caseCount), exportCases);
 const core = await wasmCore(site);
-timeCore(core, cases.slice(0, 20000)); // compiled and warm
-const wasmRate = timeCore(core, cases);
-const nativeRate = cases.length / kovcalcSeconds;
+const ratios = [];
+let cases = [];
+for (let run = 0; run < 3; run++) {
+  const native = nativeCases(bin, sheetCases);
+  cases = native.cases;
+  timeCore(core, cases.slice(0, 20000)); // compiled and warm
+  const wasmRate = timeCore(core, cases);
+  const nativeRate = cases.length / native.kovcalcSeconds;
+  ratios.push(nativeRate / wasmRate);
+  console.log(`the page's exports on ${cases.length} cases: ${(1e6 / wasmRate).toFixed(2)} µs a case (Node ${process.versions.node};`
+              + ` a fresh form each, six commits with their notes, the calculation with its report, the texts read`
+              + ` back), against native kovcalc's ${(1e6 / nativeRate).toFixed(2)} µs a row (the whole sheet, reading`
+              + ` and writing included): ratio ${(nativeRate / wasmRate).toFixed(2)} : 1`);
+}
+const middle = [...ratios].sort((a, b) => a - b)[1];
+console.log(`  median ratio ${middle.toFixed(2)} : 1 — target ≤ ${exportTarget} : 1: ${middle <= exportTarget ? 'met' : 'MISSED'}`);
+missed ||= middle > exportTarget;
 const found = compare(core, cases);
-console.log(`the page's exports on ${cases.length} cases: ${wasmRate.toFixed(0)} cases/s (Node ${process.versions.node};`
-            + ` a fresh form each, six commits with their notes, the calculation with its report, the texts read`
-            + ` back), against native kovcalc's ${nativeRate.toFixed(0)} rows/s (the whole sheet, reading and writing`
-            + ` included): ratio ${(nativeRate / wasmRate).toFixed(1)} : 1`);
 console.log(`  forces differing in their bits: ${found.bitsDiffer} (${(100 * found.bitsDiffer / found.count).toFixed(3)} %,`
             + ` at most ${found.mostUlp} ulp); differing in what a user sees: ${found.visible}`);
 if (missed) console.log('some target was missed: see above');

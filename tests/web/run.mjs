@@ -173,13 +173,16 @@ test('a box left with a value it does not keep is marked and says why', async ()
   });
 });
 
-test('the result reached with boxes never visited counts them as 0, greys the verdict and names them', async () => {
+test('the result reached with boxes never visited counts them as 0, says the case is incomplete and names them', async () => {
   await withPage(desktop, async (page) => {
     await page.click('#resuno_txtbox'); // straight from the body weight box
     const state = await shownState(page);
     assert.equal(state.result, '19.');
-    assert.equal(state.verdict, 'El levantamiento es seguro');
+    // No verdict and no heaviest safe object from zeros.
+    assert.equal(state.verdict, 'Caso incompleto');
     assert.equal(state.verdictColour, verdictGrey);
+    assert.equal(state.heaviest, '');
+    assert.doesNotMatch(state.report, /seguro/);
     assert.equal(state.marked.join(), 'false,true,true,true,true,true');
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');
@@ -328,7 +331,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
 test('axe-core finds no violations, before and after a calculation, on a phone and a desktop', async () => {
   for (const viewport of [desktop, phone]) {
     await withPage(viewport, async (page) => {
-      await page.addScriptTag({ content: axeSource });
+      await page.evaluate(axeSource); // as the browser's own script: the page's policy allows no inline one
       const check = async (when) => {
         const { violations } = await page.evaluate(() => axe.run(document));
         assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
@@ -391,6 +394,25 @@ test('installable: Chromium finds its manifest whole and nothing in the way of i
     assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
   } finally {
     await page.close();
+  }
+});
+
+test('a text reaches the core whole: beyond ASCII, longer than the buffer, shorter than the last', async () => {
+  const core = await wasmCore(site);
+  const cases = [
+    { typed: 'ñ70', refused: true, shown: '40', quoted: '«ñ70»' },
+    { typed: '😀1', refused: true, shown: '40', quoted: '«😀1»' },
+    { typed: '55', refused: false, shown: '55', quoted: '' },
+    { typed: '1'.repeat(100) + 'x', refused: true, shown: '55', quoted: '«11111111111' },
+    { typed: '45', refused: false, shown: '45', quoted: '' }, // not read with the tail of the last
+    { typed: '€'.repeat(30) + '1', refused: true, shown: '45', quoted: '«€€€€' },
+    { typed: '６０', refused: true, shown: '45', quoted: '«６０»' },
+    { typed: '', refused: true, shown: '45', quoted: '' },
+  ];
+  for (const c of cases) {
+    assert.equal(core.commit(0, c.typed), c.refused, c.typed);
+    assert.equal(core.shown(0), c.shown, c.typed);
+    if (c.quoted) assert.ok(core.note(0).includes(c.quoted), `${c.typed}: ${core.note(0)}`);
   }
 });
 

@@ -29,11 +29,33 @@ export function quietSystem(memory) {
 export class Core {
   constructor(exports) {
     this.x = exports;
+    this.memory = null;
+    this.input = null;
+    this.inputAt = 0;
+    this.inputLength = 0;
+    this.inputRoom(64);
+  }
+
+  // The module's memory as bytes, and the input buffer within it: made again only when the
+  // memory has grown, which leaves the old views empty.
+  bytes() {
+    if (this.memory?.buffer !== this.x.memory.buffer) {
+      this.memory = new Uint8Array(this.x.memory.buffer);
+      this.input = this.memory.subarray(this.inputAt, this.inputAt + this.inputLength);
+    }
+    return this.memory;
+  }
+
+  inputRoom(bytes) {
+    this.inputAt = this.x.kov_input_buffer(bytes);
+    this.inputLength = bytes;
+    this.memory = null;
+    this.bytes();
   }
 
   text(pointer) {
     const length = this.x.kov_text_length();
-    return decoder.decode(new Uint8Array(this.x.memory.buffer, pointer, length));
+    return decoder.decode(this.bytes().subarray(pointer, pointer + length));
   }
 
   get fieldCount() { return this.x.kov_field_count(); }
@@ -44,22 +66,34 @@ export class Core {
   fieldPicture(field, scale) { return this.text(this.x.kov_field_picture(field, scale)); }
   fieldInitial(field) { return this.text(this.x.kov_field_initial(field)); }
   // The face's texts and colours, by the names the core gives them.
-  faceText(name) { this.put(name); return this.text(this.x.kov_face_text()); }
-  faceColour(name) { this.put(name); return colour(this.x.kov_face_colour()); }
+  faceText(name) { return this.text(this.x.kov_face_text(this.put(name))); }
+  faceColour(name) { return colour(this.x.kov_face_colour(this.put(name))); }
 
   reset() { this.x.kov_reset(); }
 
-  // The text into the core's input buffer.
+  // The text into the core's input buffer, in place; returns its length in bytes. What is
+  // typed into a box is short and nearly always ASCII, written here unit by unit; any other
+  // text goes through the encoder, into the same buffer.
   put(text) {
-    const bytes = encoder.encode(text);
-    const at = this.x.kov_input_buffer(bytes.length);
-    new Uint8Array(this.x.memory.buffer, at, bytes.length).set(bytes);
+    this.bytes();
+    const length = text.length;
+    if (length > this.inputLength) this.inputRoom(length);
+    const input = this.input;
+    for (let i = 0; i < length; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit >= 0x80) {
+        // at most three UTF-8 bytes for each UTF-16 unit
+        if (3 * length > this.inputLength) this.inputRoom(3 * length);
+        return encoder.encodeInto(text, this.input).written;
+      }
+      input[i] = unit;
+    }
+    return length;
   }
 
   // The box is left with `typed` in it; true when the text was refused as not a number.
   commit(field, typed) {
-    this.put(typed);
-    return this.x.kov_commit(field) === 1;
+    return this.x.kov_commit(field, this.put(typed)) === 1;
   }
   shown(field) { return this.text(this.x.kov_shown(field)); }
   note(field) { return this.text(this.x.kov_note(field)); }
@@ -74,6 +108,7 @@ export class Core {
   get heaviestHundredths() { return this.x.kov_heaviest_hundredths(); }
   resultText() { return this.text(this.x.kov_result_text()); }
   verdictText() { return this.text(this.x.kov_verdict_text()); }
+  conclusion() { return this.text(this.x.kov_conclusion()); }
   verdictColour() { return colour(this.x.kov_verdict_colour()); }
   newtonsText() { return this.text(this.x.kov_newtons_text()); }
   heaviestText() { return this.text(this.x.kov_heaviest_text()); }

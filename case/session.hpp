@@ -15,6 +15,7 @@
 #include "model/result.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,23 +32,39 @@ enum class ResultState {
 // The state as the page names it: "none", "current", "incomplete", "stale".
 std::string_view nameOf(ResultState state);
 
+// What a box shows beside its text.
+struct BoxView
+{
+    BoxMark mark = BoxMark::None;
+    // What a marked box says of its value (held, rounded, restored, or counted as 0 by a
+    // calculation); empty while the box holds what was typed.
+    std::string note;
+    // What a screen reader hears of the box after its name: the note first, when it has one,
+    // then what the box is for.
+    std::string description;
+};
+
 class Session
 {
 public:
+    Session();
+
     // A box is left with this text in it: the commit rules (entry/commit.hpp), and the box's
-    // note and mark after them. Returns what became of the text; shown() is what the box now
-    // shows.
-    const kovcore::FieldEntry &commit(kovcore::Field field, std::string_view typed);
+    // mark and note after them. Gives what became of the text (its `shown` is what the box now
+    // shows) and the box as it is to be shown.
+    struct Committed
+    {
+        const kovcore::FieldEntry &entry;
+        const BoxView &box;
+    };
+    Committed commit(kovcore::Field field, std::string_view typed);
 
     // The box's text: what its last commit gave back, or the field's opening text.
     std::string_view shown(kovcore::Field field) const;
-    BoxMark mark(kovcore::Field field) const;
-    // What a marked box says of its value (held, rounded, restored, or counted as 0 by a
-    // calculation); empty while the box holds what was typed.
-    const std::string &note(kovcore::Field field) const;
-    // What a screen reader hears of the box after its name: the note first, when it has one,
-    // then what the box is for.
-    std::string description(kovcore::Field field) const;
+    const BoxView &box(kovcore::Field field) const;
+    BoxMark mark(kovcore::Field field) const { return box(field).mark; }
+    const std::string &note(kovcore::Field field) const { return box(field).note; }
+    const std::string &description(kovcore::Field field) const { return box(field).description; }
 
     // The result box takes the focus: boxes the force reads and that were never visited count
     // as 0 (kovcore::countedAsZero) and are marked so; the model runs on what has been
@@ -86,13 +103,16 @@ public:
     const kovcore::CaseEntries &entries() const { return fieldEntries; }
 
 private:
-    void updateNote(kovcore::Field field);
+    void updateBox(std::size_t index);
 
     kovcore::InputValueSet values;
     kovcore::CaseEntries fieldEntries;
-    // Boxes a calculation counted as 0 before they were ever committed, and each box's note.
+    // Boxes a calculation counted as 0 before they were ever committed, and each box's view.
     std::array<bool, kovcore::fieldCount> countedAsZero{};
-    std::array<std::string, kovcore::fieldCount> notes;
+    std::array<BoxView, kovcore::fieldCount> boxes;
+    // Said once for each box: what it is for, and its note once a calculation counts it as 0.
+    std::array<std::string, kovcore::fieldCount> boxPurposes;
+    std::array<std::string, kovcore::fieldCount> zeroNotes;
 
     bool calculated = false;
     std::array<double, kovcore::fieldCount> usedByResult{};

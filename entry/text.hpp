@@ -74,6 +74,52 @@ constexpr std::size_t decodeUtf8(std::string_view bytes, char32_t &c)
     return length;
 }
 
+// One character of a UTF-8 text: its code point and its length in bytes. A byte that does not
+// start a well-formed character counts as a character of its own.
+struct Utf8Character
+{
+    char32_t code;
+    std::size_t length;
+};
+
+constexpr Utf8Character characterAt(std::string_view text, std::size_t at)
+{
+    char32_t code = 0;
+    const std::size_t length = decodeUtf8(text.substr(at), code);
+    if (length == 0)
+        return {static_cast<unsigned char>(text[at]), 1};
+    return {code, length};
+}
+
+// The start of the character that ends at `end`.
+constexpr std::size_t characterBefore(std::string_view text, std::size_t end)
+{
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return characterAt(text, start).length == end - start ? start : end - 1;
+}
+
+// The UTF-8 text without the white space (isWhiteSpace) at either end.
+constexpr std::string_view withoutWhiteSpace(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const Utf8Character c = characterAt(text, begin);
+        if (!isWhiteSpace(c.code))
+            break;
+        begin += c.length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t start = characterBefore(text, end);
+        if (!isWhiteSpace(characterAt(text, start).code))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
 // The text without the blanks at either end.
 constexpr std::string_view trimmed(std::string_view text)
 {

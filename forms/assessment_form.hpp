@@ -70,10 +70,22 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    std::optional<kovcore::Field> inputFieldOf(const QObject *object) const;
-    void enterInputBox(kovcore::Field field);
-    void leaveInputBox(kovcore::Field field);
-    QString paintBox(kovcore::Field field);
+    // One input box with what the form shows of its field as it is entered, made once, and the
+    // note it shows now (empty for none, as the form opens): most commits leave a box as it was
+    // painted.
+    struct InputBox
+    {
+        kovcore::Field field{};
+        QLineEdit *edit = nullptr; // named as the field registry says (peso_txtbox…)
+        QString pictureFile;       // the fixed path its prompt picture is read from
+        QString question;          // what that picture asks, for whoever cannot see it
+        QString paintedNote;
+    };
+
+    InputBox *inputBoxOf(const QObject *object);
+    void enterInputBox(InputBox &box);
+    void leaveInputBox(InputBox &box);
+    QString paintBox(InputBox &box, const kovcase::BoxView &view);
     void showResult();
     void paintResultState();
     QRect boxNoteRoom(const QLineEdit *box) const;
@@ -84,9 +96,6 @@ private:
 
     kovcase::CaseDocument document; // the case: its boxes and result, details, where it is kept
     kovcase::Session &session = document.session(); // which the form paints
-    // The note each box shows now (empty for none, as the form opens): most commits leave a box
-    // as it was painted.
-    std::array<QString, kovcore::fieldCount> paintedNotes;
     // Whether the result boxes show the last calculation as current; nothing until they show
     // one state or the other, and again after each calculation.
     std::optional<bool> resultShownCurrent;
@@ -106,8 +115,7 @@ private:
     kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 
     QLabel *titulo_lbl = nullptr;
-    // One box per field, indexed by Field, named as the field registry says (peso_txtbox…).
-    std::array<QLineEdit *, kovcore::fieldCount> inputBoxes{};
+    std::array<InputBox, kovcore::fieldCount> inputBoxes; // indexed by Field
     QGroupBox *Frame1 = nullptr;
     QLabel *Imagen = nullptr;
     QLabel *etiq1_lbl = nullptr;

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QLineEdit>
 #include <QRect>
 #include <QSize>
@@ -32,6 +33,10 @@ struct ButtonRow
     QString accessibleName;
     QString description;
 };
+
+// A light palette that does not follow the desktop's: the one the form's own colours are
+// measured against.
+QPalette lightPalette();
 
 // The windows' icon: the logo in the drawing for the screens' pixel ratio.
 QIcon logoIcon();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace kovforms {
 
@@ -118,6 +119,10 @@ std::variant<Photo, QString> openPhoto(const QString &path, const QSize &fitting
     if (data.size() != file.size())
         return QString::fromUtf8("No se pudo leer entera la foto %1: %2.")
             .arg(name, file.errorString());
+    // The hash takes about a third of the decoding's time: worked out beside it.
+    std::future<QByteArray> hash = std::async(std::launch::async, [data] {
+        return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+    });
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -161,7 +166,7 @@ std::variant<Photo, QString> openPhoto(const QString &path, const QSize &fitting
 
     Photo photo;
     photo.path = QFileInfo(path).absoluteFilePath();
-    photo.sha256 = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+    photo.sha256 = hash.get();
     photo.upright = upright;
     photo.shown = shown.convertToFormat(QImage::Format_RGB32);
     return photo;

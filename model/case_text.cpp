@@ -21,32 +21,6 @@ namespace kovcore {
 
 namespace {
 
-// One UTF-8 character: its code point and its length in bytes. A byte that does not start a
-// well-formed character counts as a character of its own.
-struct Character
-{
-    char32_t code;
-    std::size_t length;
-};
-
-Character characterAt(std::string_view text, std::size_t at)
-{
-    char32_t code = 0;
-    const std::size_t length = decodeUtf8(text.substr(at), code);
-    if (length == 0)
-        return {static_cast<unsigned char>(text[at]), 1};
-    return {code, length};
-}
-
-// The start of the character that ends at `end`.
-std::size_t characterBefore(std::string_view text, std::size_t end)
-{
-    std::size_t start = end - 1;
-    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    return characterAt(text, start).length == end - start ? start : end - 1;
-}
-
 // A character a text shows nothing of, or only a blank, which a message shows by a mark and
 // names: a typed value with one is not a number, and the reason must be seen.
 struct Unseen
@@ -55,7 +29,7 @@ struct Unseen
     std::string_view name;
 };
 
-std::optional<Unseen> unseenCharacter(Character character)
+std::optional<Unseen> unseenCharacter(Utf8Character character)
 {
     if (character.length == 1 && character.code >= 0x80)
         return std::nullopt; // a byte that is not UTF-8, kept as it is
@@ -121,25 +95,6 @@ std::optional<Unseen> unseenCharacter(Character character)
     return std::nullopt;
 }
 
-std::string_view withoutBlanks(std::string_view text)
-{
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const Character c = characterAt(text, begin);
-        if (!isWhiteSpace(c.code))
-            break;
-        begin += c.length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        const std::size_t start = characterBefore(text, end);
-        if (!isWhiteSpace(characterAt(text, start).code))
-            break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
 // The field's short name as it stands inside a sentence, with a small first letter: ASCII, and
 // the Latin-1 capitals Spanish uses ("Ángulo del tronco" -> "ángulo del tronco").
 std::string shortName(Field field)
@@ -201,7 +156,7 @@ std::string quoted(std::string_view typed, std::size_t longest)
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end in `shown`
     for (std::size_t at = 0; at < text.size();) {
-        const Character c = characterAt(text, at);
+        const Utf8Character c = characterAt(text, at);
         units += c.code >= 0x10000 ? 2 : 1;
         if (const std::optional<Unseen> unseen = unseenCharacter(c))
             shown += unseen->mark;
@@ -222,7 +177,7 @@ std::string unseenCharactersNote(std::string_view typed)
     std::vector<char32_t> named;
     std::string note;
     for (std::size_t at = 0; at < text.size();) {
-        const Character c = characterAt(text, at);
+        const Utf8Character c = characterAt(text, at);
         at += c.length;
         const std::optional<Unseen> unseen = unseenCharacter(c);
         if (!unseen || std::find(named.begin(), named.end(), c.code) != named.end())
@@ -266,7 +221,7 @@ std::string commitNote(const FieldEntry &entry)
     case CommitOutcome::HeldToLower:
         return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
     case CommitOutcome::NotANumber:
-        if (withoutBlanks(entry.typed).empty())
+        if (withoutWhiteSpace(entry.typed).empty())
             return "El cuadro quedó vacío; se usa " + used;
         return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número"
                + unseenCharactersNote(entry.typed) + "; se usa " + used;
@@ -309,7 +264,7 @@ std::string adjustedSentence(const CaseEntries &entries)
         adjusted += shortName(field) + ": ";
         if (entry.outcome != CommitOutcome::NotANumber)
             adjusted += quoted(entry.typed);
-        else if (withoutBlanks(entry.typed).empty())
+        else if (withoutWhiteSpace(entry.typed).empty())
             adjusted += "cuadro vacío";
         else
             adjusted += inGuillemets(entry.typed) + " no es un número"

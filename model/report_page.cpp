@@ -9,6 +9,7 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstdio>
@@ -148,6 +149,48 @@ Standing standingOf(const ReportCase &c, double force)
     return verdictCriterion.isSafe(force) ? Standing::Safe : Standing::Dangerous;
 }
 
+// A text's lines, without a last empty one.
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The measures' table: row i holds line i of each column; a row whose cells are all blank is
+// left out.
+std::vector<std::vector<std::string>> measureRows(const std::vector<LabelledText> &columns)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::size_t rows = 0;
+    for (const LabelledText &column : columns) {
+        lines.push_back(linesOf(column.text));
+        rows = std::max(rows, lines.back().size());
+    }
+    std::vector<std::vector<std::string>> table;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::vector<std::string> row;
+        bool blank = true;
+        for (const std::vector<std::string> &column : lines) {
+            row.push_back(r < column.size() ? column[r] : std::string());
+            blank = blank && row.back().find_first_not_of(" \t") == std::string::npos;
+        }
+        if (!blank)
+            table.push_back(std::move(row));
+    }
+    return table;
+}
+
 } // namespace
 
 ReportCase caseFromTexts(const CaseDetails &details,
@@ -204,8 +247,12 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         case DetailPlace::Paragraph:
             page.detailParagraphs.push_back(std::move(item));
             break;
+        case DetailPlace::Measures:
+            page.measureColumns.push_back(std::move(item));
+            break;
         }
     }
+    page.measureRows = measureRows(page.measureColumns);
 
     page.figure = postureFigure(current.inputs);
     const auto used = [&](Field field) { return pageUsedText(current.entries[indexOf(field)]); };
@@ -411,6 +458,16 @@ std::string plainText(const ReportPage &page)
     for (const LabelledText &item : page.detailParagraphs)
         if (!item.text.empty())
             text += "\n" + item.label + "\n" + item.text + "\n";
+    if (!page.measureRows.empty()) {
+        text += "\n" + page.measureColumns.front().label + "\n";
+        for (const std::vector<std::string> &row : page.measureRows) {
+            text += "- " + row.front();
+            for (std::size_t i = 1; i < row.size(); ++i)
+                if (!row[i].empty())
+                    text += "; " + page.measureColumns[i].label + ": " + row[i];
+            text += "\n";
+        }
+    }
     return text;
 }
 

@@ -57,6 +57,10 @@ struct ReportPage
     std::vector<LabelledText> detailsLeft;
     std::vector<LabelledText> detailsRight;
     std::vector<LabelledText> detailParagraphs;
+    // The measures proposed, a row each: the measure, its priority, who and by when (the
+    // columns as detailRules gives them, the measure first).
+    std::vector<LabelledText> measureColumns;
+    std::vector<std::vector<std::string>> measureRows;
 
     PostureFigure figure;
     std::string trunkLabel; // each angle as written beside its joint

@@ -181,6 +181,8 @@ public:
 
     void draw(Drawing drawing) { pages_.back().push_back(std::move(drawing)); }
     double room() const { return bottom_ - y; }
+    // What a page after the running head holds.
+    double pageRoom() const { return bottom_ - top_; }
     bool atTop() const { return y <= top_ + 0.01; }
 
     void newPage()
@@ -272,19 +274,53 @@ void table(Flow &flow, double x, const std::vector<double> &widths,
     // The headings keep their first row with them.
     flow.keep(headHeight + (bodyCells.empty() ? 0 : heightOf(bodyCells.front())));
     heading();
+    const auto ruleBelow = [&] {
+        flow.draw([&s, x, total, at = flow.y] { s.line(x, at, x + total, at, rule, 0.15); });
+    };
     for (std::size_t r = 0; r < bodyCells.size(); ++r) {
-        const double h = heightOf(bodyCells[r]);
-        if (h > flow.room()) {
+        const std::vector<Wrapped> &cells = bodyCells[r];
+        const double h = heightOf(cells);
+        if (h > flow.room() && h <= flow.pageRoom() - headHeight) {
             flow.newPage();
             heading();
         }
-        double left = x;
-        for (std::size_t i = 0; i < bodyCells[r].size(); ++i) {
-            flow.put(bodyCells[r][i], left + pad, flow.y + pad, colourOf ? colourOf(r, i) : ink);
-            left += widths[i];
+        if (h <= flow.room()) {
+            double left = x;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                flow.put(cells[i], left + pad, flow.y + pad, colourOf ? colourOf(r, i) : ink);
+                left += widths[i];
+            }
+            flow.y += h;
+            ruleBelow();
+            continue;
         }
-        flow.y += h;
-        flow.draw([&s, x, total, at = flow.y] { s.line(x, at, x + total, at, rule, 0.15); });
+        // A row taller than a page: its cells go on, line by line, on the next pages.
+        std::vector<std::size_t> next(cells.size(), 0);
+        for (;;) {
+            const double room = flow.room() - 2 * pad;
+            double used = 0;
+            bool left = false;
+            double column = x;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const Wrapped &w = cells[i];
+                const double from = next[i] < w.lines() ? w.tops[next[i]] : 0;
+                while (next[i] < w.lines()
+                       && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
+                    flow.drawLine(w, next[i], column + pad, flow.y + pad + w.tops[next[i]] - from,
+                                  colourOf ? colourOf(r, i) : ink);
+                    used = std::max(used, w.tops[next[i]] - from + w.heights[next[i]]);
+                    ++next[i];
+                }
+                left = left || next[i] < w.lines();
+                column += widths[i];
+            }
+            flow.y += used + 2 * pad;
+            if (!left)
+                break;
+            flow.newPage();
+            heading();
+        }
+        ruleBelow();
     }
 }
 
@@ -424,8 +460,6 @@ QColor colourOf(kovcore::Standing standing)
     return greyedColour;
 }
 
-// Where the signature block begins: the foot of the last page.
-constexpr double signatureTop = footerTop - 22;
 
 // The whole case laid out: the first page's heading, details, figure and result, criteria;
 // then the versions, the method, the observations and the measures, which go on over further
@@ -614,16 +648,27 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     paragraph(page.methodTitle, page.method, 8);
     for (const kovcore::LabelledText &item : page.detailParagraphs)
         paragraph(item.label, item.text, 8.5);
+    if (!page.measureRows.empty()) {
+        std::vector<std::string> headings;
+        for (const kovcore::LabelledText &column : page.measureColumns)
+            headings.push_back(column.label);
+        std::vector<double> widths{contentWidth - 18 - 45 - 22, 18, 45, 22};
+        widths.resize(headings.size(), 20);
+        table(flow, margin, widths, headings, page.measureRows, 8.5);
+        flow.y += 3;
+    }
 
-    // The signature line at the foot of the last page, the evaluator's name under it.
-    if (flow.y > signatureTop)
+    // The signature line at the foot of the last page, the evaluator's name under it; on a page
+    // of its own only when the text reaches the foot.
+    const Wrapped signature = wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter);
+    const double top = footerTop - 4 - 13 - signature.height;
+    if (flow.y + 2 > top)
         flow.newPage();
     constexpr double signLeft = paperWidth - margin - 75;
-    flow.draw([&s] {
-        s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
+    flow.draw([&s, top] {
+        s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25);
     });
-    flow.put(wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter), signLeft,
-             signatureTop + 13);
+    flow.put(signature, signLeft, top + 13);
 }
 
 } // namespace

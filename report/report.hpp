@@ -26,7 +26,7 @@ namespace kovreport {
 
 // The posture figure's box on a case's first page, in mm.
 inline constexpr double figureWidth = 72;
-inline constexpr double figureHeight = 96;
+inline constexpr double figureHeight = 88;
 
 // The page's posture figure laid out in a box `width` × `height` mm for a device: its labels
 // measured with that device's fonts.

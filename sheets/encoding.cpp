@@ -51,6 +51,28 @@ bool isCutShort(std::string_view tail)
 
 } // namespace
 
+Utf8Evidence utf8Evidence(std::string_view bytes, bool complete)
+{
+    Utf8Evidence evidence;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (const std::size_t length = decodeUtf8(bytes.substr(i), c); length > 0) {
+            ++evidence.characters;
+            i += length;
+            continue;
+        }
+        if (!complete && isCutShort(bytes.substr(i)))
+            break;
+        ++evidence.strayBytes;
+        ++i;
+    }
+    return evidence;
+}
+
 bool hasHighBytes(std::string_view bytes)
 {
     for (const char b : bytes)

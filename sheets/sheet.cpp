@@ -268,24 +268,24 @@ private:
         }
     }
 
-    void row(const Record &record)
+    void row(const Record &read)
     {
         ++summary_.rows;
-        const std::vector<std::string_view> &cells = record.cells;
-        if (cells.empty() && !record.tooLong) { // an empty line stays one
+        const std::vector<std::string_view> &cells = read.cells;
+        if (cells.empty() && !read.tooLong) { // an empty line stays one
             ++summary_.blankRows;
             writer_->emptyLine();
             return;
         }
-        if (!record.tooLong && !record.openQuote
+        if (!read.tooLong && !read.openQuote
             && allBlank(cells.data(), cells.data() + cells.size())) {
             ++summary_.blankRows;
             writer_->blank();
             return;
         }
 
-        if (!sheet_.encodingKnown && record.highBytes)
-            settleEncoding(record);
+        const Record &record
+            = !sheet_.encodingKnown && read.highBytes ? settleEncoding(read) : read;
 
         std::string reasons;
         assemble(record, reasons);
@@ -324,25 +324,36 @@ private:
     }
 
     // The first row that is not ASCII decides the sheet's encoding, by its bytes and those
-    // read after it.
-    void settleEncoding(const Record &record)
+    // read after it; the row to go on with is returned. When those show only bytes that are not
+    // UTF-8, more of the sheet is read ahead first, for a UTF-8 character further on: the row
+    // is then a copy, as reading moves the bytes its cells stand in.
+    const Record &settleEncoding(const Record &record)
     {
-        std::string window;
-        if (!record.tooLong) {
-            window.assign(record.raw);
-        } else {
+        const Record *settled = &record;
+        sheet_.encoding
+            = encodingFromRecord(record, reader_.bufferedBytes(), reader_.inputEnded());
+        if (sheet_.encoding == Encoding::Windows1252 && !reader_.inputEnded()) {
+            heldRecord_ = record;
+            heldBytes_.clear();
             for (const std::string_view cell : record.cells)
-                window.append(cell);
+                heldBytes_.append(cell);
+            if (!record.tooLong) // a record too long has no bytes of its own kept
+                heldBytes_.append(record.raw);
+            std::size_t at = 0;
+            for (std::string_view &cell : heldRecord_.cells) {
+                cell = std::string_view(heldBytes_).substr(at, cell.size());
+                at += cell.size();
+            }
+            heldRecord_.raw = std::string_view(heldBytes_).substr(at);
+            settled = &heldRecord_;
+            sheet_.encoding = encodingFromRecord(*settled, reader_.peekBytes(2 * maxRecordBytes),
+                                                 reader_.inputEnded());
         }
-        const std::string_view ahead = reader_.bufferedBytes();
-        window.append(ahead.substr(0, sheetSniffBytes));
-        const std::size_t firstHigh = firstHighByte(window);
-        sheet_.encoding = encodingFrom(std::string_view(window).substr(firstHigh),
-                                       reader_.inputEnded() && ahead.size() <= sheetSniffBytes);
         sheet_.encodingKnown = true;
         summary_.encoding = sheet_.encoding;
         output_.settleEncoding(sheet_.encoding);
         writer_->settle(sheet_);
+        return *settled;
     }
 
     SheetSource source_;
@@ -361,6 +372,8 @@ private:
     std::array<std::string, 3> angleTexts_; // of a row of photo points
     RowEvaluator evaluator_;
     RowOutcome outcome_;
+    Record heldRecord_; // the row that settled the encoding, when more had to be read first
+    std::string heldBytes_;
 };
 
 } // namespace
@@ -397,7 +410,30 @@ std::size_t firstHighByte(std::string_view bytes)
 
 Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete)
 {
-    return isUtf8(fromFirstHighByte, complete) ? Encoding::Utf8 : Encoding::Windows1252;
+    const Utf8Evidence evidence = utf8Evidence(fromFirstHighByte, complete);
+    return evidence.characters > 0 || evidence.strayBytes == 0 ? Encoding::Utf8
+                                                                : Encoding::Windows1252;
+}
+
+Encoding encodingFromRecord(const Record &record, std::string_view ahead, bool ended)
+{
+    std::string window;
+    if (!record.tooLong) {
+        window.assign(record.raw);
+    } else {
+        for (const std::string_view cell : record.cells)
+            window.append(cell);
+    }
+    window.append(ahead.substr(0, sheetSniffBytes));
+    std::string_view judged(window);
+    judged.remove_prefix(std::min(firstHighByte(judged), judged.size()));
+    const Encoding encoding = encodingFrom(judged, ended && ahead.size() <= sheetSniffBytes);
+    if (encoding == Encoding::Utf8 || ahead.size() <= sheetSniffBytes)
+        return encoding;
+    // Only bytes that are not UTF-8 so far: what else is read already may show it is after all.
+    return utf8Evidence(ahead.substr(sheetSniffBytes), ended).characters > 0
+               ? Encoding::Utf8
+               : Encoding::Windows1252;
 }
 
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
@@ -433,8 +469,19 @@ SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSetti
         form.encoding = *settings.encoding;
     else if (settings.columnsWithoutHeader || form.byteOrderMark)
         form.encoding = Encoding::Utf8;
-    else if (firstHigh != std::string_view::npos)
+    else if (firstHigh != std::string_view::npos) {
         form.encoding = encodingFrom(start.substr(firstHigh), wholeInput);
+        if (form.encoding == Encoding::Windows1252 && !wholeInput) {
+            // Only bytes that are not UTF-8 so far: the sheet further on may show it is after
+            // all; as far ahead as the reader holds, which is read next anyway.
+            const std::string_view ahead = reader.peekBytes(2 * maxRecordBytes);
+            if (ahead.size() > start.size()
+                && utf8Evidence(ahead.substr(start.size()), ahead.size() < 2 * maxRecordBytes)
+                           .characters
+                       > 0)
+                form.encoding = Encoding::Utf8;
+        }
+    }
     else if (wholeInput)
         form.encoding = Encoding::Utf8;
     else

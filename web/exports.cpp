@@ -132,9 +132,8 @@ KOV_EXPORT(kov_face_colour) std::int32_t kov_face_colour(std::uint32_t bytes)
 // beeps), 0 otherwise.
 KOV_EXPORT(kov_commit) int kov_commit(int field, std::uint32_t bytes)
 {
-    return session.commit(fieldAt(field), inputText(bytes)).outcome == kovcore::CommitOutcome::NotANumber
-               ? 1
-               : 0;
+    const kovcore::FieldEntry &entry = session.commit(fieldAt(field), inputText(bytes)).entry;
+    return entry.outcome == kovcore::CommitOutcome::NotANumber ? 1 : 0;
 }
 
 KOV_EXPORT(kov_shown) const char *kov_shown(int field)
@@ -149,7 +148,7 @@ KOV_EXPORT(kov_note) const char *kov_note(int field)
 
 KOV_EXPORT(kov_description) const char *kov_description(int field)
 {
-    return handOut(session.description(fieldAt(field)));
+    return handOut(std::string_view(session.description(fieldAt(field))));
 }
 
 KOV_EXPORT(kov_calculate) void kov_calculate()

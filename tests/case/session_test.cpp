@@ -186,8 +186,9 @@ TEST(Session, a_box_shows_what_its_commit_gives_back_and_says_why)
         EXPECT_EQ(session.shown(c.field), kovcore::ruleFor(c.field).initialText) << c.name;
         EXPECT_EQ(session.mark(c.field), BoxMark::None) << c.name;
         EXPECT_EQ(session.description(c.field), kovcore::fieldDescription(c.field)) << c.name;
-        const kovcore::FieldEntry &entry = session.commit(c.field, c.typed);
-        EXPECT_EQ(entry.shown, c.shown) << c.name;
+        const Session::Committed committed = session.commit(c.field, c.typed);
+        EXPECT_EQ(committed.entry.shown, c.shown) << c.name;
+        EXPECT_EQ(&committed.box, &session.box(c.field)) << c.name;
         EXPECT_EQ(session.shown(c.field), c.shown) << c.name;
         EXPECT_EQ(session.note(c.field), c.note) << c.name;
         EXPECT_EQ(session.mark(c.field), c.mark) << c.name;

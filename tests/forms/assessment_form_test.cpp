@@ -6,6 +6,7 @@
 #include "forms/controls.hpp"
 #include "forms/pictures.hpp"
 #include "forms/controls.hpp"
+#include "contrast_checks.hpp"
 #include "layout_checks.hpp"
 #include "screen_reader_log.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -1784,39 +1785,6 @@ void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_unde
     QVERIFY(!note->isVisible());
 }
 
-namespace {
-
-// WCAG 2's relative luminance and contrast ratio, from sRGB.
-double luminance(const QColor &colour)
-{
-    const auto linear = [](int channel) {
-        const double value = channel / 255.0;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green())
-           + 0.0722 * linear(colour.blue());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-QString ratio(double value)
-{
-    return QString::number(value, 'f', 4) + u":1"_s;
-}
-
-// The colour the form paints at a point of its own, outside any control: the window's.
-QColor drawnAt(QWidget *form, QWidget *control, QPoint offset)
-{
-    const QPoint at = control->mapTo(form, offset);
-    return form->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
-}
-
-} // namespace
 
 void AssessmentFormTest::contrast_is_worked_out_as_wcag_says_data()
 {

@@ -329,11 +329,12 @@ void DialogsTest::tab_goes_round_each_dialog_data()
 
     QTest::newRow("Datos de la evaluación")
         << u"datos"_s
-        << QStringList{u"empresa_txt"_s,      u"centro_txt"_s,       u"puesto_txt"_s,
-                       u"tarea_txt"_s,        u"tipo_cmb"_s,         u"fecha_date"_s,
-                       u"evaluador_txt"_s,    u"trabajadores_txt"_s, u"observaciones_txt"_s,
-                       u"medidas_txt"_s,      u"Aceptar"_s,          u"Cancelar"_s,
-                       u"empresa_txt"_s};
+        << QStringList{u"empresa_txt"_s,       u"centro_txt"_s,      u"puesto_txt"_s,
+                       u"tarea_txt"_s,         u"revision_txt"_s,    u"tipo_cmb"_s,
+                       u"fecha_date"_s,        u"evaluador_txt"_s,   u"formacion_txt"_s,
+                       u"trabajadores_txt"_s,  u"observaciones_txt"_s, u"medidas_txt"_s,
+                       u"prioridad_txt"_s,     u"responsable_txt"_s, u"plazo_txt"_s,
+                       u"Aceptar"_s,           u"Cancelar"_s,        u"empresa_txt"_s};
     QTest::newRow("Abrir caso") << u"filas"_s
                                 << QStringList{u"filas_tbl"_s, u"Abrir"_s, u"Cancelar"_s,
                                                u"filas_tbl"_s};

@@ -34,7 +34,12 @@ CaseDetails sampleDetails()
     d.evaluator = "Begoña Ibáñez";
     d.workers = "6";
     d.observations = "Cajas de 10 kg tomadas del palé a la altura de la cadera.";
-    d.measures = "Elevar el palé con una mesa elevadora; cajas de menos peso.";
+    d.measures = "Elevar el palé con una mesa elevadora.\nCajas de menos peso.";
+    d.priorities = "alta\nmedia";
+    d.responsible = "Jefe de almacén\nCompras";
+    d.deadlines = "31/01/2027\n30/06/2027";
+    d.qualification = "Técnico superior en PRL, ergonomía";
+    d.nextReview = "24/12/2027";
     return d;
 }
 
@@ -121,7 +126,11 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
                        "Zona NIOSH 1981 de este caso: por debajo del límite de acción",
                        "evaluación específica",
                        "complementaria",
-                       "Mesa elevadora",
+                       "Medidas propuestas Prioridad Responsable Plazo Elevar el palé con una "
+                       "mesa elevadora. alta Jefe de almacén 31/01/2027 Cajas de menos peso. "
+                       "media Compras 30/06/2027",
+                       "Formación en PRL: Técnico superior en PRL, ergonomía",
+                       "Próxima revisión: 24/12/2027",
                        "kov 1.0.0 — página 1 de 1",
                        "L5/S1",
                        "Tronco 30°",
@@ -244,6 +253,7 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
         d.date = QStringLiteral("%1/12/2026").arg(10 + v).toStdString();
         d.observations = observations.toStdString();
         d.measures = measures.toStdString();
+        d.priorities = d.responsible = d.deadlines = {};
         cases.push_back(kovcore::caseFromTexts(
             d, {"70", "1.75", std::to_string(10 + v), "30", "30", "90"}));
     }
@@ -277,10 +287,16 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
                                       .arg(10 + v)
                                       .arg(10 + v)),
                      qPrintable(QString::number(v)));
+    // The measures' table heads each page it goes on to.
+    const QString measuresHead = QStringLiteral("Medidas propuestas Prioridad Responsable Plazo ");
+    QVERIFY(all.contains(measuresHead));
+    const qsizetype headAt = all.indexOf(measuresHead);
+    all.replace(measuresHead, QString());
     const QString observed = QStringLiteral("Observaciones ") + observations.simplified();
-    const QString proposed = QStringLiteral("Medidas propuestas ") + measures.simplified();
+    const QString proposed = measures.simplified();
     QVERIFY2(all.contains(observed), qPrintable(all));
     QVERIFY2(all.contains(proposed), qPrintable(all));
+    QVERIFY(all.indexOf(observed) < headAt);
     QVERIFY(all.indexOf(observed) < all.indexOf(proposed));
     QVERIFY(all.indexOf(proposed) < all.indexOf(QStringLiteral("Firma del evaluador")));
 }

@@ -647,6 +647,64 @@ TEST(LateAccent, a_utf8_sheet_with_a_stray_windows_1252_cell_stays_utf8)
     EXPECT_NE(run.output.find(";Peña;"), std::string::npos);
 }
 
+// The encoding is judged on every character, whole: a UTF-8 sheet whose first character that is
+// not ASCII takes three bytes, or which has a stray byte beside its UTF-8 ones, stays UTF-8;
+// only bytes that are not UTF-8 with no UTF-8 character at all make it Windows-1252. JSON is
+// UTF-8 whatever the sheet's encoding.
+struct EvidenceCase
+{
+    const char *name;
+    std::string firstCell;  // of the first row that is not ASCII
+    std::string secondCell; // of a later one
+    int rowsBetween;        // plain rows between the two
+    kovsheets::Encoding encoding;
+    std::string firstJson, secondJson;
+};
+
+const EvidenceCase evidenceCases[] = {
+    {"a_quotation_mark_first", "“A”", "Peña", 0, kovsheets::Encoding::Utf8, "“A”", "Peña"},
+    {"a_euro_sign_first", "5 €", "x", 0, kovsheets::Encoding::Utf8, "5 €", "x"},
+    {"a_stray_byte_then_utf8", "Pe\xF1" "a", "Núñez", 0, kovsheets::Encoding::Utf8, "Peña",
+     "Núñez"},
+    {"utf8_then_a_stray_byte", "Núñez", "Pe\xF1" "a", 0, kovsheets::Encoding::Utf8, "Núñez",
+     "Peña"},
+    {"a_stray_byte_with_utf8_far_past_it", "Pe\xF1" "a", "Núñez", 4000, kovsheets::Encoding::Utf8,
+     "Peña", "Núñez"},
+    {"windows_1252_alone", "\x93" "A\x94", "Pe\xF1" "a", 0, kovsheets::Encoding::Windows1252,
+     "“A”", "Peña"},
+    {"windows_1252_euro", "5 \x80", "x", 0, kovsheets::Encoding::Windows1252, "5 €", "x"},
+};
+
+class EncodingEvidence : public testing::TestWithParam<EvidenceCase>
+{
+};
+
+TEST_P(EncodingEvidence, is_every_character_of_the_sheet_judged_whole)
+{
+    const EvidenceCase &c = GetParam();
+    for (const int plainBefore : {0, 3000}) { // the first accent in the first read, or past it
+        std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+        for (int i = 0; i < plainBefore; ++i)
+            sheet += "p" + std::to_string(i) + ";70;1,75;10;30;30;90\n";
+        sheet += c.firstCell + ";70;1,75;10;30;30;90\n";
+        for (int i = 0; i < c.rowsBetween; ++i)
+            sheet += "q" + std::to_string(i) + ";70;1,75;10;30;30;90\n";
+        sheet += c.secondCell + ";70;1,75;10;30;30;90\n";
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.encoding, c.encoding) << plainBefore;
+        std::vector<std::string> messages;
+        const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+        EXPECT_TRUE(kovsheets::isUtf8(json)) << plainBefore;
+        EXPECT_NE(json.find("{\"tarea\":\"" + c.firstJson + "\","), std::string::npos)
+            << plainBefore;
+        EXPECT_NE(json.find("{\"tarea\":\"" + c.secondJson + "\","), std::string::npos)
+            << plainBefore;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EncodingEvidence, testing::ValuesIn(evidenceCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
 {
     const SheetRunResult run = runOn(lateAccentSheet("", 3000));

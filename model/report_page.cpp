@@ -471,10 +471,90 @@ std::string plainText(const ReportPage &page)
     return text;
 }
 
+namespace {
+
+constexpr std::size_t valuesNamed = 4;
+
+void see(std::vector<std::string> &values, std::size_t &more, std::string_view value)
+{
+    if (value.empty() || std::find(values.begin(), values.end(), value) != values.end())
+        return;
+    if (values.size() < valuesNamed)
+        values.emplace_back(value);
+    else
+        ++more; // may count one twice; only says that there are more
+}
+
+// "dd/mm/aaaa" as "aaaammdd", to compare; empty for any other text.
+std::string calendarKey(std::string_view date)
+{
+    if (date.size() != 10 || date[2] != '/' || date[5] != '/')
+        return {};
+    for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
+        if (date[i] < '0' || date[i] > '9')
+            return {};
+    return std::string(date.substr(6, 4)) + std::string(date.substr(3, 2))
+           + std::string(date.substr(0, 2));
+}
+
+std::string fromKey(const std::string &key)
+{
+    return key.substr(6, 2) + "/" + key.substr(4, 2) + "/" + key.substr(0, 4);
+}
+
+} // namespace
+
+void SheetWho::addRow(std::string_view rowCompany, std::string_view rowEvaluator,
+                      std::string_view rowDate)
+{
+    see(company.values, company.more, rowCompany);
+    see(evaluator.values, evaluator.more, rowEvaluator);
+    see(date.values, date.more, rowDate);
+    if (const std::string key = calendarKey(rowDate); !key.empty()) {
+        if (firstDate.empty() || key < firstDate)
+            firstDate = key;
+        if (lastDate.empty() || key > lastDate)
+            lastDate = key;
+    }
+}
+
+void SheetWho::give(std::string CaseDetails::*member, std::string text)
+{
+    Seen &seen = member == &CaseDetails::company ? company
+                 : member == &CaseDetails::evaluator ? evaluator
+                                                      : date;
+    seen.given = std::move(text);
+}
+
+std::vector<LabelledText> SheetWho::details() const
+{
+    std::vector<LabelledText> out;
+    const auto said = [](const Seen &seen) {
+        std::string text;
+        for (const std::string &value : seen.values)
+            text += (text.empty() ? "" : ", ") + value;
+        if (seen.more > 0)
+            text += " y otros";
+        return text;
+    };
+    for (const auto &[member, seen] :
+         {std::pair{&CaseDetails::company, &company}, std::pair{&CaseDetails::evaluator, &evaluator},
+          std::pair{&CaseDetails::date, &date}}) {
+        std::string text = seen->given ? *seen->given : said(*seen);
+        if (!seen->given && member == &CaseDetails::date && seen->values.size() > 1
+            && !firstDate.empty() && firstDate != lastDate)
+            text = "del " + fromKey(firstDate) + " al " + fromKey(lastDate);
+        if (!text.empty())
+            out.push_back({std::string(detailRuleOf(member).label), std::move(text)});
+    }
+    return out;
+}
+
 SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary> tasks,
-                        std::span<const RowProblem> problems)
+                        std::span<const RowProblem> problems, std::vector<LabelledText> details)
 {
     SummaryPage page;
+    page.details = std::move(details);
     page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
     page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
     page.headings = {"Tarea",

@@ -151,14 +151,38 @@ struct SummaryPage
 {
     std::string title;
     std::string subtitle;
+    std::vector<LabelledText> details; // empresa, evaluador, fecha, those given
     std::vector<std::string> headings;
     std::vector<std::vector<std::string>> rows;
     std::vector<bool> rowSafe;
     std::string problemsTitle;
     std::vector<std::string> problems;
 };
-// A task list page over the tasks given, in the order given, and the rows without a result.
+// Who and when a sheet's report is by: each given by an option, or else what the sheet's rows
+// say in their column (the one value, or the values they give, or the dates from the first to
+// the last).
+class SheetWho
+{
+public:
+    void addRow(std::string_view company, std::string_view evaluator, std::string_view date);
+    void give(std::string CaseDetails::*member, std::string text); // an option's
+    std::vector<LabelledText> details() const;
+
+private:
+    struct Seen
+    {
+        std::vector<std::string> values; // distinct, in sheet order, a few
+        std::size_t more = 0;            // distinct ones past those
+        std::optional<std::string> given;
+    };
+    Seen company, evaluator, date;
+    std::string firstDate, lastDate; // by the calendar, of the dates that read as dd/mm/aaaa
+};
+
+// A task list page over the tasks given, in the order given, and the rows without a result;
+// `details` head it.
 SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary> tasks,
-                        std::span<const RowProblem> problems);
+                        std::span<const RowProblem> problems,
+                        std::vector<LabelledText> details = {});
 
 } // namespace kovcore

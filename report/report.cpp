@@ -748,6 +748,15 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     flow.y += 8;
     flow.put(wrap(s, text(page.subtitle), s.font(9), contentWidth), margin, flow.y);
     flow.y += 5;
+    if (!page.details.empty()) {
+        QString who;
+        for (const kovcore::LabelledText &item : page.details)
+            who += (who.isEmpty() ? QString() : QStringLiteral("   ·   ")) + text(item.label)
+                   + QStringLiteral(": ") + text(item.text);
+        const Wrapped w = wrap(s, who, s.font(9), contentWidth);
+        flow.put(w, margin, flow.y);
+        flow.y += w.height + 1;
+    }
     flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, ink, 0.35); });
     flow.y += 3;
     // One line a task and a problem, so that a page holds summaryRowsPerPage of them: a long

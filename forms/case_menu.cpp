@@ -159,7 +159,10 @@ kovcore::ReportPage CaseMenu::currentPage() const
         if (!saved)
             versions.push_back(current);
     }
-    return kovcore::reportPage(current, versions);
+    // The case on the screen is the last of them, saved or not.
+    return kovcore::reportPage(current, versions,
+                               versions.empty() ? std::nullopt
+                                                : std::optional(versions.size() - 1));
 }
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const

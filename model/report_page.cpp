@@ -219,7 +219,8 @@ std::string footerText(std::string_view version, int page, int pages)
            + std::to_string(pages);
 }
 
-ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions)
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions,
+                      std::optional<std::size_t> shown)
 {
     const Assessment a = assess(current.inputs);
     const CaseDetails &d = current.details;
@@ -334,7 +335,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             const ReportCase &v = versions[i];
             const Assessment va = assess(v.inputs);
             {
-                std::vector<std::string> row{std::to_string(i + 1), v.details.date};
+                std::vector<std::string> row{std::to_string(i + 1)
+                                                 + (shown == i ? " (este)" : ""),
+                                             v.details.date};
                 for (const Field field : allFields)
                     row.push_back(pageUsedText(v.entries[indexOf(field)]));
                 const Standing standing = standingOf(v, va.force);
@@ -352,6 +355,12 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             }
             before = va.force;
         }
+    }
+
+    if (page.versions.size() > 1 && shown && *shown < page.versions.size()) {
+        page.shownVersion = shown;
+        page.shownNote = "En negrita, la versión de este informe (la " + std::to_string(*shown + 1)
+                         + ").";
     }
 
     page.methodTitle = "Método y límites";
@@ -400,6 +409,8 @@ std::string plainText(const ReportPage &page)
 
     if (!page.versions.empty()) {
         text += "\n" + page.versionsTitle + "\n";
+        if (!page.shownNote.empty())
+            text += page.shownNote + "\n";
         for (const std::vector<std::string> &row : page.versions) {
             for (std::size_t i = 0; i < row.size(); ++i)
                 text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];

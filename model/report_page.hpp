@@ -108,15 +108,18 @@ struct ReportPage
     std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
     std::vector<Standing> versionStanding; // each row's verdict, for its colour
+    std::optional<std::size_t> shownVersion; // the row of the case on this page
+    std::string shownNote;                   // how that row is marked
 
     std::string methodTitle;
     std::string method;
     std::string signature; // with the evaluator's name when given
 };
 
-// The page of `current`; `versions` are all the versions of its task in sheet order, the
-// current one among them (empty or one alone: no versions table).
-ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions = {});
+// The page of `current`; `versions` are the versions of its task in sheet order (none, or one
+// alone: no versions table), `shown` the one of them that `current` is, marked on the page.
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions = {},
+                      std::optional<std::size_t> shown = std::nullopt);
 
 // The page as plain text, to paste into a document.
 std::string plainText(const ReportPage &page);

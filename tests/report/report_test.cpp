@@ -214,7 +214,7 @@ void ReportTest::the_version_shown_is_marked_once_data()
     QTest::newRow("last") << 2;
 }
 
-// Three versions of a task, the page of one of them: each listed once, that one marked.
+// Three versions of a task, the page of one of them: each listed once, that one said.
 void ReportTest::the_version_shown_is_marked_once()
 {
     QFETCH(int, shown);
@@ -231,16 +231,13 @@ void ReportTest::the_version_shown_is_marked_once()
     QVERIFY(!writeCase(pdf, kovcore::reportPage(cases[at], cases, at)));
     const QString words = pdfWords(pdf).simplified();
     for (int v = 0; v < 3; ++v) {
-        const QString row = QStringLiteral("%1%2 %3/12/2026 70 1,75 %4 30 30 90")
+        const QString row = QStringLiteral("%1 %2/12/2026 70 1,75 %3 30 30 90")
                                 .arg(v + 1)
-                                .arg(v == shown ? QStringLiteral(" (este)") : QString())
                                 .arg(20 + v)
                                 .arg(10 - v);
         QCOMPARE(words.count(row), 1);
     }
-    QCOMPARE(words.count(QStringLiteral("(este)")), 1);
-    QVERIFY(words.contains(QStringLiteral("En negrita, la versión de este informe (la %1).")
-                               .arg(shown + 1)));
+    QVERIFY(words.contains(QStringLiteral("Este informe es la versión %1 de 3.").arg(shown + 1)));
     QVERIFY(words.contains(QStringLiteral("Peso del objeto (kg) %1 %1").arg(10 - shown)));
 }
 

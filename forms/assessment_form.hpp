@@ -14,6 +14,7 @@
 #pragma once
 
 #include "case/session.hpp"
+#include "case/photo.hpp"
 #include "entry/case_entries.hpp"
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
@@ -57,6 +58,10 @@ public:
     void enterText(kovcore::Field field, const std::string &text);
     // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
     void measureOnPhoto();
+    // The photo the angles were measured on, as the case keeps it; and such a photo put back
+    // with its points, the window shown (or why not).
+    std::optional<kovcase::CasePhoto> casePhoto() const;
+    std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,7 +104,8 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
-    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
+    kovforms::PhotoWindow *photos(); // made when first asked for
+    kovforms::PhotoWindow *photoWindow = nullptr;
     QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
     QWidget *page = nullptr;         // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did

@@ -196,6 +196,7 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
         kovcase::CaseContent content = kovcase::contentOf(row);
         r.details = std::move(content.details);
         r.texts = std::move(content.texts);
+        r.photo = kovcase::photoOf(row);
         r.task = qText(r.details.task);
         r.date = qText(r.details.date);
         if (row.outcome.computed) {
@@ -222,8 +223,9 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
                                  "pase por ellos antes de guardar")
             .arg(unvisited.join(QStringLiteral(", ")));
-    const kovsheets::CaseCells cells
+    kovsheets::CaseCells cells
         = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
+    kovcase::addPhotoCells(form->casePhoto(), cells);
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QString problem;
@@ -283,6 +285,16 @@ AssessmentForm *CaseMenu::openRow(const QString &sheet, const SheetRow &row)
     menu->detailsAsked = true;
     menu->sheetPath = sheet;
     fresh->enterTexts(row.texts);
+    // The points go back over the photo they were placed on, if it is still the same; else the
+    // user is told which photo and why, without holding the form up.
+    if (row.photo)
+        if (const std::optional<QString> problem = fresh->restorePhoto(*row.photo)) {
+            auto *note = new QMessageBox(QMessageBox::Information, QStringLiteral("Abrir caso"),
+                                         *problem, QMessageBox::Ok, fresh);
+            note->setObjectName(QStringLiteral("fotoCaso_msg"));
+            note->setAttribute(Qt::WA_DeleteOnClose);
+            note->open();
+        }
     return fresh;
 }
 

@@ -7,6 +7,7 @@
 // and loads an opened case by typing its texts into the boxes, as a user would.
 #pragma once
 
+#include "case/photo.hpp"
 #include "entry/fields.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
@@ -54,6 +55,7 @@ public:
         QString task, date, force, verdict;
         kovcore::CaseDetails details;
         std::array<std::string, kovcore::fieldCount> texts;
+        std::optional<kovcase::CasePhoto> photo; // the angles were measured on
     };
     std::optional<QString> readSheet(const QString &path, std::vector<SheetRow> &rows) const;
     // Loads a row into a fresh form in this one's place; returns that form.

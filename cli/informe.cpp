@@ -8,7 +8,7 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
-#include "case/document.hpp"
+#include "case/rows.hpp"
 #include "cli/platform.hpp"
 #include "model/assessment.hpp"
 #include "model/report_page.hpp"

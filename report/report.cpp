@@ -622,15 +622,17 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             used += widths.back();
         }
         widths.push_back(contentWidth - used);
-        const std::size_t fieldColumns = page.versionHeadings.size() - 6;
-        const std::size_t verdictColumn = 2 + fieldColumns + 1;
         table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
               [&](std::size_t r, std::size_t column) {
-                  if (column != verdictColumn || r >= page.versionStanding.size())
+                  if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
                       return ink;
                   return colourOf(page.versionStanding[r]);
               });
-        flow.y += 4;
+        flow.y += 1;
+        const Wrapped note
+            = wrap(s, text(page.versionsNote), s.font(7.5, false, true), contentWidth);
+        flow.paragraph(note, margin);
+        flow.y += 3;
     }
 
     // Method, observations, measures: each whole, over as many pages as it takes.

@@ -566,12 +566,14 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
                    kovcore::ImagePoint{950, 820}, kovcore::ImagePoint{800, 700}};
     kept.facing = kovcore::Facing::Left;
 
-    QPointer<AssessmentForm> form = new AssessmentForm;
+    auto *form = new AssessmentForm;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QVERIFY(!form->restorePhoto(kept));
     QCOMPARE(form->casePhoto(), kept);
-    form->enterTexts({"70", "1.75", "10", "25", "40", "95"});
+    const std::array<std::string, kovcore::fieldCount> texts{"70", "1.75", "10", "25", "40", "95"};
+    for (const kovcore::Field field : kovcore::allFields)
+        form->enterText(field, texts[kovcore::indexOf(field)]);
     const QString sheet = dir.filePath(u"casos.csv"_s);
     QVERIFY(!form->caseMenu()->saveToSheet(sheet));
 
@@ -580,31 +582,32 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows[0].photo, kept);
 
-    // Opened again: the same points on the same photo, and nothing to tell.
-    QPointer<AssessmentForm> again = form->caseMenu()->openRow(sheet, rows[0]);
-    QTRY_VERIFY(!form);
-    QCOMPARE(again->casePhoto(), kept);
-    QVERIFY(!again->findChild<QMessageBox *>(u"fotoCaso_msg"_s));
+    // A new case has no photo; the saved one opened again has its points on its photo, and
+    // nothing to tell.
+    form->caseMenu()->openRow(sheet, {});
+    QVERIFY(!form->casePhoto());
+    form->caseMenu()->openRow(sheet, rows[0]);
+    QCOMPARE(form->casePhoto(), kept);
+    QVERIFY(!form->findChild<QMessageBox *>(u"fotoCaso_msg"_s));
 
     // The photo edited since: its points are not put on it, and the user is told.
     QVERIFY(write(photoPath, encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 3}), "JPG")));
-    QPointer<AssessmentForm> changed = again->caseMenu()->openRow(sheet, rows[0]);
-    QTRY_VERIFY(!again);
-    auto *note = changed->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
+    form->caseMenu()->openRow(sheet, rows[0]);
+    auto *note = form->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
     QVERIFY(note);
     QVERIFY2(note->text().contains(u"«obra.jpg» ha cambiado"_s), qPrintable(note->text()));
-    QVERIFY(!changed->casePhoto());
+    QVERIFY(!form->casePhoto());
     // The angles are the case's own, as saved.
-    QCOMPARE(changed->findChild<QLineEdit *>(u"angtronco_txtbox"_s)->text(), u"25"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"angtronco_txtbox"_s)->text(), u"25"_s);
+    delete note;
 
     // The photo gone: said with its name and where it was.
     QVERIFY(QFile::remove(photoPath));
-    QPointer<AssessmentForm> missing = changed->caseMenu()->openRow(sheet, rows[0]);
-    QTRY_VERIFY(!changed);
-    note = missing->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
+    form->caseMenu()->openRow(sheet, rows[0]);
+    note = form->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
     QVERIFY(note);
     QVERIFY2(note->text().contains(u"No se encuentra la foto «obra.jpg»"_s), qPrintable(note->text()));
-    delete missing;
+    delete form;
 }
 
 QTEST_MAIN(PhotoWindowTest)

@@ -787,6 +787,30 @@ TEST_P(Workbook, is_named_with_how_to_save_it_as_csv)
     EXPECT_EQ(run.output, "");
 }
 
+// UTF-32, which no spreadsheet saves a sheet in, is said by its name, not read as UTF-16.
+TEST(Utf32, is_named_and_not_read)
+{
+    std::string littleEndian;
+    std::string bigEndian;
+    for (const char c : std::string("tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\t"
+                                    "angantbrazo\nA\t70\t1,75\t10\t30\t30\t90\n")) {
+        littleEndian += std::string(1, c) + std::string(3, '\0');
+        bigEndian += std::string(3, '\0') + std::string(1, c);
+    }
+    for (const std::string &sheet : {std::string("\xFF\xFE\0\0", 4) + littleEndian, littleEndian,
+                                     std::string("\0\0\xFE\xFF", 4) + bigEndian, bigEndian}) {
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].rfind("hoja.csv: está en UTF-32, que kovcalc no lee; guárdelo "
+                                        "como UTF-8",
+                                        0),
+                  0u)
+            << run.messages[0];
+        EXPECT_EQ(run.output, "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Workbook, testing::ValuesIn(workbookCases),
                          [](const testing::TestParamInfo<WorkbookCase> &each) {
                              return std::string(each.param.name);

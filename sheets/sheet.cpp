@@ -220,6 +220,12 @@ private:
                                "caben");
             return;
         }
+        if (record.strayQuote) {
+            addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
+                               "fila no se calcula y acaba con su línea, y las siguientes se "
+                               "leen como filas");
+            return;
+        }
         std::string missing;
         std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {

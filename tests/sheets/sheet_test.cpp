@@ -181,6 +181,23 @@ TEST(Sheet, a_line_over_one_mebibyte_keeps_the_cells_that_fit)
     EXPECT_EQ(run.summary.rowsWithoutResult, 1u);
 }
 
+TEST(Sheet, a_quote_that_never_closes_is_said_and_takes_no_row_after_it)
+{
+    const SheetRunResult run = runOn(header + "\"a;70;1,75;10;30;30;90\n"
+                                     + std::string(kovsheets::maxRecordBytes + 10, 'x')
+                                     + "\nb;70;1,75;10;30;30;90\n");
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].cells[0], "\"a;70;1,75;10;30;30;90");
+    EXPECT_EQ(cell(records, 1, "avisos").rfind("unas comillas que se abren en esta fila no se "
+                                               "cierran nunca",
+                                               0),
+              0u);
+    EXPECT_EQ(records[3].cells[0], "b");
+    EXPECT_EQ(cell(records, 3, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(run.summary.rows, 3u);
+}
+
 TEST(Sheet, names_a_row_as_a_spreadsheet_does_and_the_line_where_they_differ)
 {
     const SheetRunResult run = runOn("nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
@@ -704,6 +721,30 @@ TEST_P(EncodingEvidence, is_every_character_of_the_sheet_judged_whole)
 
 INSTANTIATE_TEST_SUITE_P(Table, EncodingEvidence, testing::ValuesIn(evidenceCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// Every control character a cell may hold comes out of JSON escaped, never as it is.
+TEST(Json, escapes_every_control_character)
+{
+    std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+    for (int i = 0; i < 200; ++i) // past the start, where controls say a file is not text
+        sheet += "p;70;1,75;10;30;30;90\n";
+    for (int c = 0; c < 0x20; ++c)
+        sheet += "\"a" + std::string(1, static_cast<char>(c)) + "b\";70;1,75;10;30;30;90\n";
+    std::vector<std::string> messages;
+    const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+    const std::vector<std::string> lines = physicalLines(json, "\n");
+    ASSERT_EQ(lines.size(), 200u + 0x20) << json.substr(0, 200);
+    for (int c = 0; c < 0x20; ++c) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        const std::string expected = c == '\n'   ? "\\n"
+                                     : c == '\r' ? "\\r"
+                                     : c == '\t' ? "\\t"
+                                                 : escaped;
+        EXPECT_EQ(lines[200 + c].rfind("{\"tarea\":\"a" + expected + "b\",\"peso\":70,", 0), 0u)
+            << c << ": " << lines[200 + c];
+    }
+}
 
 TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
 {

@@ -5,6 +5,7 @@
 #include "forms/controls.hpp"
 #include "forms/screen_reader.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -145,6 +146,20 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
                       page->sizeHint().height() + layout->spacing()
                           + buttons->sizeHint().height() + margins.top() + margins.bottom());
     fitToScreen(this, whole);
+
+    // Where the page scrolls, Tab brings the whole field into view: the scroll area alone
+    // would show only the caret's line of a field of several lines.
+    connect(qApp, &QApplication::focusChanged, this, [page, scroller](QWidget *, QWidget *now) {
+        QWidget *field = now;
+        while (field && field->parentWidget() != page)
+            field = field->parentWidget();
+        if (!field)
+            return;
+        const QRect onPage = field->geometry();
+        const int margin = scroller->fontMetrics().height() / 2;
+        scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
+                                onPage.width() / 2 + margin, onPage.height() / 2 + margin);
+    });
 }
 
 kovcore::CaseDetails CaseDetailsDialog::details() const

@@ -392,7 +392,8 @@ void DialogsTest::details_fit_the_screen_and_each_field_scrolls_into_view()
     QVERIFY(scroller);
     const QRect viewport(scroller->viewport()->mapTo(details.get(), QPoint(0, 0)),
                          scroller->viewport()->size());
-    for (int i = 0; i < 12; ++i) {
+    QWidget *first = QApplication::focusWidget();
+    for (int i = 0; i < 40 && (i == 0 || QApplication::focusWidget() != first); ++i) {
         QWidget *now = QApplication::focusWidget();
         const QRect shown(now->mapTo(details.get(), QPoint(0, 0)), now->size());
         const QRect room = scroller->isAncestorOf(now) ? viewport : details->rect();

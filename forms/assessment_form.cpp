@@ -526,6 +526,12 @@ void AssessmentForm::commitFocusedBox()
 // the window opens them, the focus in the first box with its text selected.
 void AssessmentForm::showWholeCase()
 {
+    // A new or opened case has no photo of the last one's: the window goes with it.
+    if (photoWindow) {
+        photoWindow->hide();
+        photoWindow->deleteLater();
+        photoWindow = nullptr;
+    }
     // The box that had the focus belonged to the case that went: leaving it commits nothing.
     focusHolder = nullptr;
     selectedOnEntry = nullptr;
@@ -571,16 +577,34 @@ void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
         box.edit->selectAll();
 }
 
-void AssessmentForm::measureOnPhoto()
+kovforms::PhotoWindow *AssessmentForm::photos()
 {
     if (!photoWindow)
         photoWindow = new kovforms::PhotoWindow(
             this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
-    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+    return photoWindow;
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photos()->photo() && !photoWindow->askOpenFile())
         return;
     photoWindow->show();
     photoWindow->raise();
     photoWindow->activateWindow();
+}
+
+std::optional<kovcase::CasePhoto> AssessmentForm::casePhoto() const
+{
+    return photoWindow ? photoWindow->casePhoto() : std::nullopt;
+}
+
+std::optional<QString> AssessmentForm::restorePhoto(const kovcase::CasePhoto &photo)
+{
+    if (std::optional<QString> problem = photos()->restore(photo))
+        return problem;
+    photoWindow->show();
+    return std::nullopt;
 }
 
 void AssessmentForm::showResult()

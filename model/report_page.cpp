@@ -393,6 +393,8 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             page.versionStanding.push_back(v.standing);
             before = va.force;
         }
+        if (shown && *shown < versions.size())
+            page.shownVersion = shown;
         page.versionsNote
             = shown ? "Este informe es la versión " + std::to_string(*shown + 1) + " de "
                           + std::to_string(versions.size()) + "."

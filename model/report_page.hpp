@@ -111,6 +111,7 @@ struct ReportPage
     std::vector<Standing> versionStanding; // each row's verdict, for its colour
     std::size_t versionVerdictColumn = 0;  // the column that says it
     std::string versionsNote;              // which of them this page is, or that it is none
+    std::optional<std::size_t> shownVersion; // the row of this page's case, drawn in bold
 
     std::string methodTitle;
     std::string method;

@@ -8,7 +8,7 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
-#include "case/document.hpp"
+#include "case/rows.hpp"
 #include "cli/platform.hpp"
 #include "model/assessment.hpp"
 #include "model/report_page.hpp"
@@ -119,7 +119,15 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    // Who and when, as kovcalc's options gave them, before the file names.
+    kovcore::SheetWho who;
+    for (const auto &[option, member] :
+         {std::pair{QStringLiteral("--empresa="), &kovcore::CaseDetails::company},
+          std::pair{QStringLiteral("--evaluador="), &kovcore::CaseDetails::evaluator},
+          std::pair{QStringLiteral("--fecha="), &kovcore::CaseDetails::date}})
+        if (arguments.size() > 1 && arguments[1].startsWith(option))
+            who.give(member, arguments.takeAt(1).mid(option.size()).toStdString());
     if (arguments.size() < 3) {
         kovcli::message("uso: kovcalc --informe SALIDA.pdf HOJA.csv...");
         return 2;
@@ -162,6 +170,12 @@ int main(int argc, char *argv[])
         const bool read
             = kovsheets::forEachCaseRow(source, name, problem, sheet, [&](kovsheets::CaseRow &row) {
                   ++rowsRead;
+                  const auto column = [&](std::string kovcore::CaseDetails::*member) {
+                      return row.cell(kovcore::detailRuleOf(member).column);
+                  };
+                  who.addRow(column(&kovcore::CaseDetails::company),
+                             column(&kovcore::CaseDetails::evaluator),
+                             column(&kovcore::CaseDetails::date));
                   const std::string where = name + ":" + std::to_string(row.row);
                   if (!row.outcome.computed) {
                       problems.push_back({where, row.outcome.notes});
@@ -195,9 +209,10 @@ int main(int argc, char *argv[])
     // One task's page, its cases worked out again from their texts just for it.
     const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
         const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
-        return kovcore::reportPage(versions.back(), versions);
+        return kovcore::reportPage(versions.back(), versions, versions.size() - 1);
     };
 
+    const std::vector<kovcore::LabelledText> byWhom = who.details();
     const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
         // A task's text may take more than a page: every page is counted before the first
         // footer says how many there are.
@@ -223,7 +238,8 @@ int main(int argc, char *argv[])
                       ? std::span(problems).subspan(problemFirst, problemLast - problemFirst)
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
-                painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
+                painter, paper,
+                kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems, byWhom),
                 footer(index + 1));
         }
         int page = listPages;

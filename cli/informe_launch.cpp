@@ -58,8 +58,15 @@ extern "C" void passOn(int signal)
 
 } // namespace
 
-int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
+int runReport(const std::string &pdf, const std::vector<std::string> &sheets, const ReportBy &by)
 {
+    // kovcalc-informe [--empresa=…] [--evaluador=…] [--fecha=…] SALIDA.pdf HOJA.csv...
+    std::vector<std::string> leading;
+    for (const auto &[name, value] : {std::pair{"--empresa=", &by.company},
+                                      std::pair{"--evaluador=", &by.evaluator},
+                                      std::pair{"--fecha=", &by.date}})
+        if (*value)
+            leading.push_back(name + **value);
 #ifdef _WIN32
     const std::filesystem::path program = ownDirectory() / L"kovcalc-informe.exe";
     // Each argument quoted for the C runtime's command-line parser.
@@ -78,8 +85,10 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
         out.append(slashes * 2, L'\\');
         return out + L"\"";
     };
-    std::vector<std::wstring> arguments{quoted(program.wstring()),
-                                        quoted(std::filesystem::u8path(pdf).wstring())};
+    std::vector<std::wstring> arguments{quoted(program.wstring())};
+    for (const std::string &option : leading)
+        arguments.push_back(quoted(std::filesystem::u8path(option).wstring()));
+    arguments.push_back(quoted(std::filesystem::u8path(pdf).wstring()));
     for (const std::string &sheet : sheets)
         arguments.push_back(quoted(std::filesystem::u8path(sheet).wstring()));
     std::vector<const wchar_t *> argv;
@@ -96,7 +105,9 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
     return static_cast<int>(status);
 #else
     const std::filesystem::path program = ownDirectory() / "kovcalc-informe";
-    std::vector<std::string> arguments{program.string(), pdf};
+    std::vector<std::string> arguments{program.string()};
+    arguments.insert(arguments.end(), leading.begin(), leading.end());
+    arguments.push_back(pdf);
     arguments.insert(arguments.end(), sheets.begin(), sheets.end());
     std::vector<char *> argv;
     for (std::string &argument : arguments)

@@ -30,6 +30,8 @@ struct PlumbLine
 {
     ImagePoint from;
     ImagePoint to;
+
+    friend bool operator==(const PlumbLine &, const PlumbLine &) = default;
 };
 
 // The four points measured on a side view of the person, in the order they are placed.

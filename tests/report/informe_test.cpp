@@ -70,6 +70,9 @@ private slots:
     void a_sheet_makes_a_task_list_and_a_page_per_task_with_its_versions();
     void a_long_list_goes_on_over_pages_and_loses_no_line();
     void an_output_that_cannot_be_written_leaves_nothing();
+    void the_task_list_says_who_and_when_from_the_sheet_or_the_options_data();
+    void the_task_list_says_who_and_when_from_the_sheet_or_the_options();
+    void who_and_when_go_only_with_informe();
     void every_message_is_kovcalcs_in_spanish_data();
     void every_message_is_kovcalcs_in_spanish();
 #ifndef Q_OS_WIN
@@ -137,7 +140,9 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     QVERIFY(versions.contains(QStringLiteral("Versiones de la tarea")));
     QVERIFY(
         versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281,33 peligroso")));
+    // The page is the latest version's, marked so.
     QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206,65 seguro")));
+    QVERIFY(versions.contains(QStringLiteral("Este informe es la versión 2 de 2.")));
     QVERIFY2(versions.contains(QStringLiteral("-732 N (-26,5 %)")), qPrintable(versions));
     QVERIFY(versions.contains(QStringLiteral("página 3 de 4")));
     QVERIFY(!text[3].contains(QStringLiteral("Versiones de la tarea")));
@@ -260,6 +265,48 @@ void InformeTest::a_signal_to_kovcalc_leaves_the_old_pdf()
     QCOMPARE(pdf.readAll(), old);
 }
 #endif
+
+void InformeTest::the_task_list_says_who_and_when_from_the_sheet_or_the_options_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("from the columns")
+        << QStringList{}
+        << QStringLiteral("Empresa: Conservas · Evaluador: Begoña · Fecha: del 24/12/2026 al "
+                          "27/12/2026");
+    QTest::newRow("options win")
+        << QStringList{QStringLiteral("--empresa"), QStringLiteral("Otra, S. L."),
+                       QStringLiteral("--fecha"), QStringLiteral("31/12/2026")}
+        << QStringLiteral("Empresa: Otra, S. L. · Evaluador: Begoña · Fecha: 31/12/2026");
+}
+
+void InformeTest::the_task_list_says_who_and_when_from_the_sheet_or_the_options()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("casos.csv"));
+    const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
+    QVERIFY(write(csv, sheet));
+    const Run r
+        = run(QStringLiteral(KOVCALC), QStringList{QStringLiteral("--informe"), pdf} + options
+                                           + QStringList{csv});
+    QCOMPARE(r.status, 1);
+    const QStringList text = pages(pdf);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(text[0].contains(said), qPrintable(text[0]));
+}
+
+void InformeTest::who_and_when_go_only_with_informe()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("casos.csv"));
+    QVERIFY(write(csv, sheet));
+    const Run r = run(QStringLiteral(KOVCALC), {QStringLiteral("--empresa"), QStringLiteral("X"), csv});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("sólo van con --informe")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
 
 } // namespace
 

@@ -340,9 +340,15 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         // Another window, a context menu or the menu bar (Alt) takes the focus only for a
         // while: the user has not left the box, so nothing is committed.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-            || reason == Qt::MenuBarFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        if (reason == Qt::MenuBarFocusReason) {
+            // Told to the box as a popup's, after which a line edit keeps its selection and
+            // caret, as it does for a context menu: back from the menu, typing goes on as it was.
+            QFocusEvent asForAPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+            static_cast<QObject *>(control)->event(&asForAPopup);
+            return true;
+        }
         if (control != focusHolder)
             return false;
         focusHolder = nullptr;
@@ -526,6 +532,12 @@ void AssessmentForm::commitFocusedBox()
 // the window opens them, the focus in the first box with its text selected.
 void AssessmentForm::showWholeCase()
 {
+    // A new or opened case has no photo of the last one's: the window goes with it.
+    if (photoWindow) {
+        photoWindow->hide();
+        photoWindow->deleteLater();
+        photoWindow = nullptr;
+    }
     // The box that had the focus belonged to the case that went: leaving it commits nothing.
     focusHolder = nullptr;
     selectedOnEntry = nullptr;
@@ -571,16 +583,34 @@ void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
         box.edit->selectAll();
 }
 
-void AssessmentForm::measureOnPhoto()
+kovforms::PhotoWindow *AssessmentForm::photos()
 {
     if (!photoWindow)
         photoWindow = new kovforms::PhotoWindow(
             this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
-    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+    return photoWindow;
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photos()->photo() && !photoWindow->askOpenFile())
         return;
     photoWindow->show();
     photoWindow->raise();
     photoWindow->activateWindow();
+}
+
+std::optional<kovcase::CasePhoto> AssessmentForm::casePhoto() const
+{
+    return photoWindow ? photoWindow->casePhoto() : std::nullopt;
+}
+
+std::optional<QString> AssessmentForm::restorePhoto(const kovcase::CasePhoto &photo)
+{
+    if (std::optional<QString> problem = photos()->restore(photo))
+        return problem;
+    photoWindow->show();
+    return std::nullopt;
 }
 
 void AssessmentForm::showResult()

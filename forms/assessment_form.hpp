@@ -63,6 +63,8 @@ public:
     void showWholeCase() override;
     // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
     void measureOnPhoto() override;
+    std::optional<kovcase::CasePhoto> casePhoto() const override;
+    std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -108,7 +110,8 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
-    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
+    kovforms::PhotoWindow *photos(); // made when first asked for
+    kovforms::PhotoWindow *photoWindow = nullptr;
     QScrollArea *scroller = nullptr;              // scrolls the layout where the window is smaller
     QWidget *page = nullptr; // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did

@@ -134,6 +134,9 @@ CaseMenu::CaseMenu(CaseView &caseView, kovcase::CaseDocument &caseDocument)
     add(help, "metodo_action", QString::fromUtf8("&Método y criterios…"),
         QKeySequence::HelpContents, &CaseMenu::showMethod);
     add(help, "acerca_action", QStringLiteral("&Acerca de kov"), {}, &CaseMenu::showAbout);
+    // A screen reader names an open menu by its accessible name, which Qt leaves empty.
+    for (QMenu *menu : {file, edit, help})
+        menu->setAccessibleName(menu->title().remove(u'&'));
 
     // The bar spans the window's top whatever its width; the layout's controls keep their
     // places in the client area below it.
@@ -238,6 +241,7 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
         r.texts = std::move(content.texts);
         r.row = row.row;
         r.hash = kovcase::rowHash(row);
+        r.photo = kovcase::photoOf(row);
         r.task = qText(r.details.task);
         r.date = qText(r.details.date);
         if (row.outcome.computed) {
@@ -268,8 +272,9 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
                                  "pase por ellos antes de guardar")
             .arg(unvisited.join(QStringLiteral(", ")));
-    const kovsheets::CaseCells cells
+    kovsheets::CaseCells cells
         = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
+    kovcase::addPhotoCells(view.casePhoto(), cells);
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QString problem;
@@ -353,6 +358,16 @@ void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
     lastSheet = sheet;
     status->clear();
     view.showWholeCase();
+    // The points go back over the photo they were placed on, if it is still the same; else the
+    // user is told which photo and why, without holding the window up.
+    if (row.photo)
+        if (const std::optional<QString> problem = view.restorePhoto(*row.photo)) {
+            auto *note = new QMessageBox(QMessageBox::Information, QStringLiteral("Abrir caso"),
+                                         *problem, QMessageBox::Ok, window);
+            note->setObjectName(QStringLiteral("fotoCaso_msg"));
+            note->setAttribute(Qt::WA_DeleteOnClose);
+            note->open();
+        }
 }
 
 void CaseMenu::askOpenCase()
@@ -495,6 +510,7 @@ void CaseMenu::print()
                                                                : QStringLiteral(" - ") + qText(task))));
     QPrintPreviewDialog preview(&printer, window);
     preview.setWindowTitle(QString::fromUtf8("Imprimir: vista previa"));
+    keepPrintWithinReach(&preview);
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "case/document.hpp"
+#include "case/photo.hpp"
 #include "entry/fields.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
@@ -70,6 +71,7 @@ public:
         std::array<std::string, kovcore::fieldCount> texts;
         std::uint64_t row = 0;  // where it stands in the sheet, as a spreadsheet numbers it
         std::uint64_t hash = 0; // its cells as read (kovcase::rowHash)
+        std::optional<kovcase::CasePhoto> photo; // the angles were measured on
     };
     std::optional<QString> readSheet(const QString &path, std::vector<SheetRow> &rows) const;
     // Loads a row of `sheet` into the window in place of the case it shows.

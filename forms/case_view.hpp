@@ -2,6 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "case/photo.hpp"
+
+#include <QString>
+
+#include <optional>
+
 class QWidget;
 
 namespace kovforms {
@@ -23,6 +29,11 @@ public:
     virtual void showWholeCase() = 0;
     // The photo window, whose measured angles go into the boxes as if typed.
     virtual void measureOnPhoto() = 0;
+    // The photo the angles were measured on, as the case keeps it; nothing without one.
+    virtual std::optional<kovcase::CasePhoto> casePhoto() const = 0;
+    // A kept photo put back with its points and shown; or, when it cannot be (moved, changed),
+    // what the user is told.
+    virtual std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo) = 0;
 };
 
 } // namespace kovforms

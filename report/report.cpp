@@ -676,6 +676,17 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
 
 } // namespace
 
+QString fileNameFrom(const QString &text)
+{
+    QString name = text;
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'-';
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
+        name.chop(1);
+    return name;
+}
+
 QString programVersion()
 {
     return QStringLiteral(KOV_VERSION);

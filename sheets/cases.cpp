@@ -135,6 +135,10 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     LastByteSource counted(source);
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
+    if (const std::string workbook = workbookKind(start); !workbook.empty()) {
+        problem = notATextSheet(name, workbook);
+        return false;
+    }
     if (looksLikeUtf32(start)) {
         problem = std::string(name) + ": el archivo está en UTF-32; guárdelo como UTF-8";
         return false;

@@ -26,7 +26,8 @@ constexpr std::uint64_t rowsBetweenProgress = 4096;
 // The most output held while the sheet is ASCII and kovcalc's notes are not.
 constexpr std::size_t longestHold = 8 << 20;
 
-// What a spreadsheet program's own file is called, by its first bytes; empty for any other.
+} // namespace
+
 std::string workbookKind(std::string_view start)
 {
     if (start.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
@@ -40,6 +41,33 @@ std::string workbookKind(std::string_view start)
         return "un libro de Excel (.xlsx)";
     return "un archivo comprimido (ZIP)";
 }
+
+std::string workbookKindByName(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension(name.substr(dot + 1));
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "xls")
+        return "un libro de Excel antiguo (.xls)";
+    if (extension == "xlsx" || extension == "xlsm")
+        return "un libro de Excel (.xlsx)";
+    if (extension == "ods")
+        return "una hoja de cálculo de LibreOffice (.ods)";
+    return {};
+}
+
+std::string notATextSheet(std::string_view name, std::string_view kind)
+{
+    return std::string(name) + ": es " + std::string(kind)
+           + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice Calc, «Guardar "
+             "como» con el tipo «Texto CSV (.csv)»; en Excel, «Guardar como» con el tipo «CSV "
+             "UTF-8 (delimitado por comas)»";
+}
+
+namespace {
 
 bool allBlank(const std::string_view *begin, const std::string_view *end)
 {
@@ -70,10 +98,7 @@ public:
     SheetSummary run()
     {
         if (const std::string workbook = workbookKind(source_.rawStart()); !workbook.empty())
-            return unusable(std::string(name_) + ": es " + workbook
-                            + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice "
-                              "Calc, «Guardar como» con el tipo «Texto CSV (.csv)»; en Excel, "
-                              "«Guardar como» con el tipo «CSV UTF-8 (delimitado por comas)»");
+            return unusable(notATextSheet(name_, workbook));
         if (looksLikeUtf32(source_.rawStart()))
             return unusable(std::string(name_)
                             + ": está en UTF-32, que kovcalc no lee; guárdelo como UTF-8 (en "

@@ -6,7 +6,7 @@
 // same size, the image drawn once into a canvas of the same size); then a point dragged across
 // the photo, each step's handling and repaint timed, against a frame at 60 Hz.
 //   photo_bench [WORK_DIR] [REPETITIONS]
-#include "forms/photo_file.hpp"
+#include "report/photo_file.hpp"
 #include "forms/photo_window.hpp"
 
 #include <QApplication>

@@ -183,6 +183,13 @@ kovcore::ReportCase CaseMenu::currentCase() const
 
 kovcore::ReportPage CaseMenu::currentPage() const
 {
+    kovcore::ReportPage page = pageWithoutPhoto();
+    kovcore::attachPhoto(page, view.casePhoto());
+    return page;
+}
+
+kovcore::ReportPage CaseMenu::pageWithoutPhoto() const
+{
     const kovcore::ReportCase current = currentCase();
     // The versions are the sheet's, as it stands now: the row the case came from or was saved as
     // among them, marked when the case is still that row.

@@ -6,6 +6,7 @@
 
 #include "case/face.hpp"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -439,6 +440,25 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
     p.restore();
 }
 
+// The photo a page shows, read at most once while the file stays as it was: a print preview
+// paints the page again and again, and a sheet's report may show one photo on many pages.
+std::variant<Photo, QString> photoForPage(const QString &file)
+{
+    struct Read
+    {
+        QString file;
+        qint64 size = -1;
+        QDateTime modified;
+        std::variant<Photo, QString> photo;
+    };
+    static std::optional<Read> last;
+    const QFileInfo info(file);
+    if (!last || last->file != file || last->size != info.size()
+        || last->modified != info.lastModified())
+        last = Read{file, info.size(), info.lastModified(), openPhoto(file, QSize(2400, 2400))};
+    return last->photo;
+}
+
 // The photo the angles were measured on, cropped round the points placed on it, with its
 // segments and points drawn over it, beside the line that names it. Scaled to about 150 dots
 // an inch for its place, so that the page's JPEG stays small. A photo that is gone or has
@@ -449,8 +469,7 @@ void photoBand(Flow &flow, const kovcore::ReportPage &page)
     const kovcore::PhotoRecord &kept = *page.photo;
     constexpr double height = 70; // mm
     constexpr double dotsPerMm = 150 / 25.4;
-    const std::variant<Photo, QString> read
-        = openPhoto(QString::fromStdString(kept.file), QSize(2400, 2400));
+    const std::variant<Photo, QString> read = photoForPage(QString::fromStdString(kept.file));
     QString problem;
     if (const QString *why = std::get_if<QString>(&read))
         problem = *why;

@@ -194,10 +194,18 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
                 values[map.valueOfCarried[i]] = text;
             row.cells.emplace_back(sheet.header[cell], std::move(text));
         }
-        RowTexts texts{};
-        for (std::size_t i = 0; i < inputColumnCount; ++i)
-            texts[i] = values[i];
-        evaluator.evaluate(texts, '.', row.outcome);
+        // A row kovcalc gives no result for has none here either.
+        std::string shape;
+        if (addShapeReasonsBefore(record, map, shape))
+            addShapeReasonsAfter(record, map, shape);
+        if (shape.empty()) {
+            RowTexts texts{};
+            for (std::size_t i = 0; i < inputColumnCount; ++i)
+                texts[i] = values[i];
+            evaluator.evaluate(texts, '.', row.outcome);
+        } else {
+            row.outcome.refuse(shape);
+        }
         each(row);
     }
     if (reader.readError()) {

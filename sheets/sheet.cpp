@@ -84,6 +84,51 @@ void addReason(std::string &reasons, std::string_view reason)
     reasons += reason;
 }
 
+} // namespace
+
+bool addShapeReasonsBefore(const Record &record, const ColumnMap &map, std::string &reasons)
+{
+    if (record.tooLong) {
+        addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
+                           "caben");
+        return false;
+    }
+    if (record.strayQuote) {
+        addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
+                           "fila no se calcula y acaba con su línea, y las siguientes se "
+                           "leen como filas");
+        return false;
+    }
+    std::string missing;
+    std::size_t missingCount = 0;
+    for (std::size_t i = 0; i < inputColumnCount; ++i) {
+        if (map.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
+            continue; // measured from the points instead
+        if (map.cellOf[i] < record.cells.size() || !inputColumns[i].required)
+            continue;
+        if (!missing.empty())
+            missing += ", ";
+        missing += inputColumns[i].name;
+        ++missingCount;
+    }
+    if (missingCount > 0)
+        addReason(reasons, (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+    return true;
+}
+
+void addShapeReasonsAfter(const Record &record, const ColumnMap &map, std::string &reasons)
+{
+    const std::vector<std::string_view> &cells = record.cells;
+    if (cells.size() > map.width && !allBlank(cells.data() + map.width, cells.data() + cells.size()))
+        addReason(reasons, "la fila tiene " + groupedCount(cells.size()) + " celdas y la cabecera "
+                               + groupedCount(map.width)
+                               + "; las de más se copian al final de la fila");
+    if (record.openQuote)
+        addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+}
+
+namespace {
+
 // One sheet's run: how it is written, its header mapped to the columns, then its rows one at
 // a time, each assembled from its cells, worked out and handed to the writer.
 class SheetRun
@@ -243,19 +288,8 @@ private:
     void assemble(const Record &record, std::string &reasons)
     {
         const std::vector<std::string_view> &cells = record.cells;
-        if (record.tooLong) {
-            addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
-                               "caben");
+        if (!addShapeReasonsBefore(record, map_, reasons))
             return;
-        }
-        if (record.strayQuote) {
-            addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
-                               "fila no se calcula y acaba con su línea, y las siguientes se "
-                               "leen como filas");
-            return;
-        }
-        std::string missing;
-        std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
             if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
                 continue; // from the points, below
@@ -270,25 +304,10 @@ private:
                 continue;
             }
             texts_[i] = {};
-            if (!inputColumns[i].required)
-                continue; // left out, as it may be
-            if (!missing.empty())
-                missing += ", ";
-            missing += inputColumns[i].name;
-            ++missingCount;
         }
-        if (missingCount > 0)
-            addReason(reasons,
-                      (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
         if (map_.fromKeypoints)
             measureKeypoints(cells, reasons);
-        if (cells.size() > map_.width
-            && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
-            addReason(reasons, "la fila tiene " + groupedCount(cells.size())
-                                   + " celdas y la cabecera " + groupedCount(map_.width)
-                                   + "; las de más se copian al final de la fila");
-        if (record.openQuote)
-            addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+        addShapeReasonsAfter(record, map_, reasons);
     }
 
     // The angles' texts of a row of photo points, measured from them.

@@ -3,7 +3,9 @@
 #include "report/photo_file.hpp"
 #include "report/report.hpp"
 
+#include "case/photo.hpp"
 #include "model/report_page.hpp"
+#include "sheets/cases.hpp"
 
 #include <QBuffer>
 #include <QFile>
@@ -75,6 +77,7 @@ class PhotoPageTest : public QObject
 private Q_SLOTS:
     void the_page_shows_the_photo_small_as_a_jpeg_and_names_it();
     void a_photo_left_out_or_changed_is_not_shown();
+    void kovcalc_informe_shows_a_rows_photo();
 
 private:
     QTemporaryDir dir;
@@ -129,6 +132,33 @@ void PhotoPageTest::a_photo_left_out_or_changed_is_not_shown()
     const QString text = run(u"pdftotext"_s, {changedPdf, u"-"_s}).simplified();
     QVERIFY2(text.contains(u"La foto ha cambiado desde que se midieron en ella los ángulos"_s),
              qPrintable(text));
+}
+
+// A sheet of cases saved with their photos: kovcalc --informe shows each task's photo on its
+// page as the form's report does.
+void PhotoPageTest::kovcalc_informe_shows_a_rows_photo()
+{
+    const QString photo = writePhoto(dir.filePath(u"IMG_2043.jpg"_s));
+    const auto opened = kovreport::openPhoto(photo, {800, 600});
+    QVERIFY(std::holds_alternative<kovreport::Photo>(opened));
+    const kovcore::ReportPage page = pageWithPhoto(photo, std::get<kovreport::Photo>(opened).sha256);
+    kovsheets::CaseCells cells{{"tarea", "Descarga de sacos"}, {"peso", "70"}, {"estatura", "1.75"},
+                               {"pobjeto", "10"},          {"angtronco", "30"}, {"angbrazo", "45"},
+                               {"angantbrazo", "100"}};
+    kovcase::addPhotoCells(page.photo, cells);
+    const QString sheet = dir.filePath(u"casos.csv"_s);
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(kovsheets::newCaseSheet(cells)));
+    file.close();
+    const QString pdf = dir.filePath(u"informe_hoja.pdf"_s);
+    QProcess kovcalc;
+    kovcalc.start(QStringLiteral(KOVCALC), {u"--informe"_s, pdf, sheet});
+    QVERIFY(kovcalc.waitForFinished(60000));
+    QCOMPARE(kovcalc.exitCode(), 0);
+    const QString images = run(u"pdfimages"_s, {u"-list"_s, pdf});
+    QVERIFY2(images.contains(u" jpeg "_s), qPrintable(images));
+    QVERIFY(run(u"pdftotext"_s, {pdf, u"-"_s}).contains(u"IMG_2043.jpg"_s));
 }
 
 QTEST_MAIN(PhotoPageTest)

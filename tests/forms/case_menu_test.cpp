@@ -326,8 +326,8 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
 
     // A workbook saved under a sheet's name: its first bytes say what it is.
     const QString disguised = dir.filePath(u"libro.csv"_s);
-    const QByteArray workbook("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml",
-                              52);
+    static const char start[] = "PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml";
+    const QByteArray workbook(start, sizeof start - 1); // its NUL bytes kept
     {
         QFile f(disguised);
         QVERIFY(f.open(QIODevice::WriteOnly));

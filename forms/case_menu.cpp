@@ -264,7 +264,7 @@ kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftO
     // A spreadsheet program's own file is no sheet kov writes, whether it exists or not.
     const std::string name = QFileInfo(path).fileName().toStdString();
     if (const std::string kind = kovsheets::workbookKindByName(name); !kind.empty())
-        return qText(kovsheets::notATextSheet(name, kind));
+        return kovcore::unexpected(qText(kovsheets::notATextSheet(name, kind)));
     const kovcore::ReportCase current = currentCase();
     // A box never visited counts as 0 in the form's result, but its row would be read with the
     // box's text: the sheet would not say what the form computed. So it is visited first.

@@ -136,8 +136,7 @@ kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
     if (const std::string workbook = workbookKind(start); !workbook.empty()) {
-        problem = notATextSheet(name, workbook);
-        return false;
+        return kovcore::unexpected(notATextSheet(name, workbook));
     }
     if (looksLikeUtf32(start)) {
         return kovcore::unexpected(std::string(name)

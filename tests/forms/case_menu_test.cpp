@@ -315,11 +315,12 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
     const QString fresh = dir.filePath(u"nuevo.xlsx"_s);
-    const std::optional<QString> refused = form->caseMenu()->saveToSheet(fresh);
-    QVERIFY(refused);
-    QVERIFY2(refused->startsWith(u"nuevo.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; "
-                                 u"ábralo y guárdelo como CSV"_s),
-             qPrintable(*refused));
+    const kovreport::Written refused = form->caseMenu()->saveToSheet(fresh);
+    QVERIFY(!refused);
+    QVERIFY2(refused.error().startsWith(
+                 u"nuevo.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; "
+                 u"ábralo y guárdelo como CSV"_s),
+             qPrintable(refused.error()));
     QVERIFY(!QFile::exists(fresh));
 
     // A workbook saved under a sheet's name: its first bytes say what it is.
@@ -331,14 +332,14 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(workbook);
     }
-    const std::optional<QString> also = form->caseMenu()->saveToSheet(disguised);
-    QVERIFY(also);
+    const kovreport::Written also = form->caseMenu()->saveToSheet(disguised);
+    QVERIFY(!also);
     QCOMPARE(fileBytes(disguised), workbook);
     QProcess kovcalc;
     kovcalc.start(QStringLiteral(KOVCALC), {disguised});
     QVERIFY(kovcalc.waitForFinished(30000));
     const QString said = QString::fromUtf8(kovcalc.readAllStandardError());
-    QVERIFY2(said.contains(*also), qPrintable(said + u"\n"_s + *also));
+    QVERIFY2(said.contains(also.error()), qPrintable(said + u"\n"_s + also.error()));
 }
 
 // A name typed without an extension in Guardar en hoja becomes a CSV sheet's.

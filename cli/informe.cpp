@@ -118,6 +118,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Binary standard streams and UTF-8 console output, as kovcalc's own: its messages reach
+    // a pipe as the same bytes as on Linux.
+    kovcli::prepareStandardStreams(argc, argv);
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     // Who and when, as kovcalc's options gave them, before the file names.
@@ -209,7 +212,9 @@ int main(int argc, char *argv[])
     // One task's page, its cases worked out again from their texts just for it.
     const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
         const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
-        return kovcore::reportPage(versions.back(), versions, versions.size() - 1);
+        kovcore::ReportPage page = kovcore::reportPage(versions.back(), versions, versions.size() - 1);
+        kovcore::attachPhoto(page, task.photo);
+        return page;
     };
 
     const std::vector<kovcore::LabelledText> byWhom = who.details();

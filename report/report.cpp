@@ -3,14 +3,16 @@
 #include "report/report.hpp"
 
 #include "case/face.hpp"
+#include "report/photo_file.hpp"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -135,8 +137,7 @@ Wrapped wrap(const Sheet &s, const QString &text, const QFont &font, double widt
     const double leading = std::max(0.0, QFontMetricsF(font, s.p.device()).leading());
     double y = 0;
     w.layout->beginLayout();
-    for (QTextLine line = w.layout->createLine(); line.isValid();
-         line = w.layout->createLine()) {
+    for (QTextLine line = w.layout->createLine(); line.isValid(); line = w.layout->createLine()) {
         line.setLineWidth(s.device(width));
         line.setPosition(QPointF(0, y));
         w.tops.push_back(s.mm(y));
@@ -306,8 +307,7 @@ void table(Flow &flow, double x, const std::vector<double> &widths,
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const Wrapped &w = cells[i];
                 const double from = next[i] < w.lines() ? w.tops[next[i]] : 0;
-                while (next[i] < w.lines()
-                       && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
+                while (next[i] < w.lines() && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
                     flow.drawLine(w, next[i], column + pad, flow.y + pad + w.tops[next[i]] - from,
                                   colourOf ? colourOf(r, i) : ink);
                     used = std::max(used, w.tops[next[i]] - from + w.heights[next[i]]);
@@ -333,7 +333,7 @@ constexpr double figureLabelPoints = 7.5;
 std::array<QString, kovcore::figureLabelCount> figureLabels(const kovcore::ReportPage &page)
 {
     return {QStringLiteral("L5/S1"), QString::fromUtf8("Compresión"), text(page.trunkLabel),
-            text(page.armLabel),     text(page.forearmLabel),          text(page.objectLabel)};
+            text(page.armLabel),     text(page.forearmLabel),         text(page.objectLabel)};
 }
 
 } // namespace
@@ -344,7 +344,8 @@ kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::
     // The labels measured in the device's own metrics, in mm of the sheet.
     const double unit = device.logicalDpiX() / 25.4;
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
     const QFontMetricsF metrics(font, &device);
     std::array<kovcore::FigureSize, kovcore::figureLabelCount> sizes;
     const auto labels = figureLabels(page);
@@ -437,6 +438,111 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
     p.restore();
 }
 
+// The photo a page shows, read at most once while the file stays as it was: a print preview
+// paints the page again and again, and a sheet's report may show one photo on many pages.
+std::variant<Photo, QString> photoForPage(const QString &file)
+{
+    struct Read
+    {
+        QString file;
+        qint64 size = -1;
+        QDateTime modified;
+        std::variant<Photo, QString> photo;
+    };
+    static std::optional<Read> last;
+    const QFileInfo info(file);
+    if (!last || last->file != file || last->size != info.size()
+        || last->modified != info.lastModified())
+        last = Read{file, info.size(), info.lastModified(), openPhoto(file, QSize(2400, 2400))};
+    return last->photo;
+}
+
+// The photo the angles were measured on, cropped round the points placed on it, with its
+// segments and points drawn over it, beside the line that names it. Scaled to about 150 dots
+// an inch for its place, so that the page's JPEG stays small. A photo that is gone or has
+// changed since is named and not shown.
+void photoBand(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
+    const kovcore::PhotoRecord &kept = *page.photo;
+    constexpr double height = 70; // mm
+    constexpr double dotsPerMm = 150 / 25.4;
+    const std::variant<Photo, QString> read = photoForPage(QString::fromStdString(kept.file));
+    QString problem;
+    if (const QString *why = std::get_if<QString>(&read))
+        problem = *why;
+    else if (std::get<Photo>(read).sha256.toStdString() != kept.sha256)
+        problem = QString::fromUtf8("La foto ha cambiado desde que se midieron en ella los "
+                                    "ángulos: no se muestra.");
+    const Wrapped line = wrap(s, text(page.photoLine), s.font(8.5, true), contentWidth);
+    if (!problem.isEmpty()) {
+        const Wrapped why = wrap(s, problem, s.font(8.5), contentWidth);
+        flow.keep(line.height + why.height + 2);
+        flow.put(line, margin, flow.y);
+        flow.y += line.height + 0.5;
+        flow.put(why, margin, flow.y);
+        flow.y += why.height + 4;
+        return;
+    }
+    const Photo &photo = std::get<Photo>(read);
+    const double toShown = double(photo.shown.width()) / photo.upright.width();
+    std::vector<QPointF> placed;
+    for (const std::optional<kovcore::ImagePoint> &p : kept.joints)
+        if (p)
+            placed.emplace_back(p->x * toShown, p->y * toShown);
+    if (placed.empty())
+        return;
+    // The person round the points: their box and nearly half as much again about it, more
+    // above, where the head is.
+    QRectF around(placed.front(), QSizeF());
+    for (const QPointF &p : placed)
+        around |= QRectF(p, QSizeF(1, 1));
+    const double grow = std::max(around.width(), around.height()) * 0.45 + 20;
+    const QRect crop = around.adjusted(-grow, -1.6 * grow, grow, grow)
+                           .toAlignedRect()
+                           .intersected(photo.shown.rect());
+    const double widthMm = std::min(contentWidth * 0.6, height * crop.width() / crop.height());
+    const double heightMm = widthMm * crop.height() / crop.width();
+    const QImage cropped
+        = photo.shown.copy(crop).scaled(QSize(int(widthMm * dotsPerMm), int(heightMm * dotsPerMm)),
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    flow.keep(line.height + heightMm + 3);
+    flow.put(line, margin, flow.y);
+    flow.y += line.height + 1;
+    const double top = flow.y;
+    const double perPixel = widthMm / crop.width(); // mm a shown pixel
+    std::vector<QPointF> marks;                     // in mm on the page
+    for (const std::optional<kovcore::ImagePoint> &p : kept.joints)
+        if (p)
+            marks.emplace_back(margin + (p->x * toShown - crop.x()) * perPixel,
+                               top + (p->y * toShown - crop.y()) * perPixel);
+    const bool allFour = marks.size() == kept.joints.size();
+    flow.draw([&s, cropped, marks, allFour, top, widthMm, heightMm] {
+        QPainter &p = s.p;
+        p.drawImage(s.box(margin, top, widthMm, heightMm), cropped);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        if (allFour) {
+            QPolygonF body;
+            for (const QPointF &m : marks)
+                body << s.at(m.x(), m.y());
+            p.setPen(QPen(QColor(0, 0, 0, 150), s.device(1.1), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawPolyline(body);
+            p.setPen(QPen(QColor(0xFF, 0xE0, 0x40), s.device(0.55), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawPolyline(body);
+        }
+        p.setPen(QPen(Qt::black, s.device(0.2)));
+        p.setBrush(QColor(0xE0, 0x30, 0x30));
+        for (const QPointF &m : marks)
+            p.drawEllipse(s.at(m.x(), m.y()), s.device(0.9), s.device(0.9));
+        p.restore();
+    });
+    flow.y = top + heightMm + 4;
+}
+
 void paintFooter(const Sheet &s, const QString &footer)
 {
     s.line(margin, footerTop - 1.5, paperWidth - margin, footerTop - 1.5, rule, 0.2);
@@ -461,7 +567,6 @@ QColor colourOf(kovcore::Standing standing)
     }
     return greyedColour;
 }
-
 
 // The whole case laid out: the first page's heading, details, figure and result, criteria;
 // then the versions, the method, the observations and the measures, which go on over further
@@ -501,9 +606,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             if (i >= list->size())
                 continue;
             const kovcore::LabelledText &item = (*list)[i];
-            cells.emplace_back(wrap(s, text(item.label) + QStringLiteral(":"), s.font(9, true),
-                                    labelWidth),
-                               x);
+            cells.emplace_back(
+                wrap(s, text(item.label) + QStringLiteral(":"), s.font(9, true), labelWidth), x);
             cells.emplace_back(wrap(s, text(item.text), s.font(9), half - 3 - labelWidth),
                                x + labelWidth);
             h = std::max(h, cells.back().first.height + 0.6);
@@ -557,8 +661,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             s.p.setBrush(Qt::NoBrush);
             s.p.drawRect(s.box(margin, bandTop, figureWidth, figureHeight));
         });
-        const Wrapped why = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12,
-                                 Qt::AlignHCenter);
+        const Wrapped why
+            = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12, Qt::AlignHCenter);
         flow.put(why, margin + 6, bandTop + (figureHeight - why.height) / 2);
     }
     flow.draw([&s, side, bandTop] {
@@ -579,6 +683,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         ry += result[i].height + gaps[i];
     }
     flow.y = bandTop + bandHeight + 4;
+    if (page.photo)
+        photoBand(flow, page);
 
     // The criteria, the force beside each in its own unit.
     std::vector<std::vector<std::string>> criteria;
@@ -594,8 +700,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     flow.paragraph(wrap(s, text(page.nioshZone), s.font(8.5), contentWidth), margin);
     flow.y += 4;
 
-    const auto title = [&](const std::string &t, double points, double after,
-                           double keepWith) {
+    const auto title = [&](const std::string &t, double points, double after, double keepWith) {
         const Wrapped w = wrap(s, text(t), s.font(points, true), contentWidth);
         flow.keep(w.height + after + keepWith);
         flow.put(w, margin, flow.y);
@@ -624,13 +729,14 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             used += widths.back();
         }
         widths.push_back(contentWidth - used);
-        table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
-              [&](std::size_t r, std::size_t column) {
-                  if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
-                      return ink;
-                  return colourOf(page.versionStanding[r]);
-              },
-              page.shownVersion);
+        table(
+            flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
+            [&](std::size_t r, std::size_t column) {
+                if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
+                    return ink;
+                return colourOf(page.versionStanding[r]);
+            },
+            page.shownVersion);
         flow.y += 1;
         const Wrapped note
             = wrap(s, text(page.versionsNote), s.font(7.5, false, true), contentWidth);
@@ -639,8 +745,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     }
 
     // Method, observations, measures: each whole, over as many pages as it takes.
-    const auto paragraph = [&](const std::string &heading, const std::string &body,
-                               double points) {
+    const auto paragraph = [&](const std::string &heading, const std::string &body, double points) {
         if (body.empty())
             return;
         const Wrapped w = wrap(s, text(body), s.font(points), contentWidth);
@@ -668,13 +773,22 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     if (flow.y + 2 > top)
         flow.newPage();
     constexpr double signLeft = paperWidth - margin - 75;
-    flow.draw([&s, top] {
-        s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25);
-    });
+    flow.draw([&s, top] { s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25); });
     flow.put(signature, signLeft, top + 13);
 }
 
 } // namespace
+
+QString fileNameFrom(const QString &text)
+{
+    QString name = text;
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'-';
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
+        name.chop(1);
+    return name;
+}
 
 QString programVersion()
 {
@@ -734,10 +848,10 @@ void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper
 
 std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page)
 {
-    return writePdf(path, text(page.title), [&](QPagedPaintDevice &device, QPainter &painter,
-                                                const QRectF &paper) {
-        paintCase(device, painter, paper, page);
-    });
+    return writePdf(path, text(page.title),
+                    [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+                        paintCase(device, painter, paper, page);
+                    });
 }
 
 void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::SummaryPage &page,
@@ -780,12 +894,11 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         flow.y += 5;
     }
     if (!page.problems.empty()) {
-        flow.put(wrap(s, text(page.problemsTitle), s.font(10, true), contentWidth), margin,
-                 flow.y);
+        flow.put(wrap(s, text(page.problemsTitle), s.font(10, true), contentWidth), margin, flow.y);
         flow.y += 5.5;
         for (const std::string &problem : page.problems) {
-            const Wrapped w = wrap(s, text(oneLine(problem, contentWidth)), s.font(points),
-                                   contentWidth);
+            const Wrapped w
+                = wrap(s, text(oneLine(problem, contentWidth)), s.font(points), contentWidth);
             flow.put(w, margin, flow.y);
             flow.y += w.height + 1;
             if (flow.y > footerTop - 8)
@@ -873,8 +986,7 @@ std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint)
 {
-    return writeWhole(path,
-                      [&](QIODevice &device) { return writePdfInto(device, title, paint); });
+    return writeWhole(path, [&](QIODevice &device) { return writePdfInto(device, title, paint); });
 }
 
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,

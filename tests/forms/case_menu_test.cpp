@@ -90,6 +90,7 @@ private slots:
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
     void row_is_appended_in_the_sheets_own_form();
+    void row_is_appended_in_the_encoding_of_a_late_first_accent();
     void saved_versions_stand_side_by_side_on_the_report();
     void failed_save_loses_nothing_of_the_sheet();
 
@@ -532,6 +533,33 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     QVERIFY2(added.startsWith(rowStart), added.constData());
     QVERIFY(added.endsWith(lineEnd));
     QCOMPARE(added.count('\n'), 1);
+}
+
+// A Windows-1252 sheet whose first accent stands past its first 64 KiB: the row goes in
+// Windows-1252 too, and kovcalc reads the whole sheet, old rows and new, in the one encoding.
+void CaseMenuTest::row_is_appended_in_the_encoding_of_a_late_first_accent()
+{
+    QByteArray sheet = "tarea;empresa;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n";
+    for (int i = 0; i < 3000; ++i)
+        sheet += "t" + QByteArray::number(i) + ";Conservas;70;1,75;10;30;30;90\r\n";
+    QVERIFY(sheet.size() > 65536);
+    sheet += "u;Pe\xF1" "a S.A.;70;1,75;10;30;30;90\r\n";
+    const QString path = dir.filePath(u"larga.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    const QByteArray added = fileBytes(path).mid(sheet.size());
+    QVERIFY2(added.startsWith("Descarga de cajas;Conservas del Cant\xE1" "brico;70;1,75;"),
+             added.constData());
+    const QString json = run(QStringLiteral(KOVCALC), {u"--formato"_s, u"json"_s, path});
+    QVERIFY2(json.contains(u"\"empresa\":\"Peña S.A.\""_s), qPrintable(json.right(600)));
+    QVERIFY2(json.contains(u"\"empresa\":\"Conservas del Cantábrico\""_s),
+             qPrintable(json.right(600)));
 }
 
 void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()

@@ -452,7 +452,7 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values
-// the boxes hold now, never the result left on the screen.
+// the boxes hold now, and the result on the screen is worked out again to say the same.
 void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
 {
     type({"70", "1.75", "10", "30", "30", "90"});
@@ -468,6 +468,12 @@ void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     QVERIFY2(words.contains(u"206,65 kgf"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"281,33 kgf"_s), qPrintable(words));
+    // The screen was brought up to date with it: the figure the paper has, no longer greyed.
+    auto *result = form->findChild<QLineEdit *>(u"resuno_txtbox"_s);
+    QCOMPARE(result->text(), u"206.65"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"concl_txtbox"_s)->text(),
+             u"El levantamiento es seguro"_s);
+    QVERIFY(result->palette().color(QPalette::Text) != QColor(0x6D, 0x6D, 0x6D));
 }
 
 void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()

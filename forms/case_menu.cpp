@@ -175,6 +175,7 @@ void CaseMenu::setDetails(const kovcore::CaseDetails &details)
 kovcore::ReportCase CaseMenu::currentCase() const
 {
     view.commitFocusedBox();
+    view.recalculateIfOutOfDate(); // the screen says what the report or the sheet will
     return document.reportCase();
 }
 
@@ -257,6 +258,11 @@ CaseMenu::readSheet(const QString &path) const
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+QString CaseMenu::sheetFileName(const QString &chosen)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".csv") : chosen;
 }
 
 kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
@@ -445,9 +451,7 @@ bool CaseMenu::askSaveToSheet()
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
         return false;
-    // A name without an extension is a CSV sheet's.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+    path = sheetFileName(path);
     QStringList leftOut;
     if (const kovreport::Written saved = saveToSheet(path, &leftOut); !saved) {
         QMessageBox::warning(window, QStringLiteral("Guardar en hoja"),

@@ -82,6 +82,7 @@ private slots:
     void exported_pdf_and_copied_report_say_the_case();
     void case_with_boxes_never_visited_exports_as_incomplete();
     void a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was();
+    void a_sheet_named_without_an_extension_is_a_csv_data();
     void a_sheet_named_without_an_extension_is_a_csv();
     void printing_to_a_file_proposes_a_name_without_a_slash();
     void abrir_caso_and_kovcalc_give_every_row_the_same_result();
@@ -89,6 +90,7 @@ private slots:
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
     void row_is_appended_in_the_sheets_own_form();
+    void row_is_appended_in_the_encoding_of_a_late_first_accent();
     void saved_versions_stand_side_by_side_on_the_report();
     void failed_save_loses_nothing_of_the_sheet();
 
@@ -325,8 +327,8 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
 
     // A workbook saved under a sheet's name: its first bytes say what it is.
     const QString disguised = dir.filePath(u"libro.csv"_s);
-    const QByteArray workbook("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml",
-                              52);
+    static const char start[] = "PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml";
+    const QByteArray workbook(start, sizeof start - 1); // its NUL bytes kept
     {
         QFile f(disguised);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -342,26 +344,25 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
     QVERIFY2(said.contains(also.error()), qPrintable(said + u"\n"_s + also.error()));
 }
 
+void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("bare name") << u"/home/ana/casos"_s << u"/home/ana/casos.csv"_s;
+    QTest::newRow("in a folder with a dot") << u"/home/ana/v1.2/casos"_s
+                                            << u"/home/ana/v1.2/casos.csv"_s;
+    QTest::newRow("a CSV already") << u"/home/ana/casos.csv"_s << u"/home/ana/casos.csv"_s;
+    QTest::newRow("a text sheet") << u"/home/ana/casos.txt"_s << u"/home/ana/casos.txt"_s;
+    QTest::newRow("a workbook, refused later") << u"/home/ana/casos.xlsx"_s
+                                               << u"/home/ana/casos.xlsx"_s;
+}
+
 // A name typed without an extension in Guardar en hoja becomes a CSV sheet's.
 void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv()
 {
-    type({"70", "1.75", "10", "30", "30", "90"});
-    form->caseMenu()->setDetails(details());
-    const QString bare = dir.filePath(u"casos_nuevos"_s);
-    kovtest::whenModalShows(
-        [bare](QWidget *modal) {
-            auto *files = qobject_cast<QFileDialog *>(modal);
-            if (!files)
-                return false;
-            files->selectFile(bare);
-            static_cast<QDialog *>(files)->accept();
-            return true;
-        },
-        form);
-    form->findChild<QAction *>(u"guardar_action"_s)->trigger();
-    QTRY_VERIFY(QFile::exists(bare + u".csv"_s));
-    QVERIFY(!QFile::exists(bare));
-    QVERIFY(fileBytes(bare + u".csv"_s).contains("Descarga de cajas"));
+    QFETCH(QString, chosen);
+    QFETCH(QString, sheet);
+    QCOMPARE(kovforms::CaseMenu::sheetFileName(chosen), sheet);
 }
 
 // The print dialog's "print to file" proposes the document's name as the file's: a "/" in it
@@ -452,7 +453,7 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values
-// the boxes hold now, never the result left on the screen.
+// the boxes hold now, and the result on the screen is worked out again to say the same.
 void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
 {
     type({"70", "1.75", "10", "30", "30", "90"});
@@ -468,6 +469,12 @@ void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     QVERIFY2(words.contains(u"206,65 kgf"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"281,33 kgf"_s), qPrintable(words));
+    // The screen was brought up to date with it: the figure the paper has, no longer greyed.
+    auto *result = form->findChild<QLineEdit *>(u"resuno_txtbox"_s);
+    QCOMPARE(result->text(), u"206.65"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"concl_txtbox"_s)->text(),
+             u"El levantamiento es seguro"_s);
+    QVERIFY(result->palette().color(QPalette::Text) != QColor(0x6D, 0x6D, 0x6D));
 }
 
 void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()
@@ -527,6 +534,33 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     QVERIFY2(added.startsWith(rowStart), added.constData());
     QVERIFY(added.endsWith(lineEnd));
     QCOMPARE(added.count('\n'), 1);
+}
+
+// A Windows-1252 sheet whose first accent stands past its first 64 KiB: the row goes in
+// Windows-1252 too, and kovcalc reads the whole sheet, old rows and new, in the one encoding.
+void CaseMenuTest::row_is_appended_in_the_encoding_of_a_late_first_accent()
+{
+    QByteArray sheet = "tarea;empresa;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n";
+    for (int i = 0; i < 3000; ++i)
+        sheet += "t" + QByteArray::number(i) + ";Conservas;70;1,75;10;30;30;90\r\n";
+    QVERIFY(sheet.size() > 65536);
+    sheet += "u;Pe\xF1" "a S.A.;70;1,75;10;30;30;90\r\n";
+    const QString path = dir.filePath(u"larga.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(form->caseMenu()->saveToSheet(path));
+    const QByteArray added = fileBytes(path).mid(sheet.size());
+    QVERIFY2(added.startsWith("Descarga de cajas;Conservas del Cant\xE1" "brico;70;1,75;"),
+             added.constData());
+    const QString json = run(QStringLiteral(KOVCALC), {u"--formato"_s, u"json"_s, path});
+    QVERIFY2(json.contains(u"\"empresa\":\"Peña S.A.\""_s), qPrintable(json.right(600)));
+    QVERIFY2(json.contains(u"\"empresa\":\"Conservas del Cantábrico\""_s),
+             qPrintable(json.right(600)));
 }
 
 void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()

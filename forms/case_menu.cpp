@@ -178,6 +178,7 @@ void CaseMenu::setDetails(const kovcore::CaseDetails &details)
 kovcore::ReportCase CaseMenu::currentCase() const
 {
     view.commitFocusedBox();
+    view.recalculateIfOutOfDate(); // the screen says what the report or the sheet will
     return document.reportCase();
 }
 

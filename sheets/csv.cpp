@@ -328,6 +328,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     const char *const scanEnd = capped ? begin + maxRecordBytes + 2 : end;
     const Scan scanned = scan<true>(begin, scanEnd, eof_ && !capped, State::CellStart);
     const char *strayLineEnd = nullptr;
+    const char *strayCellStart = nullptr;
     if (scanned.stop == Stop::OutOfBytes) {
         if (!capped)
             return Parse::NeedMore;
@@ -339,9 +340,22 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         if (quoteRunsOn && !eof_ && (begin_ > 0 || end_ < buffer_.size()))
             return Parse::NeedMore;
         // One that never closes is a stray quote, not a cell of over 1 MiB: the record ends
-        // with its line, and the lines after it are read as the rows they are.
-        if (quoteRunsOn && eof_)
-            strayLineEnd = static_cast<const char *>(std::memchr(begin, lineEnd_, maxRecordBytes));
+        // with the line the quote is on, and the lines after it are read as the rows they are.
+        // The cells before it are all finished; the quote's starts after the last one.
+        if (quoteRunsOn && eof_) {
+            strayCellStart = begin;
+            for (std::size_t cell = 0, copies = 0; cell < record.cells.size(); ++cell) {
+                const bool copied = copies < copied_.size() && copied_[copies].cell == cell;
+                strayCellStart = (copied ? copied_[copies].until
+                                         : record.cells[cell].data() + record.cells[cell].size())
+                                 + 1; // past its separator
+                copies += copied ? 1 : 0;
+            }
+            const char *const limit = begin + maxRecordBytes;
+            if (strayCellStart < limit)
+                strayLineEnd = static_cast<const char *>(std::memchr(
+                    strayCellStart, lineEnd_, static_cast<std::size_t>(limit - strayCellStart)));
+        }
     }
 
     bool lineFeed
@@ -361,20 +375,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
 
     record.strayQuote = strayLineEnd != nullptr;
     if (strayLineEnd) {
-        const char *const limit = strayLineEnd;
-        std::size_t kept = 0;
-        std::size_t copies = 0;
-        const char *keptEnd = begin; // where the cell with the stray quote starts
-        for (; kept < record.cells.size(); ++kept) {
-            const bool copied = copies < copied_.size() && copied_[copies].cell == kept;
-            const char *until = copied ? copied_[copies].until
-                                       : record.cells[kept].data() + record.cells[kept].size();
-            if (until >= limit)
-                break;
-            keptEnd = until + 1; // past its separator
-            copies += copied ? 1 : 0;
-        }
-        record.cells.resize(kept);
+        const char *const keptEnd = strayCellStart;
         const char *cellEnd = strayLineEnd;
         const bool crlfEnd = lineEnd_ == '\n' && cellEnd > keptEnd && cellEnd[-1] == '\r';
         cellEnd -= crlfEnd ? 1 : 0;
@@ -385,7 +386,8 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         record.raw = {begin, static_cast<std::size_t>(cellEnd - begin)};
         length = static_cast<std::size_t>(strayLineEnd + 1 - begin);
         lineFeed = true; // the record ends at its line's
-        quotedLineFeeds_ = 0;
+        // Only those inside the cells before the stray quote's, which closed.
+        quotedLineFeeds_ = static_cast<std::uint64_t>(std::count(begin, keptEnd, lineEnd_));
         openQuote_ = false;
     } else if (record.tooLong) {
         // The cells that end within the limit are kept; they are copied out of the buffer

@@ -90,6 +90,7 @@ private slots:
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
     void row_is_appended_in_the_sheets_own_form();
+    void row_is_appended_in_the_encoding_of_a_late_first_accent();
     void saved_versions_stand_side_by_side_on_the_report();
     void failed_save_loses_nothing_of_the_sheet();
 
@@ -325,8 +326,8 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
 
     // A workbook saved under a sheet's name: its first bytes say what it is.
     const QString disguised = dir.filePath(u"libro.csv"_s);
-    const QByteArray workbook("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml",
-                              52);
+    static const char start[] = "PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml";
+    const QByteArray workbook(start, sizeof start - 1); // its NUL bytes kept
     {
         QFile f(disguised);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -451,7 +452,7 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values
-// the boxes hold now, never the result left on the screen.
+// the boxes hold now, and the result on the screen is worked out again to say the same.
 void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
 {
     type({"70", "1.75", "10", "30", "30", "90"});
@@ -467,6 +468,12 @@ void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     QVERIFY2(words.contains(u"206,65 kgf"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"281,33 kgf"_s), qPrintable(words));
+    // The screen was brought up to date with it: the figure the paper has, no longer greyed.
+    auto *result = form->findChild<QLineEdit *>(u"resuno_txtbox"_s);
+    QCOMPARE(result->text(), u"206.65"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"concl_txtbox"_s)->text(),
+             u"El levantamiento es seguro"_s);
+    QVERIFY(result->palette().color(QPalette::Text) != QColor(0x6D, 0x6D, 0x6D));
 }
 
 void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()
@@ -526,6 +533,33 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     QVERIFY2(added.startsWith(rowStart), added.constData());
     QVERIFY(added.endsWith(lineEnd));
     QCOMPARE(added.count('\n'), 1);
+}
+
+// A Windows-1252 sheet whose first accent stands past its first 64 KiB: the row goes in
+// Windows-1252 too, and kovcalc reads the whole sheet, old rows and new, in the one encoding.
+void CaseMenuTest::row_is_appended_in_the_encoding_of_a_late_first_accent()
+{
+    QByteArray sheet = "tarea;empresa;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n";
+    for (int i = 0; i < 3000; ++i)
+        sheet += "t" + QByteArray::number(i) + ";Conservas;70;1,75;10;30;30;90\r\n";
+    QVERIFY(sheet.size() > 65536);
+    sheet += "u;Pe\xF1" "a S.A.;70;1,75;10;30;30;90\r\n";
+    const QString path = dir.filePath(u"larga.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(!form->caseMenu()->saveToSheet(path));
+    const QByteArray added = fileBytes(path).mid(sheet.size());
+    QVERIFY2(added.startsWith("Descarga de cajas;Conservas del Cant\xE1" "brico;70;1,75;"),
+             added.constData());
+    const QString json = run(QStringLiteral(KOVCALC), {u"--formato"_s, u"json"_s, path});
+    QVERIFY2(json.contains(u"\"empresa\":\"Peña S.A.\""_s), qPrintable(json.right(600)));
+    QVERIFY2(json.contains(u"\"empresa\":\"Conservas del Cantábrico\""_s),
+             qPrintable(json.right(600)));
 }
 
 void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()

@@ -6,6 +6,7 @@
 // export says where it went; a sheet's versions are listed as they are.
 #include "forms/assessment_form.hpp"
 #include "forms/case_menu.hpp"
+#include "screen_reader_log.hpp"
 #include "tests/support/support.hpp"
 
 #include <QAccessible>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void no_guardar_leaves_the_case();
     void guardar_saves_first_and_a_cancelled_save_stays();
     void a_save_or_an_export_says_where_it_went_in_a_status_line();
+    void the_question_and_the_status_line_are_heard();
     void an_opened_version_is_that_version_until_it_changes_data();
     void an_opened_version_is_that_version_until_it_changes();
 
@@ -206,10 +208,10 @@ void UnsavedChangesTest::only_what_would_be_lost_is_asked_about()
         typeInto("pobjeto_txtbox", typed);
     if (kept == u"guardado"_s) {
         form->caseMenu()->setDetails(details());
-        QCOMPARE(form->caseMenu()->saveToSheet(dir.filePath(u"casos.csv"_s)), std::nullopt);
+        QVERIFY(form->caseMenu()->saveToSheet(dir.filePath(u"casos.csv"_s)));
     } else if (kept == u"exportado"_s) {
         form->caseMenu()->setDetails(details());
-        QCOMPARE(form->caseMenu()->exportPdf(dir.filePath(u"informe.pdf"_s)), std::nullopt);
+        QVERIFY(form->caseMenu()->exportPdf(dir.filePath(u"informe.pdf"_s)));
     }
     if (!after.isEmpty())
         typeInto("pobjeto_txtbox", after);
@@ -353,7 +355,7 @@ void UnsavedChangesTest::a_save_or_an_export_says_where_it_went_in_a_status_line
     typeWholeCase();
     form->caseMenu()->setDetails(details());
     const QString sheet = dir.filePath(u"estado.csv"_s);
-    QCOMPARE(form->caseMenu()->saveToSheet(sheet), std::nullopt);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
     auto *line = qobject_cast<QLabel *>(status);
     QVERIFY(line);
     QVERIFY(status->isVisible());
@@ -366,18 +368,54 @@ void UnsavedChangesTest::a_save_or_an_export_says_where_it_went_in_a_status_line
     QCOMPARE(heard->text(QAccessible::Name), line->text());
 
     const QString pdf = dir.filePath(u"estado.pdf"_s);
-    QCOMPARE(form->caseMenu()->exportPdf(pdf), std::nullopt);
+    QVERIFY(form->caseMenu()->exportPdf(pdf));
     QVERIFY2(line->text().startsWith(u"Informe exportado a «"_s + pdf + u"»"_s),
              qPrintable(line->text()));
 
     // A refused save says nothing there, and leaves the last word as it was.
     const QString said = line->text();
-    QVERIFY(form->caseMenu()->saveToSheet(dir.filePath(u"no/existe/hoja.csv"_s)));
+    QVERIFY(!form->caseMenu()->saveToSheet(dir.filePath(u"no/existe/hoja.csv"_s)));
     QCOMPARE(line->text(), said);
 
     QCOMPARE(form->minimumSize(), before);                      // the layout keeps its size
     QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier); // saved: not asked
     QTRY_VERIFY(!status->isVisible());
+}
+
+void UnsavedChangesTest::the_question_and_the_status_line_are_heard()
+{
+    typeWholeCase();
+    form->caseMenu()->setDetails(details());
+    kovtest::ScreenReaderLog::clear();
+    const QString sheet = dir.filePath(u"oida.csv"_s);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
+    const QString said = form->caseMenu()->statusLine()->property("text").toString();
+    QVERIFY(kovtest::ScreenReaderLog::spoken().contains(said));
+
+    // The question: its window announced with the question's words, the focus on a button.
+    typeInto("pobjeto_txtbox", u"12"_s);
+    kovtest::ScreenReaderLog::clear();
+    bool heardQuestion = false;
+    QString focusedAnswer;
+    kovtest::whenModalShows(
+        [&](QWidget *modal) {
+            auto *question = qobject_cast<QMessageBox *>(modal);
+            if (!question)
+                return false;
+            for (const kovtest::HeardEvent &event : kovtest::ScreenReaderLog::events())
+                heardQuestion = heardQuestion
+                                || (event.type == QAccessible::Alert
+                                    && event.object == question);
+            if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget()))
+                focusedAnswer = button->text();
+            QTest::keyClick(question, Qt::Key_Escape);
+            return true;
+        },
+        form);
+    leave(Leave::FinishEntry);
+    QVERIFY(heardQuestion);
+    QCOMPARE(focusedAnswer, u"Guardar"_s);
+    QVERIFY(form);
 }
 
 void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes_data()
@@ -401,8 +439,9 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
                 "Otra;09/12/2026;70;1,75;2;10;10;90\r\n"
                 "Descarga;15/12/2026;70;1,75;6;20;30;90\r\n");
     }
-    std::vector<kovforms::CaseMenu::SheetRow> rows;
-    QCOMPARE(form->caseMenu()->readSheet(sheet, rows), std::nullopt);
+    const auto read = form->caseMenu()->readSheet(sheet);
+    QVERIFY(read);
+    const std::vector<kovforms::CaseMenu::SheetRow> &rows = *read;
     std::vector<kovforms::CaseMenu::SheetRow> task;
     for (const kovforms::CaseMenu::SheetRow &row : rows)
         if (row.task == u"Descarga"_s)
@@ -415,7 +454,7 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
     for (std::size_t i = 0; i <= kovcore::fieldCount; ++i)
         QTest::keyClick(focused(), Qt::Key_Tab);
     QTRY_COMPARE(focused()->objectName(), u"terminar_cmdbtn"_s);
-    QCOMPARE(form->caseMenu()->exportPdf(dir.filePath(u"v.pdf"_s)), std::nullopt);
+    QVERIFY(form->caseMenu()->exportPdf(dir.filePath(u"v.pdf"_s)));
     kovcore::ReportPage page = form->caseMenu()->currentPage();
     QCOMPARE(page.versions.size(), std::size_t(3));
     QCOMPARE(page.versionsNote, which + "3.");
@@ -430,12 +469,20 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
              page.versionsNote.c_str());
 
     // Saved: a version more, the last, and this one.
-    QCOMPARE(form->caseMenu()->saveToSheet(sheet), std::nullopt);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
     page = form->caseMenu()->currentPage();
     QCOMPARE(page.versions.size(), std::size_t(4));
     QCOMPARE(page.versionsNote, std::string("Este informe es la versión 4 de 4."));
     QCOMPARE(page.versions[3][4], std::string("4"));
 }
 
-QTEST_MAIN(UnsavedChangesTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+    kovtest::ScreenReaderLog::start(); // before the first form installs the program's handler
+    UnsavedChangesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "unsaved_changes_test.moc"

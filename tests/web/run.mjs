@@ -340,7 +340,8 @@ function photoPoints(trunk, arm, forearm, stature = 1.75, perMetre = 420, hip = 
   return [hip, shoulder, elbow, hands];
 }
 
-test('on a phone, a photo taken: four touches give the angles, which go into their boxes, and the photo stays on the device', async () => {
+for (const turned of [false, true]) {
+test(`on a phone, a photo taken${turned ? ' with the phone held sideways (EXIF orientation 6)' : ''}: four touches give the angles, which go into their boxes, and the photo stays on the device`, async () => {
   await withPage(phone, async (page) => {
     const elsewhere = [];
     page.on('request', (request) => {
@@ -348,10 +349,16 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
     });
     const before = served.stats.requests.length;
     const points = photoPoints(30, 45, 100);
-    // A photo drawn in the page itself, as the camera would hand it over.
-    await page.evaluate(async (joints) => {
-      const canvas = new OffscreenCanvas(1200, 900);
+    // A photo drawn in the page itself, as the camera would hand it over: held sideways, its
+    // pixels are the scene turned a quarter anticlockwise, with an EXIF orientation saying to
+    // turn them back.
+    await page.evaluate(async (joints, sideways) => {
+      const canvas = sideways ? new OffscreenCanvas(900, 1200) : new OffscreenCanvas(1200, 900);
       const g = canvas.getContext('2d');
+      if (sideways) {
+        g.translate(0, 1200);
+        g.rotate(-Math.PI / 2);
+      }
       g.fillStyle = '#d8d4cc';
       g.fillRect(0, 0, 1200, 900);
       g.strokeStyle = '#203060';
@@ -359,14 +366,22 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
       g.beginPath();
       joints.forEach((p, i) => (i ? g.lineTo(p.x, p.y) : g.moveTo(p.x, p.y)));
       g.stroke();
-      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      let blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      if (sideways) {
+        const jpeg = new Uint8Array(await blob.arrayBuffer());
+        const tiff = [0x4d, 0x4d, 0, 0x2a, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,
+                      0, 0, 0, 0];
+        const exif = [0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff];
+        const app1 = [0xff, 0xe1, (exif.length + 2) >> 8, (exif.length + 2) & 0xff, ...exif];
+        blob = new Blob([jpeg.slice(0, 2), new Uint8Array(app1), jpeg.slice(2)], { type: 'image/jpeg' });
+      }
       const file = new File([blob], 'foto.jpg', { type: 'image/jpeg' });
       const input = document.getElementById('foto_input');
       const transfer = new DataTransfer();
       transfer.items.add(file);
       input.files = transfer.files;
       input.dispatchEvent(new Event('change'));
-    }, points);
+    }, points, turned);
     await page.waitForSelector('#foto_dialog[open]');
     assert.equal(await page.$eval('#foto_input', (input) => input.getAttribute('capture')), 'environment');
     assert.equal(await page.$eval('#foto_input', (input) => input.accept), 'image/*');
@@ -375,6 +390,8 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
       const r = c.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
+    // Shown upright, whichever way its pixels are kept.
+    assert.ok(Math.abs(rect.width / rect.height - 4 / 3) < 0.01, `${rect.width} x ${rect.height}`);
     const onScreen = points.map((p) => ({ x: rect.left + p.x * rect.width / 1200,
                                           y: rect.top + p.y * rect.height / 900 }));
     for (const p of onScreen) await page.touchscreen.tap(p.x, p.y);
@@ -399,6 +416,7 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
            '/manifest.webmanifest', '/sw.js'].includes(path)), []);
   });
 });
+}
 
 test('the photo\'s points from the keyboard: arrows place and move the current one, Tab goes on to the next', async () => {
   await withPage(desktop, async (page) => {

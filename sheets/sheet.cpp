@@ -99,6 +99,8 @@ bool addShapeReasonsBefore(const Record &record, const ColumnMap &map, std::stri
                            "leen como filas");
         return false;
     }
+    if (record.cells.size() >= map.width)
+        return true; // every cell the header names is there: the way of nearly every row
     std::string missing;
     std::size_t missingCount = 0;
     for (std::size_t i = 0; i < inputColumnCount; ++i) {
@@ -289,7 +291,11 @@ private:
     void assemble(const Record &record, std::string &reasons)
     {
         const std::vector<std::string_view> &cells = record.cells;
-        if (!addShapeReasonsBefore(record, map_, reasons))
+        // A row of the header's cells, whole and closed, has nothing to say of its shape: the
+        // way of nearly every row, so the calls are left out for it.
+        const bool whole = !record.tooLong && !record.strayQuote && !record.openQuote
+                           && cells.size() == map_.width;
+        if (!whole && !addShapeReasonsBefore(record, map_, reasons))
             return;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
             if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
@@ -308,7 +314,8 @@ private:
         }
         if (map_.fromKeypoints)
             measureKeypoints(cells, reasons);
-        addShapeReasonsAfter(record, map_, reasons);
+        if (!whole)
+            addShapeReasonsAfter(record, map_, reasons);
     }
 
     // A frame's notes start with the angles its points gave, as they were entered, so that

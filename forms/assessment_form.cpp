@@ -541,6 +541,7 @@ void AssessmentForm::showWholeCase()
     // A new or opened case has no photo of the last one's: the window goes with it.
     if (photoWindow) {
         photoWindow->hide();
+        photoWindow->setParent(nullptr); // no longer this case's, even before it goes
         photoWindow->deleteLater();
         photoWindow = nullptr;
     }

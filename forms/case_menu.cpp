@@ -223,6 +223,7 @@ kovreport::Written CaseMenu::exportPdf(const QString &path)
     kovreport::Written written = kovreport::writeCasePdf(path, currentPage());
     if (written) {
         document.kept();
+        keptPhoto = view.casePhoto();
         tellStatus(QString::fromUtf8("Informe exportado a «%1» a las %2.")
                        .arg(QDir::toNativeSeparators(path),
                             QTime::currentTime().toString(QStringLiteral("HH:mm"))));
@@ -320,6 +321,7 @@ kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftO
     } else {
         document.kept();
     }
+    keptPhoto = view.casePhoto();
     lastSheet = path;
     tellStatus(QString::fromUtf8("Caso guardado en «%1» a las %2.")
                    .arg(QDir::toNativeSeparators(path),
@@ -330,7 +332,8 @@ kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftO
 bool CaseMenu::mayLeaveCase()
 {
     view.commitFocusedBox();
-    if (!document.changed())
+    // Points placed or moved on the case's photo are work lost too.
+    if (!document.changed() && view.casePhoto() == keptPhoto)
         return true;
     QMessageBox ask(QMessageBox::Question, QStringLiteral("kov"),
                     QString::fromUtf8("¿Guardar los cambios del caso?"), QMessageBox::NoButton,
@@ -361,6 +364,7 @@ void CaseMenu::newCase()
     document.reset();
     status->clear();
     view.showWholeCase();
+    keptPhoto.reset();
 }
 
 void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
@@ -379,6 +383,7 @@ void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
             note->setAttribute(Qt::WA_DeleteOnClose);
             note->open();
         }
+    keptPhoto = view.casePhoto();
 }
 
 void CaseMenu::askOpenCase()
@@ -527,8 +532,10 @@ void CaseMenu::print()
         QPainter painter(target);
         kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
-    if (preview.exec() == QDialog::Accepted) // printed, not closed
+    if (preview.exec() == QDialog::Accepted) { // printed, not closed
         document.kept();
+        keptPhoto = view.casePhoto();
+    }
 }
 
 void CaseMenu::copyReport()

@@ -430,9 +430,8 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
     kovtest::whenModalShows(
         [&](QWidget *modal) {
             if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-                files->selectFile(sheet);
-                static_cast<QDialog *>(files)->accept();
-                return false;
+                kovtest::chooseFile(files, sheet);
+                return false; // the rows' list comes next
             }
             auto *rows = modal->findChild<QTableWidget *>(u"filas_tbl"_s);
             if (!rows)

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTransform>
 
 #include <cmath>
@@ -590,6 +591,26 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     form->caseMenu()->openRow(sheet, rows[0]);
     QCOMPARE(form->casePhoto(), kept);
     QVERIFY(!form->findChild<QMessageBox *>(u"fotoCaso_msg"_s));
+
+    // Nothing to lose as it was opened; a point moved since is, and leaving the case asks.
+    QVERIFY(form->caseMenu()->mayLeaveCase());
+    auto *photos = form->findChild<kovforms::PhotoWindow *>();
+    QVERIFY(photos);
+    kovforms::PhotoCanvas::Marks moved = photos->canvas()->marks();
+    moved[1] = QPointF(1100, 650);
+    photos->canvas()->setMarks(moved);
+    bool asked = false;
+    QTimer::singleShot(0, form, [form, &asked] {
+        auto *ask = form->findChild<QMessageBox *>(u"guardar_cambios_dlg"_s);
+        asked = ask != nullptr;
+        if (ask)
+            ask->reject(); // Cancelar
+    });
+    QVERIFY(!form->caseMenu()->mayLeaveCase());
+    QVERIFY(asked);
+    moved[1] = QPointF(1090, 640);
+    photos->canvas()->setMarks(moved);
+    QVERIFY(form->caseMenu()->mayLeaveCase()); // back where it was kept
 
     // The photo edited since: its points are not put on it, and the user is told.
     QVERIFY(write(photoPath, encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 3}), "JPG")));

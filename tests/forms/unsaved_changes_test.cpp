@@ -334,11 +334,7 @@ void UnsavedChangesTest::guardar_saves_first_and_a_cancelled_save_stays()
     kovtest::whenModalShows(
         [sheet](QWidget *modal) {
             auto *files = qobject_cast<QFileDialog *>(modal);
-            if (!files)
-                return false;
-            files->selectFile(sheet);
-            static_cast<QDialog *>(files)->accept(); // as its Guardar button does
-            return true;
+            return files && kovtest::chooseFile(files, sheet);
         },
         form);
     leave(Leave::FinishButton);

@@ -317,6 +317,27 @@ private:
             addShapeReasonsAfter(record, map_, reasons);
     }
 
+    // A frame's notes start with the angles its points gave, as they were entered, so that
+    // each row says the posture it was worked out for.
+    void tellMeasuredAngles(char decimalMark)
+    {
+        // Into a string kept from row to row, then swapped with the notes: neither allocates
+        // once both have grown to a frame's length.
+        told_.assign("medidos");
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
+            told_ += a == 0 ? ": " : "; ";
+            told_ += inputColumns[kovcore::indexOf(kovcore::photoAngleFields[a])].name;
+            told_ += ' ';
+            for (const char c : angleTexts_[a])
+                told_ += c == '.' ? decimalMark : c;
+        }
+        if (!outcome_.notes.empty()) {
+            told_ += "; ";
+            told_ += outcome_.notes;
+        }
+        outcome_.notes.swap(told_);
+    }
+
     // The angles' texts of a row of photo points, measured from them.
     void measureKeypoints(const std::vector<std::string_view> &cells, std::string &reasons)
     {
@@ -355,6 +376,8 @@ private:
             evaluator_.evaluate(texts_, output_.form().decimalMark, outcome_);
             if (!outcome_.computed)
                 reasons = outcome_.notes;
+            else if (map_.fromKeypoints)
+                tellMeasuredAngles(output_.form().decimalMark);
         }
         if (reasons.empty()) {
             if (!kovcore::verdictCriterion.isSafe(outcome_.force))
@@ -432,6 +455,7 @@ private:
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
     std::array<std::string, 3> angleTexts_; // of a row of photo points
+    std::string told_;                      // what a frame's notes are made in
     RowEvaluator evaluator_;
     RowOutcome outcome_;
     Record heldRecord_; // the row that settled the encoding, when more had to be read first

@@ -6,6 +6,7 @@
 #include "forms/case_details_dialog.hpp"
 #include "forms/case_view.hpp"
 #include "forms/controls.hpp"
+#include "forms/file_dialogs.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 #include "model/criterion.hpp"
@@ -390,7 +391,7 @@ void CaseMenu::askOpenCase()
     if (!mayLeaveCase())
         return;
     const QString path = QFileDialog::getOpenFileName(
-        window, QStringLiteral("Abrir caso"), lastSheet.isEmpty() ? QDir::homePath() : lastSheet,
+        window, QStringLiteral("Abrir caso"), lastSheet.isEmpty() ? dialogFolder() : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv *.txt);;Todos los archivos (*)"));
     if (path.isEmpty())
         return;
@@ -451,7 +452,8 @@ bool CaseMenu::askSaveToSheet()
         return false;
     QString path = QFileDialog::getSaveFileName(
         window, QStringLiteral("Guardar en hoja"),
-        lastSheet.isEmpty() ? QDir::home().filePath(QStringLiteral("casos.csv")) : lastSheet,
+        lastSheet.isEmpty() ? QDir(dialogFolder()).filePath(QStringLiteral("casos.csv"))
+                            : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv);;Todos los archivos (*)"), nullptr,
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
@@ -496,7 +498,7 @@ void CaseMenu::askExportPdf()
     const QString suggested
         = (task.isEmpty() ? QStringLiteral("informe") : task) + QStringLiteral(".pdf");
     QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Exportar informe PDF"),
-                                                QDir::home().filePath(suggested),
+                                                QDir(dialogFolder()).filePath(suggested),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/photo_window.hpp"
 
+#include "forms/file_dialogs.hpp"
 #include "model/figure.hpp"
 
 #include <QAccessible>
@@ -851,7 +852,7 @@ std::optional<QString> PhotoWindow::openFile(const QString &path)
 bool PhotoWindow::askOpenFile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString::fromUtf8("Abrir una foto"), QString(),
+        this, QString::fromUtf8("Abrir una foto"), dialogFolder(QStandardPaths::PicturesLocation),
         QString::fromUtf8("Fotos (*.jpg *.jpeg *.png *.bmp *.webp *.JPG *.JPEG *.PNG *.BMP "
                           "*.WEBP);;Todos los archivos (*)"));
     if (path.isEmpty())

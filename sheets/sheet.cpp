@@ -297,9 +297,8 @@ private:
                            && cells.size() == map_.width;
         if (!whole && !addShapeReasonsBefore(record, map_, reasons))
             return;
+        // The angles a row of photo points gives are put in after, over what this puts there.
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
-            if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
-                continue; // from the points, below
             const std::size_t cell = map_.cellOf[i];
             if (cell < cells.size()) {
                 if (record.highBytes && hasHighBytes(cells[cell])) {

@@ -612,6 +612,12 @@ std::optional<kovcase::CasePhoto> AssessmentForm::casePhoto() const
     return photoWindow ? photoWindow->casePhoto() : std::nullopt;
 }
 
+void AssessmentForm::setPhotoInReport(bool include)
+{
+    if (photoWindow)
+        photoWindow->setInReport(include);
+}
+
 std::optional<QString> AssessmentForm::restorePhoto(const kovcase::CasePhoto &photo)
 {
     if (std::optional<QString> problem = photos()->restore(photo))

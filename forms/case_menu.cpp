@@ -478,10 +478,14 @@ bool CaseMenu::askSaveToSheet()
 
 bool CaseMenu::askDetails()
 {
-    CaseDetailsDialog dialog(document.details(), window);
+    const std::optional<kovcase::CasePhoto> photo = view.casePhoto();
+    CaseDetailsDialog dialog(document.details(), window,
+                             photo ? std::optional(photo->inReport) : std::nullopt);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     setDetails(dialog.details());
+    if (const std::optional<bool> include = dialog.photoInReport())
+        view.setPhotoInReport(*include);
     return true;
 }
 

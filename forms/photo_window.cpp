@@ -922,6 +922,11 @@ std::optional<QString> PhotoWindow::restore(const kovcase::CasePhoto &kept)
     return std::nullopt;
 }
 
+void PhotoWindow::setInReport(bool include)
+{
+    inReport->setChecked(include);
+}
+
 std::optional<kovcore::Facing> PhotoWindow::facingChosen() const
 {
     switch (facing->currentIndex()) {

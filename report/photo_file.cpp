@@ -69,6 +69,12 @@ bool jpegIsComplete(const QByteArray &data)
     return false;
 }
 
+// A WebP file: a RIFF container of the form "WEBP".
+bool isWebp(const QByteArray &data)
+{
+    return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP";
+}
+
 } // namespace
 
 std::optional<QString> unsupportedPhotoKind(const QString &fileName, const QByteArray &head)
@@ -128,12 +134,18 @@ std::variant<Photo, QString> openPhoto(const QString &path, const QSize &fitting
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QString notAPhoto
-        = QString::fromUtf8("%1 no es una foto que kov sepa abrir: abre fotos JPEG, PNG, BMP y "
-                            "WebP.")
-              .arg(name);
-    if (!reader.canRead())
-        return notAPhoto;
+    // WebP comes from Qt's imageformats plugins, which kov for Windows does not carry.
+    const bool readsWebp = QImageReader::supportedImageFormats().contains("webp");
+    if (!reader.canRead()) {
+        if (isWebp(data) && !readsWebp)
+            return QString::fromUtf8("%1 es una foto WebP, y kov no abre ese formato en este "
+                                     "equipo (en Windows no lo lee). Guárdela como JPEG o PNG "
+                                     "con un editor de fotos y abra esa copia.")
+                .arg(name);
+        return QString::fromUtf8("%1 no es una foto que kov sepa abrir: abre fotos %2.")
+            .arg(name, readsWebp ? QString::fromUtf8("JPEG, PNG, BMP y WebP")
+                                 : QString::fromUtf8("JPEG, PNG y BMP"));
+    }
 
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())

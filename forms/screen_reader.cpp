@@ -315,6 +315,33 @@ private:
     QString shownNote;
 };
 
+// A menu text as it is shown: without its mnemonic's '&' ("&&" shows one) and without the
+// shortcut a context menu writes after a tab.
+QString shownText(const QString &text)
+{
+    QString shown;
+    const QString label = text.section(u'\t', 0, 0);
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == u'&' && i + 1 < label.size())
+            ++i;
+        shown += label.at(i);
+    }
+    return shown;
+}
+
+// The letter after a single '&', in lower case; none without one.
+QString mnemonicOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.mid(i + 1, 1).toLower();
+        ++i; // "&&" is a shown '&'
+    }
+    return {};
+}
+
 // A key sequence as screen readers parse it ("<Control>n"), from Qt's ("Ctrl+N").
 QString screenReaderKeys(const QKeySequence &keys)
 {
@@ -357,7 +384,7 @@ public:
         if (!isValid())
             return {};
         if (kind == QAccessible::Name)
-            return QString(entry->text()).remove(u'&');
+            return shownText(entry->text());
         if (kind == QAccessible::Accelerator)
             return entry->shortcut().toString(QKeySequence::NativeText);
         return {};
@@ -414,11 +441,13 @@ public:
     {
         if (!isValid())
             return {};
-        const qsizetype mark = entry->text().indexOf(u'&');
-        const QString mnemonic = mark >= 0 && mark + 1 < entry->text().size()
-                                     ? entry->text().mid(mark + 1, 1).toLower()
-                                     : QString();
-        const QString shortcut = screenReaderKeys(entry->shortcut());
+        const QString mnemonic = mnemonicOf(entry->text());
+        // A context menu of Qt's own writes its shortcut into the text, after a tab.
+        const QKeySequence keys
+            = entry->shortcut().isEmpty()
+                  ? QKeySequence(entry->text().section(u'\t', 1), QKeySequence::NativeText)
+                  : entry->shortcut();
+        const QString shortcut = screenReaderKeys(keys);
         if (mnemonic.isEmpty() && shortcut.isEmpty())
             return {};
         return {mnemonic, QString(), shortcut};
@@ -439,7 +468,7 @@ public:
     {
         const QString told = QAccessibleWidget::text(kind);
         if (kind == QAccessible::Name && told.isEmpty())
-            return QString(menu()->title()).remove(u'&');
+            return shownText(menu()->title());
         return told;
     }
     int childCount() const override { return static_cast<int>(menu()->actions().size()); }

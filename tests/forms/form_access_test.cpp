@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -435,6 +436,9 @@ void FormAccessTest::menu_entries_tell_their_keys_as_screen_readers_read_them_da
     QTest::newRow("Método y criterios, a function key")
         << u"ayuda_menu"_s << u"metodo_action"_s << u"Método y criterios…"_s
         << QStringList{u"m"_s, QString(), u"F1"_s};
+    // Qt's own context menu writes the shortcut into the text, after a tab.
+    QTest::newRow("a box's context menu") << u"context"_s << u"&Copy"_s << u"Copy"_s
+                                          << QStringList{u"c"_s, QString(), u"<Control>c"_s};
 }
 
 void FormAccessTest::menu_entries_tell_their_keys_as_screen_readers_read_them()
@@ -444,13 +448,25 @@ void FormAccessTest::menu_entries_tell_their_keys_as_screen_readers_read_them()
     QFETCH(QString, name);
     QFETCH(QStringList, keys);
     QVERIFY(showForm());
-    auto *opened = form->findChild<QMenu *>(menu);
-    auto *action = form->findChild<QAction *>(entry);
+    std::unique_ptr<QMenu> context;
+    QMenu *opened = nullptr;
+    QAction *action = nullptr;
+    if (menu == u"context") {
+        context.reset(box("peso_txtbox")->createStandardContextMenu());
+        opened = context.get();
+        for (QAction *a : opened->actions())
+            if (a->text().startsWith(entry))
+                action = a;
+    } else {
+        opened = form->findChild<QMenu *>(menu);
+        action = form->findChild<QAction *>(entry);
+    }
     QVERIFY(opened && action);
 
     QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(opened);
     QVERIFY(heard);
-    QCOMPARE(heard->text(QAccessible::Name), opened->title().remove(u'&'));
+    if (!context)
+        QCOMPARE(heard->text(QAccessible::Name), opened->title().remove(u'&'));
     QAccessibleInterface *item = heard->child(static_cast<int>(opened->actions().indexOf(action)));
     QVERIFY(item);
     QCOMPARE(item->role(), QAccessible::MenuItem);

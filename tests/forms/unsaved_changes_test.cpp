@@ -165,6 +165,8 @@ void UnsavedChangesTest::answerWith(Answer answer)
                 return true;
             }
             const QString wanted = answer == Answer::Save ? u"Guardar"_s : u"No guardar"_s;
+            if (!focused() || focused()->window() != question)
+                return false; // shown but not active yet: looked at again in a moment
             for (int tab = 0; tab < 4; ++tab) {
                 auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
                 if (button && button->text() == wanted) {

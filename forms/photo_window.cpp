@@ -183,9 +183,9 @@ QString photoMarkName(PhotoMark mark)
 {
     switch (mark) {
     case PhotoMark::PlumbTop:
-        return QStringLiteral("Plomada, arriba");
+        return qText(kovcore::plumbPointName(0));
     case PhotoMark::PlumbBottom:
-        return QStringLiteral("Plomada, abajo");
+        return qText(kovcore::plumbPointName(1));
     default:
         return qText(kovcore::photoJointName(jointOf(static_cast<int>(mark))));
     }

@@ -418,6 +418,55 @@ test(`on a phone, a photo taken${turned ? ' with the phone held sideways (EXIF o
 });
 }
 
+test('a photo taken with the camera tilted: two more touches on a plumb line give the angles as drawn', async () => {
+  await withPage(desktop, async (page) => {
+    // The figure and a door frame, both turned 10° clockwise by the tilted camera.
+    const roll = 10 * Math.PI / 180;
+    const turn = (p) => ({ x: 600 + (p.x - 600) * Math.cos(roll) - (p.y - 450) * Math.sin(roll),
+                           y: 450 + (p.x - 600) * Math.sin(roll) + (p.y - 450) * Math.cos(roll) });
+    const joints = photoPoints(30, 45, 100).map(turn);
+    const frame = [{ x: 250, y: 150 }, { x: 250, y: 800 }].map(turn);
+    await page.evaluate(async (points) => {
+      const canvas = new OffscreenCanvas(1200, 900);
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#d8d4cc';
+      g.fillRect(0, 0, 1200, 900);
+      g.strokeStyle = '#203060';
+      g.lineWidth = 24;
+      g.beginPath();
+      points.forEach((p, i) => (i === 4 ? g.moveTo(p.x, p.y) : i ? g.lineTo(p.x, p.y) : g.moveTo(p.x, p.y)));
+      g.stroke();
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      const input = document.getElementById('foto_input');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([blob], 'inclinada.png', { type: 'image/png' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    }, [...joints, ...frame]);
+    await page.waitForSelector('#foto_dialog[open]');
+    await page.click('#foto_plomada');
+    const rect = await page.$eval('#foto_canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const onScreen = [...joints, ...frame].map((p) => ({ x: rect.left + p.x * rect.width / 1200,
+                                                       y: rect.top + p.y * rect.height / 900 }));
+    for (let i = 0; i < 4; i++) await page.mouse.click(onScreen[i].x, onScreen[i].y);
+    assert.match(await page.$eval('#foto_estado', (p) => p.textContent), /^Toque en: Plomada, arriba/);
+    for (let i = 4; i < 6; i++) await page.mouse.click(onScreen[i].x, onScreen[i].y);
+    await page.click('#foto_usar');
+    const state = await shownState(page);
+    const within = (a, b) => Math.asin(2 / Math.hypot(a.x - b.x, a.y - b.y)) * 180 / Math.PI;
+    // The plumb line's own rounding turns every angle by up to asin(2 / its length) more.
+    const tilt = within(onScreen[4], onScreen[5]);
+    [30, 45, 100].forEach((drawn, i) => {
+      const got = Number(state.boxes[3 + i]);
+      assert.ok(Math.abs(got - drawn) <= within(onScreen[i], onScreen[i + 1]) + tilt + (i === 2 ? 0.5 : 0.05),
+                `${state.boxes[3 + i]} for ${drawn}`);
+    });
+  });
+});
+
 test('the photo\'s points from the keyboard: arrows place and move the current one, Tab goes on to the next', async () => {
   await withPage(desktop, async (page) => {
     await page.evaluate(async () => {

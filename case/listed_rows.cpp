@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "case/listed_rows.hpp"
 
-#include "case/rows.hpp"
 #include "model/case_details.hpp"
 #include "sheets/cases.hpp"
 
@@ -60,40 +59,64 @@ void ListedRows::add(const kovsheets::CaseRow &row)
     std::size_t size = 0;
     for (const std::string_view text : texts)
         size += text.size() + 10;
-    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < size)
+    const std::size_t i = forces.size();
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < size) {
         blocks.emplace_back().reserve(std::max(size, blockBytes));
+        firstInBlock.push_back(i);
+    }
     std::string &block = blocks.back();
-    Row listed{};
-    listed.row = row.row & ((std::uint64_t{1} << 40) - 1);
-    listed.block = (blocks.size() - 1) & ((std::size_t{1} << 24) - 1);
-    listed.at = static_cast<std::uint32_t>(block.size());
-    listed.hash = static_cast<std::uint32_t>(rowHash(row));
-    listed.force = row.outcome.computed ? row.outcome.force
-                                        : std::numeric_limits<double>::quiet_NaN();
+    if (i % rowsAnchored == 0)
+        anchors.push_back(static_cast<std::uint32_t>(block.size())); // under blockBytes, or 0
+    const std::uint64_t step = row.row - i;
+    if (steps.empty() || steps.back().second != step)
+        steps.emplace_back(i, step);
+    forces.push_back(row.outcome.computed ? row.outcome.force
+                                          : std::numeric_limits<double>::quiet_NaN());
     for (const std::string_view text : texts) {
         appendLength(block, text.size());
         block += text;
     }
-    rows.push_back(listed);
+}
+
+std::uint64_t ListedRows::row(std::size_t i) const
+{
+    const auto after = std::upper_bound(
+        steps.begin(), steps.end(), i,
+        [](std::size_t at, const std::pair<std::size_t, std::uint64_t> &s) { return at < s.first; });
+    return i + std::prev(after)->second;
 }
 
 std::string_view ListedRows::text(std::size_t i, int which) const
 {
-    const std::string &block = blocks[rows[i].block];
-    std::size_t at = rows[i].at;
+    const auto after = std::upper_bound(firstInBlock.begin(), firstInBlock.end(), i);
+    const std::size_t block = static_cast<std::size_t>(after - firstInBlock.begin()) - 1;
+    const std::string_view texts = blocks[block];
+    // From the nearest row before whose start is known: the anchored one, or the block's first.
+    const std::size_t anchored = i - i % rowsAnchored;
+    std::size_t from = anchored;
+    std::size_t at = anchors[anchored / rowsAnchored];
+    if (anchored < firstInBlock[block]) {
+        from = firstInBlock[block];
+        at = 0;
+    }
+    for (; from < i; ++from)
+        for (int t = 0; t < 3; ++t) {
+            const std::size_t size = lengthAt(texts, at);
+            at += size;
+        }
     for (;; --which) {
-        const std::size_t size = lengthAt(block, at);
+        const std::size_t size = lengthAt(texts, at);
         if (which == 0)
-            return std::string_view(block).substr(at, size);
+            return texts.substr(at, size);
         at += size;
     }
 }
 
 std::optional<double> ListedRows::force(std::size_t i) const
 {
-    if (std::isnan(rows[i].force))
+    if (std::isnan(forces[i]))
         return std::nullopt;
-    return rows[i].force;
+    return forces[i];
 }
 
 kovcore::Expected<kovsheets::CaseRow> ListedRows::reread(kovsheets::ByteSource &source,
@@ -109,13 +132,19 @@ kovcore::Expected<kovsheets::CaseRow> ListedRows::reread(kovsheets::ByteSource &
     const kovcore::Expected<void> read = kovsheets::forEachCaseRow(
         source, name, sheet,
         [&](kovsheets::CaseRow &row) {
-            if (row.row == rows[i].row)
+            if (row.row == this->row(i))
                 found = std::move(row);
         },
         wants);
     if (!read)
         return kovcore::unexpected(read.error());
-    if (!found || static_cast<std::uint32_t>(rowHash(*found)) != rows[i].hash)
+    const auto asListed = [&](const kovsheets::CaseRow &again) {
+        if (again.cell(dateColumn) != date(i) || again.outcome.computed != force(i).has_value())
+            return false;
+        return again.outcome.computed ? again.outcome.force == forces[i]
+                                      : again.outcome.notes == reason(i);
+    };
+    if (!found || !asListed(*found))
         return kovcore::unexpected(std::string(name) + ":" + std::to_string(row(i))
                                    + ": la hoja ha cambiado desde que se leyó; ábrala de nuevo");
     return std::move(*found);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <set>
 #include <string>
@@ -181,24 +182,33 @@ TEST(ListedRows, a_row_changed_since_it_was_listed_is_not_read_as_it_was)
     EXPECT_TRUE(rows->reread(third, "h.csv", 0)); // the row that stayed as it was
 }
 
-// Long texts and many rows: the texts kept for the list run over several blocks.
-TEST(ListedRows, a_long_sheet_keeps_every_rows_texts)
+// Long texts, blank lines and many rows: the texts kept for the list run over several blocks,
+// and the rows' numbers stop following their places.
+TEST(ListedRows, a_long_sheet_keeps_every_rows_texts_and_number)
 {
     std::string bytes = semicolonHeader;
-    const std::string longTask(300000, 'x');
-    for (int i = 0; i < 20000; ++i)
-        bytes += (i % 5000 == 0 ? longTask : "T" + std::to_string(i)) + ";;"
+    const std::string longTask(200000, 'x');
+    std::vector<std::uint64_t> numbers;
+    std::uint64_t line = 2;
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 777 == 5) {
+            bytes += "\r\n;;;;;;;;\r\n";
+            line += 2;
+        }
+        bytes += (i % 997 == 0 ? longTask : "T" + std::to_string(i)) + ";;"
                  + std::to_string(i % 28 + 1) + "/12/2026;70;1,75;" + std::to_string(i % 50 + 1)
                  + ";30;30;90\r\n";
+        numbers.push_back(line++);
+    }
     kovsheets::MemorySource source(bytes);
     const kovcore::Expected<kovcase::ListedRows> rows = kovcase::ListedRows::read(source, "h.csv");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 20000u);
     for (int i = 0; i < 20000; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        ASSERT_EQ(rows->task(at), i % 5000 == 0 ? longTask : "T" + std::to_string(i));
+        ASSERT_EQ(rows->task(at), i % 997 == 0 ? longTask : "T" + std::to_string(i));
         ASSERT_EQ(rows->date(at), std::to_string(i % 28 + 1) + "/12/2026");
-        ASSERT_EQ(rows->row(at), at + 2);
+        ASSERT_EQ(rows->row(at), numbers[at]);
     }
 }
 

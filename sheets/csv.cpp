@@ -542,8 +542,9 @@ void CsvWriter::raw(std::string_view bytes)
 namespace {
 
 // The text between quotes, each quote in it doubled; the end of what was written. Copied in runs
-// up to each quote: most quoted cells have none.
-char *quotedInto(char *out, std::string_view text)
+// up to each quote: most quoted cells have none. Out of line, so that the unquoted cell, the
+// common one, keeps a lean body.
+[[gnu::noinline]] char *quotedInto(char *out, std::string_view text)
 {
     *out++ = '"';
     for (;;) {

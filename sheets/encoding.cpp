@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace kovsheets {
 
@@ -76,17 +75,8 @@ Utf8Evidence utf8Evidence(std::string_view bytes, bool complete)
 
 bool hasHighBytes(std::string_view bytes)
 {
-    // Eight bytes at a time: a sheet's every row and its notes go through here.
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080u)
-            return true;
-    }
-    for (; left > 0; ++p, --left)
-        if (static_cast<unsigned char>(*p) >= 0x80)
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
             return true;
     return false;
 }

@@ -5,10 +5,14 @@
 // its core under Node's WASI against the native kovcalc on CASES generated cases (a million
 // unless told).
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import { compare, nativeCases, wasmCore } from './cases.mjs';
+import { compare, nativeCases, siteFile, wasmCore } from './cases.mjs';
 import { desktop, launch, openPage, phone } from './browser.mjs';
 import { serveSite } from '../../web/serve.mjs';
 
@@ -108,9 +112,7 @@ test('the typical run gives the form\'s answer in dark red, and nothing leaves t
     assert.deepEqual(elsewhere, []);
     // The whole run is worked on the device: not one request once the page is up, the
     // service worker's own fetches aside.
-    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !path.startsWith('/img/')
-      && !['/index.html', '/kov.js', '/core.js', '/kov.css', '/kov.wasm', '/manifest.webmanifest',
-           '/sw.js'].includes(path)), []);
+    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !existsSync(join(site, path))), []);
   });
 });
 
@@ -303,7 +305,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     }));
     assert.ok(layout.width <= 360, `the page is ${layout.width} px wide`);
     assert.deepEqual(layout.overflowing, []);
-    assert.match(layout.picture, /img\/kov6@2x\.png$/);
+    assert.match(layout.picture, /img\/kov6@2x\.[0-9a-f]{10}\.png$/);
     // A tap on a box shows its picture beside it, with the question as its text, and the box
     // stays where the finger is.
     const before = await page.$eval('#angtronco_txtbox', (box) => {
@@ -323,6 +325,53 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     assert.match(shown.alt, /^¿Cuál es el ángulo del tronco\? Responda en grados, de 1 a 45\./);
     assert.equal(shown.selected, 2); // "30" selected whole, ready to be typed over
   });
+});
+
+// A tap or a click on a box, as a hand gives it; true when the box touched has the focus with its
+// whole text selected, ready to be typed over, without a second try.
+async function touchBox(page, selector, by) {
+  const box = await page.$(selector);
+  await (by === 'tap' ? box.tap() : box.click());
+  return page.waitForFunction((s) => {
+    const touched = document.querySelector(s);
+    return touched === document.activeElement && touched.selectionStart === 0
+      && touched.selectionEnd === touched.value.length;
+  }, { timeout: 1000, polling: 'raf' }, selector).then(() => true, () => false);
+}
+
+test('cases typed by taps on a phone and by clicks on a desktop agree with kovcalc, each box taken at the first touch', async () => {
+  const runs = [{ viewport: phone, by: 'tap', count: 400 }, { viewport: desktop, by: 'click', count: 100 }];
+  for (const run of runs) {
+    // One case after another in the same page, as a user goes on: boxes marked by one case are
+    // put right by the next, and their notes come and go.
+    const { cases } = nativeCases(bin, run.count);
+    await withPage(run.viewport, async (page) => {
+      const missed = [];
+      const differ = [];
+      for (const [n, c] of cases.entries()) {
+        for (let field = 0; field < 6; field++) {
+          const selector = `.field:nth-of-type(${field + 1}) input`;
+          let tries = 1;
+          while (!await touchBox(page, selector, run.by)) {
+            missed.push(`case ${n}, box ${field + 1}: the focus in ${await page.evaluate(() => document.activeElement.id)}`);
+            assert.ok(++tries <= 3, `${run.by}: box ${field + 1} of case ${n} not taken in three tries`);
+          }
+          await page.keyboard.type(c.typed[field]);
+        }
+        const result = await page.$('#resuno_txtbox');
+        await (run.by === 'tap' ? result.tap() : result.click());
+        await page.waitForFunction(() => document.activeElement.id === 'resuno_txtbox', { timeout: 2000 });
+        const shown = await page.evaluate(() => [document.getElementById('resuno_txtbox').textContent,
+          document.getElementById('concl_txtbox').textContent,
+          document.getElementById('newtons').textContent.replace(/ N$/, '')].join('\t'));
+        const expected = c.kovcalc.split('\t').slice(0, 3).join('\t');
+        if (shown !== expected) differ.push(`case ${n} (${c.typed.join(' ')}): ${shown} | ${expected}`);
+      }
+      console.log(`# ${run.by}s over ${run.count} cases: ${missed.length} needed a second try; ${differ.length} cases differ from kovcalc`);
+      assert.deepEqual(missed, [], run.by);
+      assert.deepEqual(differ, [], run.by);
+    });
+  }
 });
 
 test('axe-core finds no violations, before and after a calculation, on a phone and a desktop', async () => {
@@ -362,13 +411,124 @@ test('offline: the service worker keeps the page, which reloads and calculates w
     assert.equal(state.verdictColour, darkRed);
     // Every picture came from the cache too.
     for (let field = 1; field <= 6; field++) {
-      const loaded = await page.evaluate(async (n) => {
+      const loaded = await page.evaluate(async (name) => {
         const picture = new Image();
-        picture.src = `img/kov${n}@2x.png`;
+        picture.src = name;
         try { await picture.decode(); return true; } catch { return false; }
-      }, field);
+      }, siteFile(site, `img/kov${field}@2x.png`));
       assert.ok(loaded, `kov${field}@2x.png offline`);
     }
+  } finally {
+    await context.close();
+  }
+});
+
+// The site of a next build: the same page with a change in its script, its style sheet and a
+// picture, put together as make web puts it together.
+function nextBuild(work) {
+  const stage = join(work, 'stage');
+  cpSync(join(site, '..', 'stage'), stage, { recursive: true });
+  appendFileSync(join(stage, 'kov.js'), "\ndocument.body.dataset.build = 'next';\n");
+  appendFileSync(join(stage, 'kov.css'), '\n:root { --build: next; }\n');
+  appendFileSync(join(stage, 'img', 'kov1.png'), 'next'); // after the picture's end: still shown
+  const source = fileURLToPath(new URL('../../web/', import.meta.url));
+  execFileSync('cmake', [`-DSTAGE=${stage}`, `-DSITE=${join(work, 'site')}`,
+                         `-DTEMPLATE=${join(source, 'page', 'sw.js')}`, '-P', join(source, 'site.cmake')]);
+  return join(work, 'site');
+}
+
+async function visit(page, url) {
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.waitForFunction(() => document.getElementById('Imagen').complete);
+  return page.evaluate(() => ({
+    build: document.body.dataset.build ?? 'first',
+    style: getComputedStyle(document.documentElement).getPropertyValue('--build').trim() || 'first',
+    picture: new URL(document.getElementById('Imagen').currentSrc).pathname,
+  }));
+}
+
+test('a new build shows on the next visit, whatever caching the host asks for', async () => {
+  const work = mkdtempSync(join(tmpdir(), 'kov-next-'));
+  try {
+    const next = nextBuild(work);
+    const shown = (where, build) => ({ build, style: build, picture: '/' + siteFile(where, 'img/kov1.png') });
+    for (const caching of ['max-age', 'last-modified', 'no-cache']) {
+      const host = await serveSite(site, 0, { caching });
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        assert.deepEqual(await visit(page, host.url), shown(site, 'first'), caching);
+        await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+        assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), caching);
+        host.serveFrom(next);
+        assert.deepEqual(await visit(page, host.url), shown(next, 'next'), `${caching}: the next visit`);
+        await typeRun(page, typicalRun);
+        assert.equal((await shownState(page)).result, '281.33', caching);
+      } finally {
+        await context.close();
+        host.server.close();
+      }
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test('a first visit to a host with no validators fetches each file once', async () => {
+  const host = await serveSite(site, 0, { caching: 'none' });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await visit(page, host.url);
+    await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+    await page.waitForNetworkIdle({ idleTime: 300 });
+    const sent = new Map();
+    for (const file of host.stats.files) sent.set(file.path, (sent.get(file.path) ?? 0) + 1);
+    // The page itself is asked for again as the worker keeps it: a host that gives no
+    // validator cannot say it is unchanged.
+    const twice = [...sent].filter(([path, times]) => times > 1 && path !== '/index.html');
+    assert.deepEqual(twice, []);
+    assert.ok(sent.get('/' + siteFile(site, 'kov.wasm')) === 1 && sent.size > 20, [...sent.keys()].join());
+  } finally {
+    await context.close();
+    host.server.close();
+  }
+});
+
+test('the page works under its Content-Security-Policy, which refuses what it does not allow', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.refused = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.refused.push(`${event.effectiveDirective} ${event.blockedURI}`);
+      });
+    });
+    const answer = await page.goto(served.url);
+    const meta = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (element) => element.content);
+    assert.match(meta, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval';/);
+    assert.equal(answer.headers()['content-security-policy'], `${meta}; frame-ancestors 'none'`);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await typeRun(page, typicalRun);
+    assert.equal((await shownState(page)).result, '281.33');
+    await page.waitForFunction(() => document.getElementById('Imagen').complete);
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    // And it is in force, by the header and by the meta element alike: an inline script, a style
+    // attribute and a picture from elsewhere are refused.
+    await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.ran = true';
+      document.body.append(script);
+      document.body.insertAdjacentHTML('beforeend', '<p style="color: red">x</p><img src="https://example.invalid/x.png">');
+    });
+    await page.waitForFunction(() => window.refused.length >= 3);
+    const refused = new Set((await page.evaluate(() => window.refused)).map((r) => r.split(' ')[0]));
+    assert.deepEqual([...refused].sort(), ['img-src', 'script-src-elem', 'style-src-attr']);
+    assert.equal(await page.evaluate(() => window.ran), undefined);
   } finally {
     await context.close();
   }

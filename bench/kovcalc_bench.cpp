@@ -6,11 +6,13 @@
 // std::from_chars, works out the same results with the same model calls and writes as many
 // bytes. Then the peak memory of kovcalc for a million rows against a thousand, and, with
 // --callgrind VALGRIND, the instructions a row of each (repeatable on a busy machine). JSON
-// output is timed against kovcalc's own CSV on the same sheet.
+// output is timed against kovcalc's own CSV on the same sheet, and a sheet of photo points
+// against the same postures given as angles.
 //   kovcalc_bench KOVCALC FLOOR WORK_DIR [ROWS] [REPETITIONS] [--callgrind VALGRIND]
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,9 @@ struct Measure
 };
 
 // The sheet an ergonomist's spreadsheet would give: semicolons, decimal commas, a task id.
-void writeSheet(const std::string &path, long rows)
+// With `keypoints`, the same postures as a pose tool exports them: the four joints' pixels on a
+// side photo (500 pixels a metre) instead of the three angles.
+void writeSheet(const std::string &path, long rows, bool keypoints = false)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -45,13 +49,34 @@ void writeSheet(const std::string &path, long rows)
     const auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
-    std::fputs("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n", file);
-    char line[160];
+    std::fputs(keypoints ? "tarea;peso;estatura;pobjeto;cadera_x;cadera_y;hombro_x;hombro_y;"
+                           "codo_x;codo_y;mano_x;mano_y\n"
+                         : "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n",
+               file);
+    char line[240];
     for (long i = 0; i < rows; ++i) {
-        int length = std::snprintf(
-            line, sizeof line, "T%07ld;%.1f;%.2f;%.1f;%d;%d;%d\n", i, uniform(40, 150),
-            uniform(1.4, 2.1), uniform(1, 50), static_cast<int>(uniform(1, 46)),
-            static_cast<int>(uniform(1, 181)), static_cast<int>(uniform(10, 181)));
+        const double weight = uniform(40, 150), stature = uniform(1.4, 2.1), load = uniform(1, 50);
+        const int trunk = static_cast<int>(uniform(1, 46));
+        const int arm = static_cast<int>(uniform(1, 181));
+        const int forearm = static_cast<int>(uniform(10, 181));
+        int length = 0;
+        if (keypoints) {
+            const double perMetre = 500, radian = 3.14159265358979323846 / 180;
+            const double hipX = 1000, hipY = 900;
+            const double shoulderX = hipX + 0.2337 * stature * perMetre * std::sin(trunk * radian);
+            const double shoulderY = hipY - 0.2337 * stature * perMetre * std::cos(trunk * radian);
+            const double elbowX = shoulderX + 0.1896 * stature * perMetre * std::sin(arm * radian);
+            const double elbowY = shoulderY + 0.1896 * stature * perMetre * std::cos(arm * radian);
+            const double handsX = elbowX + 0.1907 * stature * perMetre * std::sin(forearm * radian);
+            const double handsY = elbowY + 0.1907 * stature * perMetre * std::cos(forearm * radian);
+            length = std::snprintf(line, sizeof line,
+                                   "T%07ld;%.1f;%.2f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f;%.1f\n",
+                                   i, weight, stature, load, hipX, hipY, shoulderX, shoulderY,
+                                   elbowX, elbowY, handsX, handsY);
+        } else {
+            length = std::snprintf(line, sizeof line, "T%07ld;%.1f;%.2f;%.1f;%d;%d;%d\n", i,
+                                   weight, stature, load, trunk, arm, forearm);
+        }
         for (int c = 0; c < length; ++c)
             if (line[c] == '.')
                 line[c] = ',';
@@ -174,6 +199,27 @@ int main(int argc, char **argv)
                 json, json / k,
                 *std::min_element(jsonWall.begin(), jsonWall.end())
                     / *std::min_element(kovcalcWall.begin(), kovcalcWall.end()));
+
+    // A sheet of photo points for the same postures: the angles measured from the points first.
+    const std::string points = work + "/fotogramas_grande.csv";
+    writeSheet(points, rows, true);
+    std::vector<double> pointsWall, anglesWall;
+    for (int i = 0; i < repetitions; ++i) {
+        const Measure p = run({kovcalc, points}, "/dev/null");
+        const Measure a = run({kovcalc, big}, "/dev/null");
+        if (p.status != 0 || a.status != 0) {
+            std::fprintf(stderr, "kovcalc_bench: a run failed (%d, %d)\n", p.status, a.status);
+            return 1;
+        }
+        pointsWall.push_back(p.seconds);
+        anglesWall.push_back(a.seconds);
+    }
+    std::printf("kovcalc from photo points on the same rows: %.3f s, against angles %.2f (target "
+                "<= 1.3; quickest runs %.2f)\n",
+                median(pointsWall), median(pointsWall) / median(anglesWall),
+                *std::min_element(pointsWall.begin(), pointsWall.end())
+                    / *std::min_element(anglesWall.begin(), anglesWall.end()));
+    std::remove(points.c_str());
 
     std::vector<double> bigPeak, smallPeak;
     for (int i = 0; i < 3; ++i) {

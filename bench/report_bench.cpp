@@ -48,7 +48,8 @@ QString q(const std::string &s)
 std::vector<QString> pageTexts(const kovcore::ReportPage &p)
 {
     std::vector<QString> texts{q(p.title), q(p.frame), q(p.date)};
-    for (const auto *list : {&p.detailsLeft, &p.detailsRight, &p.detailParagraphs})
+    for (const auto *list :
+         {&p.detailsLeft, &p.detailsRight, &p.detailParagraphs, &p.measureColumns})
         for (const kovcore::LabelledText &item : *list) {
             texts.push_back(q(item.label) + QStringLiteral(":"));
             texts.push_back(q(item.text));

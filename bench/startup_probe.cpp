@@ -66,7 +66,8 @@ using kovbench::topLevelNamed;
 // The four boxes after the first, reached by Tab for the first time, then the last: the form's
 // first visits, or the floor's steps showing a picture already made.
 constexpr int firstVisits = 5;
-// Far less than anyone takes to read the form and type a first value.
+// Far less than anyone takes to read the form and type a first value, or to find the start
+// screen's button.
 constexpr int userPauseMs = 300;
 
 std::optional<kovbench::Kind> kindNamed(const std::string &name)
@@ -119,6 +120,10 @@ int runChild(kovbench::Kind kind, std::int64_t since, bool firstFrameOnly, bool 
                              "tree\n");
         return 1;
     }
+    // A person reads the start screen a while before pressing its button; the event loop runs
+    // meanwhile, as it would (the start screen prepares for the form then). Every kind waits
+    // alike.
+    QTest::qWait(userPauseMs);
     const std::int64_t opened = kovbench::openSecondWindow(
         app, kind, countOpening ? std::function<void()>([] { KOV_STOP_COUNTING(); }) : nullptr);
     if (countOpening) {

@@ -6,6 +6,7 @@
 #include "model/case_text.hpp"
 
 #include <cstddef>
+#include <utility>
 
 namespace kovcase {
 
@@ -27,19 +28,43 @@ std::string_view nameOf(ResultState state)
     return "stale";
 }
 
-const kovcore::FieldEntry &Session::commit(Field field, std::string_view typed)
+Session::Session()
 {
-    const kovcore::FieldEntry &entry = kovcore::commitEntry(field, typed, values, fieldEntries);
-    updateNote(field);
-    return entry;
+    for (const Field field : kovcore::allFields) {
+        const std::size_t i = indexOf(field);
+        boxPurposes[i] = kovcore::fieldDescription(field);
+        boxes[i].description = boxPurposes[i];
+        // A box counted as 0 was never committed: it still shows its opening text.
+        zeroNotes[i] = kovcore::countedAsZeroNote(kovcore::ruleFor(field).initialText);
+    }
 }
 
-void Session::updateNote(Field field)
+Session::Committed Session::commit(Field field, std::string_view typed)
 {
     const std::size_t i = indexOf(field);
-    notes[i] = fieldEntries[i].committed ? kovcore::commitNote(fieldEntries[i])
-               : countedAsZero[i]        ? kovcore::countedAsZeroNote(shown(field))
-                                         : std::string();
+    const kovcore::FieldEntry &entry = kovcore::commitEntry(field, typed, values, fieldEntries[i]);
+    updateBox(i);
+    return {entry, boxes[i]};
+}
+
+void Session::updateBox(std::size_t i)
+{
+    const kovcore::FieldEntry &entry = fieldEntries[i];
+    std::string note = entry.committed ? kovcore::commitNote(entry)
+                       : countedAsZero[i] ? zeroNotes[i]
+                                          : std::string();
+    BoxView &view = boxes[i];
+    // Most commits leave a box as it was; its description is made again only when its note
+    // changes.
+    if (note == view.note)
+        return;
+    view.mark = note.empty()     ? BoxMark::None
+                : entry.committed ? BoxMark::NotAsTyped
+                                  : BoxMark::CountedAsZero;
+    const std::string &purpose = boxPurposes[i];
+    view.description
+        = note.empty() ? purpose : note + (note.ends_with('.') ? " " : ". ") + purpose;
+    view.note = std::move(note);
 }
 
 std::string_view Session::shown(Field field) const
@@ -48,35 +73,18 @@ std::string_view Session::shown(Field field) const
     return entry.committed ? std::string_view(entry.shown) : kovcore::ruleFor(field).initialText;
 }
 
-BoxMark Session::mark(Field field) const
+const BoxView &Session::box(Field field) const
 {
-    const std::size_t i = indexOf(field);
-    if (notes[i].empty())
-        return BoxMark::None;
-    return fieldEntries[i].committed ? BoxMark::NotAsTyped : BoxMark::CountedAsZero;
-}
-
-const std::string &Session::note(Field field) const
-{
-    return notes[indexOf(field)];
-}
-
-std::string Session::description(Field field) const
-{
-    const std::string &marked = note(field);
-    if (marked.empty())
-        return kovcore::fieldDescription(field);
-    return marked + (marked.ends_with('.') ? " " : ". ") + kovcore::fieldDescription(field);
+    return boxes[indexOf(field)];
 }
 
 void Session::calculate()
 {
-    // Only what the force reads counts as 0; a box it does not read is kept as it stands.
-    for (const kovcore::FieldRule &rule : kovcore::fieldRules) {
-        const std::size_t i = indexOf(rule.field);
-        if (rule.usedByModel && !fieldEntries[i].committed) {
+    for (const Field field : kovcore::allFields) {
+        if (kovcore::countedAsZero(fieldEntries, field)) {
+            const std::size_t i = indexOf(field);
             countedAsZero[i] = true;
-            updateNote(rule.field);
+            updateBox(i);
         }
     }
     // The same calculation kovcalc makes; the set is left as the boxes committed it.
@@ -86,6 +94,8 @@ void Session::calculate()
     lastReport = kovcore::resultReportText(lastAssessment, fieldEntries);
     lastSpokenReport = kovcore::spokenResultReport(lastAssessment, fieldEntries);
     zeroNote = kovcore::countedAsZeroResultNote(fieldEntries);
+    conclusionText = zeroNote.empty() ? std::string(verdict.text)
+                                      : std::string(kovcore::incompleteCase);
     for (const Field field : kovcore::allFields)
         usedByResult[indexOf(field)] = kovcore::committedValue(values, field);
     calculated = true;
@@ -108,6 +118,13 @@ bool Session::verdictGreyed() const
 {
     const ResultState state = resultState();
     return state == ResultState::OutOfDate || state == ResultState::FromZeros;
+}
+
+std::string Session::heaviestSafeLine() const
+{
+    if (!calculated || countedZero())
+        return {};
+    return kovcore::heaviestSafeLine(lastAssessment.heaviestSafeHundredths);
 }
 
 std::string Session::outOfDateText()

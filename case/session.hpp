@@ -15,6 +15,7 @@
 #include "model/result.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,26 +32,43 @@ enum class ResultState {
 // The state as the page names it: "none", "current", "incomplete", "stale".
 std::string_view nameOf(ResultState state);
 
+// What a box shows beside its text.
+struct BoxView
+{
+    BoxMark mark = BoxMark::None;
+    // What a marked box says of its value (held, rounded, restored, or counted as 0 by a
+    // calculation); empty while the box holds what was typed.
+    std::string note;
+    // What a screen reader hears of the box after its name: the note first, when it has one,
+    // then what the box is for.
+    std::string description;
+};
+
 class Session
 {
 public:
+    Session();
+
     // A box is left with this text in it: the commit rules (entry/commit.hpp), and the box's
-    // note and mark after them. Returns what became of the text; shown() is what the box now
-    // shows.
-    const kovcore::FieldEntry &commit(kovcore::Field field, std::string_view typed);
+    // mark and note after them. Gives what became of the text (its `shown` is what the box now
+    // shows) and the box as it is to be shown.
+    struct Committed
+    {
+        const kovcore::FieldEntry &entry;
+        const BoxView &box;
+    };
+    Committed commit(kovcore::Field field, std::string_view typed);
 
     // The box's text: what its last commit gave back, or the field's opening text.
     std::string_view shown(kovcore::Field field) const;
-    BoxMark mark(kovcore::Field field) const;
-    // What a marked box says of its value (held, rounded, restored, or counted as 0 by a
-    // calculation); empty while the box holds what was typed.
-    const std::string &note(kovcore::Field field) const;
-    // What a screen reader hears of the box after its name: the note first, when it has one,
-    // then what the box is for.
-    std::string description(kovcore::Field field) const;
+    const BoxView &box(kovcore::Field field) const;
+    BoxMark mark(kovcore::Field field) const { return box(field).mark; }
+    const std::string &note(kovcore::Field field) const { return box(field).note; }
+    const std::string &description(kovcore::Field field) const { return box(field).description; }
 
-    // The result box takes the focus: boxes the model reads and that were never visited count
-    // as 0 and are marked so; the model runs on what has been committed.
+    // The result box takes the focus: boxes the force reads and that were never visited count
+    // as 0 (kovcore::countedAsZero) and are marked so; the model runs on what has been
+    // committed.
     void calculate();
 
     ResultState resultState() const;
@@ -63,6 +81,9 @@ public:
     const kovcore::Assessment &assessment() const { return lastAssessment; }
     const std::string &resultText() const { return shownForce; }
     std::string_view verdictText() const { return verdict.text; }
+    // What the conclusion box says: the verdict, or, when boxes were counted as 0, that the case
+    // is incomplete, for a force worked out with zeros supports no verdict.
+    const std::string &conclusion() const { return conclusionText; }
     std::uint32_t verdictColour() const { return rgb(verdict.red, verdict.green, verdict.blue); }
     // What the result tells, in words (model/case_text.hpp), whole and as a screen reader hears
     // it after the figure.
@@ -70,6 +91,9 @@ public:
     const std::string &spokenReport() const { return lastSpokenReport; }
     // The note under a result worked out with boxes counted as 0, naming them; empty otherwise.
     const std::string &countedAsZeroNote() const { return zeroNote; }
+    // kovcalc's line for the heaviest safe object ("Peso máximo seguro del objeto en esta
+    // postura: 7.90 kg"); empty before a calculation and for one that counted boxes as 0.
+    std::string heaviestSafeLine() const;
 
     // What an out-of-date result tells, short, and with the report of the calculation it kept.
     static std::string outOfDateText();
@@ -79,13 +103,16 @@ public:
     const kovcore::CaseEntries &entries() const { return fieldEntries; }
 
 private:
-    void updateNote(kovcore::Field field);
+    void updateBox(std::size_t index);
 
     kovcore::InputValueSet values;
     kovcore::CaseEntries fieldEntries;
-    // Boxes a calculation counted as 0 before they were ever committed, and each box's note.
+    // Boxes a calculation counted as 0 before they were ever committed, and each box's view.
     std::array<bool, kovcore::fieldCount> countedAsZero{};
-    std::array<std::string, kovcore::fieldCount> notes;
+    std::array<BoxView, kovcore::fieldCount> boxes;
+    // Said once for each box: what it is for, and its note once a calculation counts it as 0.
+    std::array<std::string, kovcore::fieldCount> boxPurposes;
+    std::array<std::string, kovcore::fieldCount> zeroNotes;
 
     bool calculated = false;
     std::array<double, kovcore::fieldCount> usedByResult{};
@@ -95,6 +122,7 @@ private:
     std::string lastReport;
     std::string lastSpokenReport;
     std::string zeroNote;
+    std::string conclusionText;
 };
 
 } // namespace kovcase

@@ -9,41 +9,99 @@
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
 #include "case/document.hpp"
+#include "cli/platform.hpp"
 #include "model/assessment.hpp"
 #include "model/report_page.hpp"
 #include "report/report.hpp"
 #include "sheets/cases.hpp"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-// A file read in pieces, so that a sheet is never held whole.
+// A sheet read in pieces from its open file, so that it is never held whole.
 class FileSource : public kovsheets::ByteSource
 {
 public:
-    explicit FileSource(QFile &file) : file_(file) {}
+    explicit FileSource(int fd) : fd_(fd) {}
     std::ptrdiff_t read(char *buffer, std::size_t size) override
     {
-        return static_cast<std::ptrdiff_t>(file_.read(buffer, static_cast<qint64>(size)));
+        for (;;) {
+#ifdef _WIN32
+            const auto got = ::_read(fd_, buffer, static_cast<unsigned>(size));
+#else
+            const auto got = ::read(fd_, buffer, size);
+#endif
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
     }
 
 private:
-    QFile &file_;
+    int fd_;
 };
 
-void say(const QString &message)
+// The PDF's bytes into the temporary file that takes the report's place once it is whole;
+// the reason of a write that fails is kept.
+class DescriptorDevice : public QIODevice
 {
-    std::fprintf(stderr, "kovcalc: %s\n", message.toLocal8Bit().constData());
+public:
+    explicit DescriptorDevice(int fd) : fd_(fd)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    int error() const { return error_; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 left = size; left > 0;) {
+#ifdef _WIN32
+            const auto put = ::_write(fd_, data, static_cast<unsigned>(left));
+#else
+            const auto put = ::write(fd_, data, static_cast<std::size_t>(left));
+#endif
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error_ = put < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            data += put;
+            left -= put;
+        }
+        return size;
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
+void closeFile(int fd)
+{
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
 }
 
 } // namespace
@@ -53,7 +111,7 @@ int main(int argc, char *argv[])
     // Qt's own warnings (no runtime folder, fonts) are not kovcalc's messages.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            say(message);
+            kovcli::message(message.toStdString());
     });
 #ifndef Q_OS_WIN
     // A report needs no screen: fonts and the PDF writer work without one.
@@ -61,30 +119,63 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    // Who and when, as kovcalc's options gave them, before the file names.
+    kovcore::SheetWho who;
+    for (const auto &[option, member] :
+         {std::pair{QStringLiteral("--empresa="), &kovcore::CaseDetails::company},
+          std::pair{QStringLiteral("--evaluador="), &kovcore::CaseDetails::evaluator},
+          std::pair{QStringLiteral("--fecha="), &kovcore::CaseDetails::date}})
+        if (arguments.size() > 1 && arguments[1].startsWith(option))
+            who.give(member, arguments.takeAt(1).mid(option.size()).toStdString());
     if (arguments.size() < 3) {
-        say(QStringLiteral("uso: kovcalc --informe SALIDA.pdf HOJA.csv..."));
+        kovcli::message("uso: kovcalc --informe SALIDA.pdf HOJA.csv...");
         return 2;
     }
     const QString output = arguments[1];
+    const std::string outputName = output.toStdString();
+    // The report's file is made first, so that a place it cannot go is said before the sheets
+    // are read; it replaces the old one only when whole, and a signal removes it.
+    kovcli::ReplacementFile pdf;
+    if (!pdf.open(outputName)) {
+        kovcli::message(outputName + ": no se puede escribir: " + kovcli::systemErrorText(errno)
+                        + "; no se ha escrito nada");
+        return 2;
+    }
 
     kovcase::SheetTasks sheetTasks;
     std::vector<kovcore::RowProblem> problems;
+    std::uint64_t rowsRead = 0;
     QStringList sheetNames;
     for (qsizetype s = 2; s < arguments.size(); ++s) {
         const QString path = arguments[s];
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            say(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        int fd = kovcli::openForReading(path.toStdString());
+        if (struct stat info{}; fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            closeFile(fd);
+            fd = -1;
+            errno = EISDIR;
+        }
+        if (fd < 0) {
+            kovcli::message(path.toStdString()
+                            + (errno == EISDIR ? std::string(": es una carpeta, no una hoja")
+                                               : ": no se puede abrir: "
+                                                     + kovcli::systemErrorText(errno)));
             return 2;
         }
         const std::string name = QFileInfo(path).fileName().toStdString();
         sheetNames << QFileInfo(path).fileName();
         std::string problem;
-        FileSource source(file);
+        FileSource source(fd);
         kovsheets::CaseSheet sheet;
         const bool read
             = kovsheets::forEachCaseRow(source, name, problem, sheet, [&](kovsheets::CaseRow &row) {
+                  ++rowsRead;
+                  const auto column = [&](std::string kovcore::CaseDetails::*member) {
+                      return row.cell(kovcore::detailRuleOf(member).column);
+                  };
+                  who.addRow(column(&kovcore::CaseDetails::company),
+                             column(&kovcore::CaseDetails::evaluator),
+                             column(&kovcore::CaseDetails::date));
                   const std::string where = name + ":" + std::to_string(row.row);
                   if (!row.outcome.computed) {
                       problems.push_back({where, row.outcome.notes});
@@ -92,8 +183,9 @@ int main(int argc, char *argv[])
                   }
                   sheetTasks.add(row, where);
               });
+        closeFile(fd);
         if (!read) {
-            say(QString::fromStdString(problem));
+            kovcli::message(problem);
             return 2;
         }
     }
@@ -120,6 +212,7 @@ int main(int argc, char *argv[])
         return kovcore::reportPage(versions.back(), versions);
     };
 
+    const std::vector<kovcore::LabelledText> byWhom = who.details();
     const auto paint = [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
         // A task's text may take more than a page: every page is counted before the first
         // footer says how many there are.
@@ -145,7 +238,8 @@ int main(int argc, char *argv[])
                       ? std::span(problems).subspan(problemFirst, problemLast - problemFirst)
                       : std::span<const kovcore::RowProblem>();
             kovreport::paintSummaryPage(
-                painter, paper, kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems),
+                painter, paper,
+                kovcore::summaryPage(sheetsNamed, shownTasks, shownProblems, byWhom),
                 footer(index + 1));
         }
         int page = listPages;
@@ -157,10 +251,24 @@ int main(int argc, char *argv[])
             }
         }
     };
-    if (const std::optional<QString> failed = kovreport::writePdf(
-            output, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint)) {
-        say(QStringLiteral("%1: %2; no se ha escrito nada").arg(output, *failed));
+    DescriptorDevice device(pdf.fd());
+    const std::optional<QString> failed = kovreport::writePdfInto(
+        device, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint);
+    if (failed || device.error() != 0 || !pdf.commit()) {
+        const int error = device.error() != 0 ? device.error() : errno;
+        kovcli::message(outputName + ": "
+                        + (failed && device.error() == 0 ? failed->toStdString()
+                                                          : "no se puede escribir: "
+                                                                + kovcli::systemErrorText(error))
+                        + "; no se ha escrito nada");
         return 2;
     }
+    if (!problems.empty())
+        kovcli::message(outputName + ": " + kovsheets::groupedCount(rowsRead)
+                        + (rowsRead == 1 ? " fila leída, " : " filas leídas, ")
+                        + kovsheets::groupedCount(problems.size())
+                        + " sin resultado; el informe dice por qué, en la lista de las tareas (la "
+                          "primera: "
+                        + problems.front().where + ": " + problems.front().reason + ")");
     return problems.empty() ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/informe_launch.hpp"
 
+#include "cli/platform.hpp"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -42,10 +45,28 @@ std::filesystem::path ownDirectory()
 #endif
 }
 
+#ifndef _WIN32
+constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile pid_t reportChild = 0;
+
+extern "C" void passOn(int signal)
+{
+    if (reportChild > 0)
+        ::kill(reportChild, signal);
+}
+#endif
+
 } // namespace
 
-int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
+int runReport(const std::string &pdf, const std::vector<std::string> &sheets, const ReportBy &by)
 {
+    // kovcalc-informe [--empresa=…] [--evaluador=…] [--fecha=…] SALIDA.pdf HOJA.csv...
+    std::vector<std::string> leading;
+    for (const auto &[name, value] : {std::pair{"--empresa=", &by.company},
+                                      std::pair{"--evaluador=", &by.evaluator},
+                                      std::pair{"--fecha=", &by.date}})
+        if (*value)
+            leading.push_back(name + **value);
 #ifdef _WIN32
     const std::filesystem::path program = ownDirectory() / L"kovcalc-informe.exe";
     // Each argument quoted for the C runtime's command-line parser.
@@ -64,8 +85,10 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
         out.append(slashes * 2, L'\\');
         return out + L"\"";
     };
-    std::vector<std::wstring> arguments{quoted(program.wstring()),
-                                        quoted(std::filesystem::u8path(pdf).wstring())};
+    std::vector<std::wstring> arguments{quoted(program.wstring())};
+    for (const std::string &option : leading)
+        arguments.push_back(quoted(std::filesystem::u8path(option).wstring()));
+    arguments.push_back(quoted(std::filesystem::u8path(pdf).wstring()));
     for (const std::string &sheet : sheets)
         arguments.push_back(quoted(std::filesystem::u8path(sheet).wstring()));
     std::vector<const wchar_t *> argv;
@@ -75,30 +98,62 @@ int runReport(const std::string &pdf, const std::vector<std::string> &sheets)
     const intptr_t status = _wspawnv(_P_WAIT, program.c_str(), argv.data());
     if (status == -1) {
         const std::u8string name = program.u8string();
-        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n",
-                     reinterpret_cast<const char *>(name.c_str()));
+        message("no se puede ejecutar " + std::string(reinterpret_cast<const char *>(name.c_str()))
+                + ": " + systemErrorText(errno));
         return 2;
     }
     return static_cast<int>(status);
 #else
     const std::filesystem::path program = ownDirectory() / "kovcalc-informe";
-    std::vector<std::string> arguments{program.string(), pdf};
+    std::vector<std::string> arguments{program.string()};
+    arguments.insert(arguments.end(), leading.begin(), leading.end());
+    arguments.push_back(pdf);
     arguments.insert(arguments.end(), sheets.begin(), sheets.end());
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::fflush(stdout);
+    // A signal that would end kovcalc goes on to the report's program, which then leaves the old
+    // PDF as it was; kovcalc ends as the signal would have ended it once that one has. The
+    // signals wait while the child starts, so none comes before there is a child to pass it to.
+    sigset_t forwarded, before;
+    sigemptyset(&forwarded);
+    for (const int signal : forwardedSignals)
+        sigaddset(&forwarded, signal);
+    sigprocmask(SIG_BLOCK, &forwarded, &before);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "kovcalc: no se puede ejecutar %s\n", program.c_str());
+    const int spawned
+        = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        message("no se puede ejecutar " + program.string() + ": " + systemErrorText(spawned));
         return 2;
     }
+    reportChild = child;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = passOn;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : forwardedSignals)
+        sigaction(signal, &action, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     int status = 0;
     pid_t waited = 0;
     do
         waited = waitpid(child, &status, 0);
     while (waited < 0 && errno == EINTR);
+    if (waited == child && WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 #endif
 }

@@ -8,6 +8,7 @@
 #include "cli/platform.hpp"
 #include "cli/run.hpp"
 #include "entry/number.hpp"
+#include "model/case_text.hpp"
 #include "sheets/columns.hpp"
 #include "sheets/encoding.hpp"
 #include "sheets/row.hpp"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #ifndef KOV_VERSION
@@ -282,6 +284,15 @@ int main(int argc, char **argv)
                          "Informe en PDF de las hojas: las tareas y una página por tarea")
               ->type_name("PDF")
               ->group(sheetsGroup);
+    kovcli::ReportBy reportBy;
+    for (const auto &[name, value, description] :
+         {std::tuple{"--empresa", &reportBy.company, "Empresa de la lista de tareas del informe"},
+          std::tuple{"--evaluador", &reportBy.evaluator, "Evaluador de la lista de tareas"},
+          std::tuple{"--fecha", &reportBy.date, "Fecha de la lista de tareas (dd/mm/aaaa)"}})
+        app.add_option(name, *value,
+                       std::string(description) + "; sin ella, la de la columna de las hojas")
+            ->type_name("TEXTO")
+            ->group(sheetsGroup);
     app.add_option("archivos", options.files,
                    "Hojas CSV con cabecera; «-» es la entrada estándar (también sin archivos, "
                    "por una tubería)")
@@ -295,7 +306,7 @@ int main(int argc, char **argv)
         // The help or the version is the run's whole output: one that cannot be written fails.
         std::cout.flush();
         if (!std::cout || std::fflush(stdout) != 0) {
-            kovcli::message("kovcalc: la salida estándar: no se puede escribir: "
+            kovcli::message("la salida estándar: no se puede escribir: "
                             + kovcli::systemErrorText(errno));
             return exitUsage;
         }
@@ -304,11 +315,13 @@ int main(int argc, char **argv)
         return usageError(spanishParseError(error));
     }
 
+    if (report->count() == 0 && (reportBy.company || reportBy.evaluator || reportBy.date))
+        return usageError("--empresa, --evaluador y --fecha sólo van con --informe");
     if (report->count() > 0) {
         if (options.files.empty() || std::find(options.files.begin(), options.files.end(), "-")
                                          != options.files.end())
             return usageError("--informe necesita los nombres de las hojas");
-        return kovcli::runReport(reportFile, options.files);
+        return kovcli::runReport(reportFile, options.files, reportBy);
     }
 
     std::string problem;
@@ -364,7 +377,8 @@ int main(int argc, char **argv)
             }
             if (!kovcore::readNumber(options.values[i]))
                 return usageError(name + ": " + kovsheets::quoted(options.values[i])
-                                  + " no es un número");
+                                  + " no es un número"
+                                  + kovcore::unseenCharactersNote(options.values[i]));
             texts[i] = options.values[i];
         }
         return kovcli::runOneCase(texts, caseFormat, separator, decimalMark, target);

@@ -31,6 +31,19 @@ std::size_t displayWidth(std::string_view utf8)
     return width;
 }
 
+void message(std::string_view text)
+{
+    std::string line = "kovcalc: ";
+    for (const char c : text) {
+        if (c == '\0')
+            line += "\\0";
+        else
+            line += c;
+    }
+    line += '\n';
+    writeError(line);
+}
+
 std::string overwriteLine(std::string_view text, std::size_t shownWidth, bool escapes)
 {
     std::string line = "\r" + std::string(text);
@@ -241,6 +254,8 @@ std::string systemErrorText(int error)
         return "el archivo es demasiado grande";
     case EILSEQ:
         return "el nombre no es UTF-8 válido";
+    case EBADF:
+        return "no es un archivo abierto";
     default:
         return "error del sistema " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
@@ -440,9 +455,70 @@ mode_t creationMode()
 
 } // namespace
 
+// The descriptor a name of one of the program's own open files stands for: /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N (or a link to one of those); -1 for any other name.
+int ownDescriptorNamed(std::string name)
+{
+    for (int links = 0; links < 16; ++links) {
+        if (name == "/dev/stdout")
+            return STDOUT_FILENO;
+        if (name == "/dev/stderr")
+            return STDERR_FILENO;
+        for (const std::string &folder :
+             {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+              "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
+            if (name.rfind(folder, 0) != 0 || name.size() == folder.size()
+                || name.size() - folder.size() > 6
+                || name.find_first_not_of("0123456789", folder.size()) != std::string::npos)
+                continue;
+            return std::stoi(name.substr(folder.size()));
+        }
+        std::string linked(4096, '\0');
+        const ssize_t length = ::readlink(name.c_str(), linked.data(), linked.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= linked.size())
+            return -1;
+        linked.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = name.rfind('/');
+        name = linked.front() == '/' || slash == std::string::npos
+                   ? linked
+                   : name.substr(0, slash + 1) + linked;
+    }
+    return -1;
+}
+
+// Where a link that leads nowhere points: the file a write through it would make.
+std::string danglingLinkTarget(std::string name)
+{
+    for (int links = 0; links < 16; ++links) {
+        struct stat info
+        {
+        };
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        std::string linked(4096, '\0');
+        const ssize_t length = ::readlink(name.c_str(), linked.data(), linked.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= linked.size())
+            return name;
+        linked.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = name.rfind('/');
+        name = linked.front() == '/' || slash == std::string::npos
+                   ? linked
+                   : name.substr(0, slash + 1) + linked;
+    }
+    return name;
+}
+
 bool ReplacementFile::open(const std::string &target)
 {
     discard();
+    folderRefused_.reset();
+    // A name for an output kovcalc already has (what the shell's redirection opened, appending
+    // or after what came before) is written through that very file, never replaced.
+    if (const int own = ownDescriptorNamed(target); own >= 0) {
+        direct_ = true;
+        fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        return fd_ >= 0;
+    }
     struct stat info
     {
     };
@@ -459,8 +535,8 @@ bool ReplacementFile::open(const std::string &target)
     // A read-only file is one not to be replaced, though its folder would let it be.
     if (exists && ::access(target.c_str(), W_OK) != 0)
         return false;
-    // A link's file is replaced, not the link.
-    std::string real = target;
+    // A link's file is replaced, not the link; a link to no file yet makes that file.
+    std::string real = exists ? target : danglingLinkTarget(target);
     if (exists)
         if (char *resolved = ::realpath(target.c_str(), nullptr)) {
             real = resolved;
@@ -489,6 +565,8 @@ bool ReplacementFile::open(const std::string &target)
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd_ < 0) {
+        if (error == EACCES || error == EPERM || error == EROFS)
+            folderRefused_ = folder.empty() ? std::string(".") : folder.substr(0, folder.size() - 1);
         errno = error;
         return false;
     }

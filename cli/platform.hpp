@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ void prepareStandardStreams(int &argc, char **&argv);
 // write, which the console shows whatever its code page and however the bytes would have
 // been split; to a file or a pipe, and elsewhere, the bytes go as they are.
 void writeError(std::string_view text);
+
+// One message on standard error, as a line that starts with "kovcalc: ": every message of
+// kovcalc and of its report goes through here. A NUL read from a sheet is shown as "\0", not
+// taken for the end of the line.
+void message(std::string_view text);
 
 // Whether standard error is a terminal that erases a line with "ESC[K": a terminal, except
 // on Windows, where consoles differ (Wine's takes virtual-terminal mode yet shows the escape
@@ -53,7 +59,8 @@ std::string systemErrorText(int error);
 // permissions those the target had. Until then the target is as it was; the temporary file
 // is removed by discard(), by the destructor, and on SIGINT, SIGTERM or SIGHUP (Ctrl+C,
 // Ctrl+Break or the console closed on Windows). A target that is not a file on disk (a
-// device, a pipe) is written straight into. One at a time.
+// device, a pipe) is written straight into, and so is a name for one of the program's own
+// open files (/dev/stdout, /dev/fd/N): through that file, as the shell opened it. One at a time.
 class ReplacementFile
 {
 public:
@@ -65,15 +72,20 @@ public:
     // False with errno set when the temporary file (or the target) cannot be opened.
     bool open(const std::string &target);
     int fd() const { return fd_; }
+    // Written straight into the target (a device, a pipe, an open file of the program's own).
+    bool direct() const { return direct_; }
     // False with errno set when the file cannot be closed or renamed; it is then removed.
     bool commit();
     void discard();
+    // After open() failed: the folder that let no file be made in it, if that was the reason.
+    const std::optional<std::string> &folderRefused() const { return folderRefused_; }
 
 private:
     int fd_ = -1;
     bool direct_ = false; // writing into the target itself
     std::string target_;
     std::string temporary_;
+    std::optional<std::string> folderRefused_;
 };
 
 } // namespace kovcli

@@ -5,6 +5,7 @@
 #include "cli/file_identity.hpp"
 #include "cli/platform.hpp"
 #include "model/case_text.hpp"
+#include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 #include "sheets/csv.hpp"
@@ -171,7 +172,14 @@ public:
         }
         name_ = *target.file;
         if (!file_.open(*target.file)) {
-            message("kovcalc: " + name_ + ": no se puede escribir: " + systemErrorText(errno));
+            const int error = errno;
+            if (const std::optional<std::string> &folder = file_.folderRefused())
+                message(name_ + ": no se puede escribir: "
+                        + (*folder == "." ? std::string("la carpeta actual")
+                                          : "la carpeta «" + *folder + "»")
+                        + " no deja crear archivos (" + systemErrorText(error) + ")");
+            else
+                message(name_ + ": no se puede escribir: " + systemErrorText(error));
             return false;
         }
         fd_ = file_.fd();
@@ -195,24 +203,32 @@ public:
                 error = errno;
             }
         }
+        if (!ok && error == EPIPE && (fd_ == STDOUT_FILENO || file_.direct())) {
+            // The reader stopped early (`kovcalc x.csv | head`), as a reader may: nothing to say.
+            readerStopped_ = true;
+            return status;
+        }
         if (!ok) {
-            message("kovcalc: " + name_ + ": no se puede escribir: " + systemErrorText(error));
+            message(name_ + ": no se puede escribir: " + systemErrorText(error));
             return exitUsage;
         }
         return status;
     }
+    // The pipe the output went into was closed by its reader before the end.
+    bool readerStopped() const { return readerStopped_; }
 
 private:
     int fd_ = -1;
     std::string name_; // for messages
     ReplacementFile file_;
+    bool readerStopped_ = false;
 };
 
 std::string summaryLine(const kovsheets::SheetSummary &total)
 {
     const std::uint64_t computed = total.rows - total.blankRows - total.rowsWithoutResult;
     std::string line
-        = "kovcalc: " + kovsheets::groupedCount(total.rows)
+        = kovsheets::groupedCount(total.rows)
           + (total.rows == 1 ? " fila leída: " : " filas leídas: ") + kovsheets::groupedCount(computed)
           + " con resultado (" + kovsheets::groupedCount(total.dangerous)
           + (total.dangerous == 1 ? " levantamiento peligroso), " : " levantamientos peligrosos), ")
@@ -243,8 +259,10 @@ std::string caseAsText(const kovsheets::RowTexts &texts)
     kovsheets::RowOutcome outcome;
     kovsheets::evaluateRow(texts, '.', outcome);
     const kovsheets::ResultTexts results(outcome);
-    std::string text = "Fuerza de compresión L5/S1: " + results.force + " kg ("
-                       + std::string(results.newtons) + " N)\n";
+    std::string text = "Fuerza de compresión L5/S1: " + results.force + " "
+                       + std::string(kovcore::unitSymbol(kovcore::ForceUnit::KilogramForce)) + " ("
+                       + std::string(results.newtons) + " "
+                       + std::string(kovcore::unitSymbol(kovcore::ForceUnit::Newton)) + ")\n";
     text += std::string(results.verdict) + "\n";
     text += kovcore::heaviestSafeLine(outcome.heaviestSafeHundredths) + "\n";
     if (!outcome.notes.empty())
@@ -254,24 +272,10 @@ std::string caseAsText(const kovsheets::RowTexts &texts)
 
 } // namespace
 
-void message(const std::string &text)
-{
-    // A NUL read from a sheet is shown, not taken for the end of the line.
-    std::string line;
-    for (const char c : text) {
-        if (c == '\0')
-            line += "\\0";
-        else
-            line += c;
-    }
-    line += '\n';
-    kovcli::writeError(line);
-}
-
 int usageError(const std::string &text)
 {
-    message("kovcalc: " + text);
-    message("kovcalc: pruebe «kovcalc --help» para ver cómo se usa.");
+    message(text);
+    message("pruebe «kovcalc --help» para ver cómo se usa.");
     return exitUsage;
 }
 
@@ -292,7 +296,7 @@ int runOneCase(const kovsheets::RowTexts &texts, CaseFormat format, std::optiona
         kovsheets::SheetSettings settings;
         settings.separator = sheetSeparator;
         settings.decimalMark = decimalMark.value_or('.');
-        settings.report = [](const std::string &text) { message("kovcalc: " + text); };
+        settings.report = [](const std::string &text) { message(text); };
         kovsheets::runSheet(source, "(un caso)", out, settings);
     }
     return output.finish(out, sink, exitAllComputed);
@@ -318,7 +322,7 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
             const std::optional<FileIdentity> input
                 = standardInput ? diskFileIdentity(STDIN_FILENO) : diskFileIdentity(file);
             if (input && *input == *outputIdentity) {
-                message("kovcalc: " + (standardInput ? std::string(standardInputName) : file)
+                message((standardInput ? std::string(standardInputName) : file)
                         + ": la salida es también una entrada");
                 return exitUsage;
             }
@@ -335,7 +339,7 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         = [&progress](std::uint64_t bytes, std::uint64_t rows) { progress.update(bytes, rows); };
     settings.report = [&progress](const std::string &text) {
         progress.clear();
-        message("kovcalc: " + text);
+        message(text);
     };
 
     int status = exitAllComputed;
@@ -351,8 +355,8 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         const std::string name = standardInput ? standardInputName : file;
         const int fd = standardInput ? STDIN_FILENO : openForReading(file);
         if (fd < 0) {
-            refuse(errno == EISDIR ? "kovcalc: " + name + ": es una carpeta, no una hoja"
-                                   : "kovcalc: " + name + ": no se puede abrir: "
+            refuse(errno == EISDIR ? name + ": es una carpeta, no una hoja"
+                                   : name + ": no se puede abrir: "
                                          + systemErrorText(errno));
             continue;
         }
@@ -361,7 +365,7 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         };
         const bool known = ::fstat(fd, &info) == 0;
         if (known && S_ISDIR(info.st_mode)) {
-            refuse("kovcalc: " + name + ": es una carpeta, no una hoja");
+            refuse(name + ": es una carpeta, no una hoja");
             ::close(fd);
             continue;
         }
@@ -375,6 +379,11 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
         total.blankRows += sheet.blankRows;
         total.rowsWithoutResult += sheet.rowsWithoutResult;
         total.dangerous += sheet.dangerous;
+        total.fromKeypoints = total.fromKeypoints || sheet.fromKeypoints;
+        if (!sheet.peakAt.empty() && (total.peakAt.empty() || sheet.peakForce > total.peakForce)) {
+            total.peakAt = sheet.peakAt;
+            total.peakForce = sheet.peakForce;
+        }
         if (sheet.status == kovsheets::SheetSummary::Status::Unusable)
             status = exitUsage;
         else if (sheet.status == kovsheets::SheetSummary::Status::SomeNotComputed
@@ -385,10 +394,15 @@ int runSheets(std::vector<std::string> files, const OutputTarget &target,
     }
     progress.clear();
     const int finished = output.finish(out, sink, status);
-    if (finished != status)
-        return finished; // the output could not be written: no summary of what is lost
-    if (summary || (errorsOnTerminal && !quiet))
+    if (finished != status || output.readerStopped())
+        return finished; // the output could not be written, or not all read: no summary
+    if (summary || (errorsOnTerminal && !quiet)) {
         message(summaryLine(total));
+        // Frame by frame, the one that loads the disc most is what is looked for.
+        if (total.fromKeypoints && !total.peakAt.empty())
+            message("la fuerza mayor, " + kovcore::resultText(total.peakForce)
+                    + " kg, en " + total.peakAt);
+    }
     return status;
 }
 

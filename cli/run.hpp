@@ -16,8 +16,6 @@ inline constexpr int exitAllComputed = 0;
 inline constexpr int exitSomeNotComputed = 1;
 inline constexpr int exitUsage = 2;
 
-// One line on standard error.
-void message(const std::string &text);
 // A usage error: the line, and where to look; exit status 2.
 int usageError(const std::string &text);
 

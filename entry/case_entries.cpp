@@ -9,8 +9,13 @@ namespace kovcore {
 const FieldEntry &commitEntry(Field field, std::string_view typed, InputValueSet &inputs,
                               CaseEntries &entries)
 {
+    return commitEntry(field, typed, inputs, entries[indexOf(field)]);
+}
+
+const FieldEntry &commitEntry(Field field, std::string_view typed, InputValueSet &inputs,
+                              FieldEntry &entry)
+{
     CommitResult committed = commitBox(field, typed, inputs);
-    FieldEntry &entry = entries[indexOf(field)];
     entry.committed = true;
     entry.outcome = committed.outcome;
     if (committed.outcome == CommitOutcome::Kept)

@@ -37,5 +37,8 @@ using CaseEntries = std::array<FieldEntry, fieldCount>;
 // returned: its `shown` goes back into the box.
 const FieldEntry &commitEntry(Field field, std::string_view typed, InputValueSet &inputs,
                               CaseEntries &entries);
+// The same into the field's entry, for a caller that holds it already.
+const FieldEntry &commitEntry(Field field, std::string_view typed, InputValueSet &inputs,
+                              FieldEntry &entry);
 
 } // namespace kovcore

@@ -5,7 +5,6 @@
 #include "entry/fields.hpp"
 #include "entry/number.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +19,20 @@ namespace kovcore {
 
 namespace {
 
-// Where a decimal field's last good text is kept.
-std::string &lastGoodTextOf(const FieldRule &rule, InputValueSet &inputs)
+// One field's rule and its slots in the set, looked up once for a commit: the rules below work
+// on these alone.
+struct Slot
 {
-    return inputs.lastGoodTexts[indexOf(rule.field)];
-}
-const std::string &lastGoodTextOf(const FieldRule &rule, const InputValueSet &inputs)
+    const FieldRule &rule;
+    DecimalValue &decimal;     // a decimal field's value
+    std::int16_t &whole;       // a whole field's value
+    std::string &lastGoodText; // what a decimal field's box showed after its last commit
+};
+
+Slot slotOf(Field field, InputValueSet &inputs)
 {
-    return inputs.lastGoodTexts[indexOf(rule.field)];
+    const std::size_t i = indexOf(field);
+    return {ruleFor(field), inputs.decimals[i], inputs.wholes[i], inputs.lastGoodTexts[i]};
 }
 
 // A number the set holds without a record of its text (the set was filled by other means
@@ -42,21 +47,18 @@ std::string numberText(const FieldRule &rule, double value)
         return std::string(rule.lowerText);
     if (value < rule.lower || value > rule.upper)
         return std::string(rule.initialText);
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return shortestText(value);
 }
 
 // What the box showed after the field's last commit: as typed when it was kept, the bound's
 // text when it was held, the initial text when never committed, however many calculations
 // came since. It stands in for a text that is not a number, so what a box shows always reads
 // as what its variable holds.
-std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
+std::string lastGoodText(const Slot &slot)
 {
-    if (rule.whole) {
-        const std::int16_t value = inputs.whole(rule.field);
-        return value == 0 ? std::string(rule.initialText) : std::to_string(value);
-    }
+    const FieldRule &rule = slot.rule;
+    if (rule.whole)
+        return slot.whole == 0 ? std::string(rule.initialText) : std::to_string(slot.whole);
 
     return std::visit(
         [&](const auto &value) -> std::string {
@@ -65,7 +67,7 @@ std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
                 return value;
             } else if constexpr (std::is_same_v<T, double>) {
                 // The record counts only while it still reads as the number held.
-                const std::string &recorded = lastGoodTextOf(rule, inputs);
+                const std::string &recorded = slot.lastGoodText;
                 if (!recorded.empty() && readNumber(recorded) == value)
                     return recorded;
                 return numberText(rule, value);
@@ -73,7 +75,7 @@ std::string lastGoodText(const FieldRule &rule, const InputValueSet &inputs)
                 return std::string(rule.initialText);
             }
         },
-        inputs.decimal(rule.field));
+        slot.decimal);
 }
 
 // Nearest integer, halves to the even one, whatever the floating-point environment says.
@@ -102,34 +104,26 @@ std::optional<std::string_view> holdDecimal(const FieldRule &rule, double number
     return std::nullopt;
 }
 
-std::string commitDecimal(const FieldRule &rule, std::string_view text, double number,
-                          InputValueSet &inputs)
+std::string commitDecimal(const Slot &slot, std::string_view text, double number)
 {
-    DecimalValue &variable = inputs.decimal(rule.field);
-    std::string &shown = lastGoodTextOf(rule, inputs);
-    if (const std::optional<std::string_view> bound = holdDecimal(rule, number, variable)) {
+    std::string &shown = slot.lastGoodText;
+    if (const std::optional<std::string_view> bound = holdDecimal(slot.rule, number, slot.decimal)) {
         shown = *bound;
     } else {
-        variable = std::string(text);
+        slot.decimal = std::string(text);
         shown = text;
     }
     return shown;
 }
 
-void holdWhole(const FieldRule &rule, double number, InputValueSet &inputs)
+void holdWhole(const FieldRule &rule, double number, std::int16_t &variable)
 {
     // Held to the range before it becomes an int16, so no typed value can overflow it; the
     // bounds are whole numbers, so this gives what rounding first and holding after would.
     const double held = number > rule.upper   ? rule.upper
                         : number < rule.lower ? rule.lower
                                               : number;
-    inputs.whole(rule.field) = static_cast<std::int16_t>(roundHalfToEven(held));
-}
-
-std::string commitWhole(const FieldRule &rule, double number, InputValueSet &inputs)
-{
-    holdWhole(rule, number, inputs);
-    return std::to_string(inputs.whole(rule.field));
+    variable = static_cast<std::int16_t>(roundHalfToEven(held));
 }
 
 } // namespace
@@ -141,7 +135,8 @@ std::string commit(Field field, std::string_view boxText, InputValueSet &inputs)
 
 CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inputs)
 {
-    const FieldRule &rule = ruleFor(field);
+    const Slot slot = slotOf(field, inputs);
+    const FieldRule &rule = slot.rule;
     const std::optional<double> typed = readNumber(boxText);
 
     CommitOutcome outcome = CommitOutcome::Kept;
@@ -157,19 +152,18 @@ CommitResult commitBox(Field field, std::string_view boxText, InputValueSet &inp
             outcome = CommitOutcome::HeldToLower;
     } else {
         outcome = CommitOutcome::NotANumber;
-        restored = lastGoodText(rule, inputs);
+        restored = lastGoodText(slot);
         text = restored;
         number = readNumber(text).value_or(rule.lower); // a last good text always reads
     }
 
     if (rule.whole) {
-        std::string shown = commitWhole(rule, number, inputs);
-        if (outcome == CommitOutcome::Kept
-            && number != static_cast<double>(inputs.whole(rule.field)))
+        holdWhole(rule, number, slot.whole);
+        if (outcome == CommitOutcome::Kept && number != static_cast<double>(slot.whole))
             outcome = CommitOutcome::Rounded;
-        return {std::move(shown), outcome, typed};
+        return {std::to_string(slot.whole), outcome, typed};
     }
-    return {commitDecimal(rule, text, number, inputs), outcome, typed};
+    return {commitDecimal(slot, text, number), outcome, typed};
 }
 
 NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inputs,
@@ -179,21 +173,19 @@ NumberCommit commitNumber(Field field, std::string_view text, InputValueSet &inp
     if (!number)
         return NumberCommit::NotANumber;
 
-    const FieldRule &rule = ruleFor(field);
-    if (rule.whole) {
-        holdWhole(rule, *number, inputs);
-        const std::int16_t held = inputs.whole(field);
-        if (*number == static_cast<double>(held))
+    const Slot slot = slotOf(field, inputs);
+    if (slot.rule.whole) {
+        holdWhole(slot.rule, *number, slot.whole);
+        if (*number == static_cast<double>(slot.whole))
             return NumberCommit::AsTyped;
-        shown = std::to_string(held);
+        shown = std::to_string(slot.whole);
         return NumberCommit::Changed;
     }
-    DecimalValue &variable = inputs.decimal(field);
-    if (const std::optional<std::string_view> bound = holdDecimal(rule, *number, variable)) {
+    if (const std::optional<std::string_view> bound = holdDecimal(slot.rule, *number, slot.decimal)) {
         shown = *bound;
         return NumberCommit::Changed;
     }
-    variable = *number;
+    slot.decimal = *number;
     return NumberCommit::AsTyped;
 }
 

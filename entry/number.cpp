@@ -181,4 +181,11 @@ std::optional<double> readNumber(std::string_view text)
     return convertScanned(*s);
 }
 
+std::string shortestText(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 } // namespace kovcore

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kovcore {
@@ -13,5 +14,9 @@ namespace kovcore {
 // digits. A comma stands for the decimal point in a text without a period ("75,5"). A magnitude too
 // large for a double reads as infinity, one too small as zero. Anything else is not a number.
 std::optional<double> readNumber(std::string_view text);
+
+// The shortest text, with a period for the decimal point, that readNumber() reads back as
+// exactly this number: 2.1 -> "2.1", 250 -> "250".
+std::string shortestText(double value);
 
 } // namespace kovcore

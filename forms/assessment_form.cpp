@@ -8,10 +8,12 @@
 #include "forms/case_menu.hpp"
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
+#include "forms/photo_window.hpp"
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -52,12 +54,6 @@ QString faceText(kovcase::Text text)
 QColor faceColour(std::uint32_t rgb)
 {
     return QColor::fromRgb(static_cast<QRgb>(rgb));
-}
-
-// The fixed path the field's prompt picture is read from.
-QString pictureFileOf(kovcore::Field field)
-{
-    return toQString(kovcore::ruleFor(field).pictureFile);
 }
 
 // Caret at the start, the whole text selected: typing replaces it, Shift+End keeps it.
@@ -139,15 +135,6 @@ void setResultNote(QLineEdit *result, const QString &note, const QString &descri
 
 } // namespace
 
-namespace {
-
-QString questionOf(kovcore::Field field)
-{
-    return QString::fromStdString(kovcore::promptQuestion(field));
-}
-
-} // namespace
-
 AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 {
     using kovforms::fromTwips;
@@ -162,6 +149,10 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
                       + faceText(kovcase::Text::WindowPurpose));
     setAccessibleDescription(faceText(kovcase::Text::WindowDescription));
     setFont(requestedFont(QStringLiteral("Arial"), 11.25, true));
+    // The verdict's, the greys' and the marks' colours are chosen against a light window and
+    // white boxes; on a dark or high-contrast desktop they would fall to 1.1:1. So the form
+    // keeps a light palette whatever the desktop's.
+    setPalette(kovforms::lightPalette());
     setGeometry(fromTwips(30, 405, 9585, 6510)); // the normal geometry; it opens maximized
 
     const QFont labelFont = requestedFont(QStringLiteral("System"), 9.75, true);
@@ -199,7 +190,9 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         connect(box, &QWidget::customContextMenuRequested, this,
                 [box](const QPoint &position) { showContextMenu(box, position); });
         box->installEventFilter(this);
-        inputBoxes[kovcore::indexOf(rule.field)] = box;
+        inputBoxes[kovcore::indexOf(rule.field)]
+            = {rule.field, box, toQString(rule.pictureFile),
+               QString::fromStdString(kovcore::promptQuestion(rule.field)), QString()};
     }
 
     Frame1 = new QGroupBox(page); // a frame without a caption
@@ -216,7 +209,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     // own; it is made only if Imagen is painted before that off the screen (see eventFilter).
     Imagen->installEventFilter(this);
     Imagen->setAccessibleName(faceText(kovcase::Text::PictureName));
-    Imagen->setAccessibleDescription(questionOf(kovcore::allFields.front())); // what it asks
+    Imagen->setAccessibleDescription(inputBoxes.front().question); // what it asks
 
     etiq1_lbl = makeLabel(page, "etiq1_lbl", faceText(kovcase::Text::ResultLabel),
                           fromTwips(600, 5160, 4455, 495));
@@ -258,10 +251,10 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
 
     // The disabled conclusion box keeps its place but Tab passes over it.
     QWidget *previous = nullptr;
-    for (QLineEdit *box : inputBoxes) {
+    for (const InputBox &box : inputBoxes) {
         if (previous)
-            setTabOrder(previous, box);
-        previous = box;
+            setTabOrder(previous, box.edit);
+        previous = box.edit;
     }
     for (QWidget *next :
          {static_cast<QWidget *>(resuno_txtbox), static_cast<QWidget *>(concl_txtbox),
@@ -269,7 +262,7 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         setTabOrder(previous, next);
         previous = next;
     }
-    inputBoxes.front()->setFocus();
+    inputBoxes.front().edit->setFocus();
 
     // The notes: beside a box, in the empty column left of the boxes, clear of the picture;
     // under the result, where its room is kept in the layout. A note is heard as what it says,
@@ -277,13 +270,19 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
     const QFont noteFont = requestedFont(QStringLiteral("Arial"), 9.75, false);
     boxNote = new kovforms::Notice("aviso_lbl", page);
     boxNote->setFont(noteFont);
-    boxNote->setGeometry(boxNoteRoom(inputBoxes.front()));
+    boxNote->setGeometry(boxNoteRoom(inputBoxes.front().edit));
     resultNote = new kovforms::Notice("avisoResultado_lbl", page);
     resultNote->setFont(noteFont);
     // Room for three lines, the longest note's.
     QRect resultRoom = resultNoteRoom();
     resultRoom.setHeight(3 * resultNote->fontMetrics().lineSpacing() + 8);
     resultNote->setGeometry(resultRoom);
+
+    // Beside the picture, above the page but none of its controls, so the layout and the focus
+    // cycle stay as they are; from the keyboard it is Archivo > Medir en una foto.
+    QAbstractButton *photoButton
+        = kovforms::makePhotoButton(scroller, page, fromTwips(4935, 720, 1185, 1185));
+    connect(photoButton, &QAbstractButton::clicked, this, &AssessmentForm::measureOnPhoto);
 
     menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
     // The page fills the client area below the bar.
@@ -306,7 +305,7 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     }
     // Only the six boxes and the result box are watched.
     auto *control = static_cast<QWidget *>(watched);
-    const std::optional<kovcore::Field> field = inputFieldOf(control);
+    InputBox *const input = inputBoxOf(control);
 
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -336,39 +335,50 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
 
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (event->type() == QEvent::FocusOut) {
-        // Another window or a context menu takes the focus only for a while: the user has
-        // not left the box, so nothing is committed.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Another window, a context menu or the menu bar (Alt) takes the focus only for a
+        // while: the user has not left the box, so nothing is committed.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason)
             return false;
         if (control != focusHolder)
             return false;
         focusHolder = nullptr;
         selectedOnEntry = nullptr;
         boxNote->clear(); // the note of the box left before this one
-        if (!field)
+        if (!input)
             return false;
         // The box's new text and the selection its own focus-out drops would be told while a
         // screen reader still counts the box focused, and read as "text unselected": what the
         // commit did is told by the note.
         const kovforms::QuietTextChanges quiet(control);
-        leaveInputBox(*field);
+        leaveInputBox(*input);
         static_cast<QObject *>(control)->event(event);
         return true;
     }
 
     if (control == focusHolder)
         return false; // back from another window or a menu
-    if (const std::optional<kovcore::Field> left = inputFieldOf(focusHolder)) {
+    if (InputBox *const left = inputBoxOf(focusHolder)) {
         boxNote->clear();
         leaveInputBox(*left); // its focus-out came while the window was inactive
     }
     focusHolder = control;
     // Where the page scrolls, the whole box comes into view, not only its caret as the scroll
-    // area would have it for a text box.
-    const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+    // area would have it for a text box; and, where the window has room for both, what goes
+    // with it: a box's question in the picture, the result's verdict.
+    const auto onPage = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    };
     const int margin = kovforms::fromTwips(120);
-    scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
-                            onPage.width() / 2 + margin, onPage.height() / 2 + margin);
+    const QSize room = scroller->viewport()->size() - QSize(2 * margin, 2 * margin);
+    QRect shown = onPage(control);
+    const QRect together = shown | onPage(input ? static_cast<QWidget *>(Frame1) : concl_txtbox);
+    if (together.width() <= room.width())
+        shown.setCoords(together.left(), shown.top(), together.right(), shown.bottom());
+    if (together.height() <= room.height())
+        shown.setCoords(shown.left(), together.top(), shown.right(), together.bottom());
+    scroller->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
+                            shown.height() / 2 + margin);
 
     // Qt already counts the control focused while its focus-in runs, and would tell a screen
     // reader of the box's new text, caret and selection before the focus itself: the reader
@@ -376,9 +386,9 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     // takes the change for a silent move and says nothing of the result. Held back, the focus
     // that follows announces the box with its value and what it tells.
     const kovforms::QuietTextChanges quiet(control);
-    if (field) {
+    if (input) {
         static_cast<QObject *>(control)->event(event);
-        enterInputBox(*field);
+        enterInputBox(*input);
         return true;
     }
     showResult();
@@ -396,10 +406,9 @@ void AssessmentForm::pictureAboutToBePainted()
         // makes it active: the box that holds the window's focus shows its prompt as soon as
         // it is, so that prompt shows now, from the cache its focus-in reads again. Only a
         // form that is not on the screen (a grab) shows the stand-in.
-        const std::optional<kovcore::Field> focused
-            = isVisible() ? inputFieldOf(focusWidget()) : std::nullopt;
+        const InputBox *const focused = isVisible() ? inputBoxOf(focusWidget()) : nullptr;
         showPicture(focused
-                        ? prompts.stretched(pictureFileOf(*focused), Imagen->contentsRect().size(),
+                        ? prompts.stretched(focused->pictureFile, Imagen->contentsRect().size(),
                                             Imagen->devicePixelRatioF())
                         : kovforms::stretchedPixmap(kovforms::builtInPicture(),
                                                     Imagen->contentsRect().size(),
@@ -416,6 +425,10 @@ void AssessmentForm::pictureAboutToBePainted()
 
 void AssessmentForm::showPicture(const QPixmap &picture)
 {
+    // Under a window manager the first prompt is shown as the form is first painted, before its
+    // box takes the focus: that focus must not paint the same picture again.
+    if (!Imagen->pixmap().isNull() && Imagen->pixmap().cacheKey() == picture.cacheKey())
+        return;
     // A picture without transparency covers all of Imagen, so the frame behind it need not be
     // painted again each time the picture changes.
     Imagen->setAttribute(Qt::WA_OpaquePaintEvent, !picture.hasAlphaChannel());
@@ -426,63 +439,60 @@ void AssessmentForm::readPromptAhead(std::size_t index)
 {
     if (index >= kovcore::fieldCount)
         return;
-    prompts.stretched(pictureFileOf(kovcore::allFields[index]), Imagen->contentsRect().size(),
+    prompts.stretched(inputBoxes[index].pictureFile, Imagen->contentsRect().size(),
                       Imagen->devicePixelRatioF());
     // One prompt a turn of the event loop: a key pressed meanwhile waits for one at most.
     QTimer::singleShot(0, this, [this, index] { readPromptAhead(index + 1); });
 }
 
-std::optional<kovcore::Field> AssessmentForm::inputFieldOf(const QObject *object) const
+AssessmentForm::InputBox *AssessmentForm::inputBoxOf(const QObject *object)
 {
     if (!object)
-        return std::nullopt;
-    for (const kovcore::Field field : kovcore::allFields) {
-        if (inputBoxes[kovcore::indexOf(field)] == object)
-            return field;
+        return nullptr;
+    for (InputBox &box : inputBoxes) {
+        if (box.edit == object)
+            return &box;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-void AssessmentForm::enterInputBox(kovcore::Field field)
+void AssessmentForm::enterInputBox(InputBox &box)
 {
+    selectWholeText(box.edit);
+    selectedOnEntry = box.edit;
+    Imagen->setAccessibleDescription(box.question);
     // Already at the size Imagen stretches it to, so showing it costs no decoding or scaling.
-    showPicture(prompts.stretched(pictureFileOf(field), Imagen->contentsRect().size(),
+    showPicture(prompts.stretched(box.pictureFile, Imagen->contentsRect().size(),
                                   Imagen->devicePixelRatioF()));
-    Imagen->setAccessibleDescription(questionOf(field));
-    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
-    selectWholeText(box);
-    selectedOnEntry = box;
 }
 
-void AssessmentForm::leaveInputBox(kovcore::Field field)
+void AssessmentForm::leaveInputBox(InputBox &box)
 {
-    QLineEdit *box = inputBoxes[kovcore::indexOf(field)];
-    const kovcore::FieldEntry &entry = session.commit(field, box->text().toStdString());
-    if (entry.outcome == kovcore::CommitOutcome::NotANumber)
+    const QRect noteRoom = boxNoteRoom(box.edit);
+    const kovcase::Session::Committed committed
+        = session.commit(box.field, box.edit->text().toStdString());
+    if (committed.entry.outcome == kovcore::CommitOutcome::NotANumber)
         QApplication::beep(); // the box gets its last good text back
-    box->setText(QString::fromStdString(entry.shown));
-
-    const QString note = paintBox(field);
+    const QString note = paintBox(box, committed.box);
+    box.edit->setText(QString::fromStdString(committed.entry.shown));
     if (!note.isEmpty())
         // Heard as the box is left, not only on returning to it.
-        boxNote->tell(note, boxNoteRoom(box), Qt::AlignVCenter, kovforms::Notice::Telling::Spoken);
+        boxNote->tell(note, noteRoom, Qt::AlignVCenter, kovforms::Notice::Telling::Spoken);
     paintResultState();
 }
 
 // The box's mark, and its note in the tooltip and description, as the session has them: a box
 // whose value is not what was typed, or that a calculation counted as 0. Returns the note.
-QString AssessmentForm::paintBox(kovcore::Field field)
+QString AssessmentForm::paintBox(InputBox &box, const kovcase::BoxView &view)
 {
-    const std::size_t index = kovcore::indexOf(field);
-    const QString note = QString::fromStdString(session.note(field));
+    const QString note = QString::fromStdString(view.note);
     // Most commits leave a box as it was painted; the palette and the texts are not set again.
-    if (note == paintedNotes[index])
+    if (note == box.paintedNote)
         return note;
-    paintedNotes[index] = note;
-    QLineEdit *box = inputBoxes[index];
-    static_cast<kovforms::MarkedTextBox *>(box)->setMark(session.mark(field));
-    const QString description = QString::fromStdString(session.description(field));
-    setNote(box, note.isEmpty() ? description : note, description);
+    box.paintedNote = note;
+    static_cast<kovforms::MarkedTextBox *>(box.edit)->setMark(view.mark);
+    const QString description = QString::fromStdString(view.description);
+    setNote(box.edit, note.isEmpty() ? description : note, description);
     return note;
 }
 
@@ -505,32 +515,47 @@ QRect AssessmentForm::resultNoteRoom() const
 // commit as when the user leaves them.
 void AssessmentForm::commitFocusedBox()
 {
-    if (const std::optional<kovcore::Field> field = inputFieldOf(focusHolder))
-        leaveInputBox(*field);
+    if (InputBox *const box = inputBoxOf(focusHolder))
+        leaveInputBox(*box);
 }
 
 void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
 {
-    for (const kovcore::Field field : kovcore::allFields) {
-        inputBoxes[kovcore::indexOf(field)]->setText(
-            QString::fromStdString(texts[kovcore::indexOf(field)]));
-        leaveInputBox(field);
-    }
+    for (const kovcore::Field field : kovcore::allFields)
+        enterText(field, texts[kovcore::indexOf(field)]);
+}
+
+void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
+{
+    InputBox &box = inputBoxes[kovcore::indexOf(field)];
+    box.edit->setText(QString::fromStdString(text));
+    leaveInputBox(box);
     // The focused box shows its committed text selected, as when it gained the focus.
-    if (const std::optional<kovcore::Field> field
-        = inputFieldOf(focusHolder ? focusHolder : focusWidget()))
-        inputBoxes[kovcore::indexOf(*field)]->selectAll();
+    if (inputBoxOf(focusHolder ? focusHolder : focusWidget()) == &box)
+        box.edit->selectAll();
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photoWindow)
+        photoWindow = new kovforms::PhotoWindow(
+            this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
+    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+        return;
+    photoWindow->show();
+    photoWindow->raise();
+    photoWindow->activateWindow();
 }
 
 void AssessmentForm::showResult()
 {
     session.calculate();
-    for (const kovcore::Field field : kovcore::allFields)
-        paintBox(field); // the boxes it counted as 0 are marked now
+    for (InputBox &box : inputBoxes)
+        paintBox(box, session.box(box.field)); // the boxes it counted as 0 are marked now
     resuno_txtbox->setText(QString::fromStdString(session.resultText()));
     // Set before the box takes the focus, so a screen reader announcing the focused result
     // reads the verdict with it.
-    concl_txtbox->setText(toQString(session.verdictText()));
+    concl_txtbox->setText(QString::fromStdString(session.conclusion()));
     resultShownCurrent.reset(); // a new report to show
     paintResultState();
 }

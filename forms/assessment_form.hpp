@@ -36,6 +36,7 @@ class QScrollArea;
 namespace kovforms {
 class CaseMenu;
 class Notice;
+class PhotoWindow;
 }
 
 // The assessment form. Closing it deletes it, so it is always created with new.
@@ -53,15 +54,30 @@ public:
     const kovcore::CaseEntries &caseEntries() const { return session.entries(); }
     // Each text into its box as if typed there and left: the commit rules, marks and notes.
     void enterTexts(const std::array<std::string, kovcore::fieldCount> &texts);
+    void enterText(kovcore::Field field, const std::string &text);
+    // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
+    void measureOnPhoto();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::optional<kovcore::Field> inputFieldOf(const QObject *object) const;
-    void enterInputBox(kovcore::Field field);
-    void leaveInputBox(kovcore::Field field);
-    QString paintBox(kovcore::Field field);
+    // One input box with what the form shows of its field as it is entered, made once, and the
+    // note it shows now (empty for none, as the form opens): most commits leave a box as it was
+    // painted.
+    struct InputBox
+    {
+        kovcore::Field field{};
+        QLineEdit *edit = nullptr; // named as the field registry says (peso_txtbox…)
+        QString pictureFile;       // the fixed path its prompt picture is read from
+        QString question;          // what that picture asks, for whoever cannot see it
+        QString paintedNote;
+    };
+
+    InputBox *inputBoxOf(const QObject *object);
+    void enterInputBox(InputBox &box);
+    void leaveInputBox(InputBox &box);
+    QString paintBox(InputBox &box, const kovcase::BoxView &view);
     void showResult();
     void paintResultState();
     QRect boxNoteRoom(const QLineEdit *box) const;
@@ -71,9 +87,6 @@ private:
     void readPromptAhead(std::size_t index);
 
     kovcase::Session session; // the case's boxes and result, which the form paints
-    // The note each box shows now (empty for none, as the form opens): most commits leave a box
-    // as it was painted.
-    std::array<QString, kovcore::fieldCount> paintedNotes;
     // Whether the result boxes show the last calculation as current; nothing until they show
     // one state or the other, and again after each calculation.
     std::optional<bool> resultShownCurrent;
@@ -86,14 +99,14 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
+    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
     QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
     QWidget *page = nullptr;         // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did
     kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 
     QLabel *titulo_lbl = nullptr;
-    // One box per field, indexed by Field, named as the field registry says (peso_txtbox…).
-    std::array<QLineEdit *, kovcore::fieldCount> inputBoxes{};
+    std::array<InputBox, kovcore::fieldCount> inputBoxes; // indexed by Field
     QGroupBox *Frame1 = nullptr;
     QLabel *Imagen = nullptr;
     QLabel *etiq1_lbl = nullptr;

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_details_dialog.hpp"
 
+#include "forms/controls.hpp"
+#include "forms/screen_reader.hpp"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -10,13 +14,28 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kovforms {
 
 namespace {
 
 constexpr auto dateFormat = "dd/MM/yyyy";
+
+// A date that is one stop for Tab, as every other field: its day, month and year are reached
+// with the arrows (Left and Right between them, Up and Down to change one), and Alt+Down opens
+// the calendar.
+class DateField : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 QString qText(std::string_view utf8)
 {
@@ -52,7 +71,7 @@ QWidget *fieldFor(const kovcore::DetailRule &rule, const std::string &given, QWi
         break;
     }
     case kovcore::DetailInput::Date: {
-        auto *date = new QDateEdit(parent);
+        auto *date = new DateField(parent);
         date->setDisplayFormat(QString::fromLatin1(dateFormat));
         date->setCalendarPopup(true);
         const QDate givenDate = QDate::fromString(qText(given), QString::fromLatin1(dateFormat));
@@ -65,6 +84,7 @@ QWidget *fieldFor(const kovcore::DetailRule &rule, const std::string &given, QWi
     field->setAccessibleName(qText(rule.accessibleName));
     if (!rule.toolTip.empty())
         field->setToolTip(qText(rule.toolTip));
+    heardWholeOnFocus(field);
     return field;
 }
 
@@ -94,10 +114,21 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
     setObjectName(QStringLiteral("datos_dlg"));
     setWindowTitle(QString::fromUtf8("Datos de la evaluación"));
 
-    auto *form = new QFormLayout;
+    // The fields stand on a page that scrolls where the screen is too small for them all; the
+    // buttons stay in view below it.
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("datos_pagina"));
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("datos_desplazamiento"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // not a stop in the focus cycle
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page); // before the fields, so they come before the buttons for Tab
+
+    auto *form = new QFormLayout(page);
     for (std::size_t i = 0; i < kovcore::detailRules.size(); ++i) {
         const kovcore::DetailRule &rule = kovcore::detailRules[i];
-        fields[i] = fieldFor(rule, given.*rule.member, this);
+        fields[i] = fieldFor(rule, given.*rule.member, page);
         form->addRow(qText(rule.dialogLabel), fields[i]);
     }
 
@@ -108,9 +139,27 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(scroller);
     layout->addWidget(buttons);
-    resize(520, sizeHint().height());
+    const QMargins margins = layout->contentsMargins();
+    const QSize whole(std::max(520, page->sizeHint().width() + margins.left() + margins.right()),
+                      page->sizeHint().height() + layout->spacing()
+                          + buttons->sizeHint().height() + margins.top() + margins.bottom());
+    fitToScreen(this, whole);
+
+    // Where the page scrolls, Tab brings the whole field into view: the scroll area alone
+    // would show only the caret's line of a field of several lines.
+    connect(qApp, &QApplication::focusChanged, this, [page, scroller](QWidget *, QWidget *now) {
+        QWidget *field = now;
+        while (field && field->parentWidget() != page)
+            field = field->parentWidget();
+        if (!field)
+            return;
+        const QRect onPage = field->geometry();
+        const int margin = scroller->fontMetrics().height() / 2;
+        scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
+                                onPage.width() / 2 + margin, onPage.height() / 2 + margin);
+    });
 }
 
 kovcore::CaseDetails CaseDetailsDialog::details() const

@@ -6,6 +6,7 @@
 #include "forms/assessment_form.hpp"
 #include "forms/case_details_dialog.hpp"
 #include "forms/controls.hpp"
+#include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
@@ -91,6 +92,9 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
         &CaseMenu::askSaveToSheet);
+    QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
+    photo->setObjectName(QStringLiteral("foto_action"));
+    connect(photo, &QAction::triggered, form, &AssessmentForm::measureOnPhoto);
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));
@@ -312,6 +316,8 @@ void CaseMenu::askOpenCase()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false); // the arrows move among the rows, Tab on to the buttons
+    heardWholeOnFocus(table);
     for (int r = 0; r < table->rowCount(); ++r) {
         const SheetRow &row = rows[static_cast<std::size_t>(r)];
         const QString cells[] = {row.task, row.date, row.force, row.verdict};
@@ -331,7 +337,7 @@ void CaseMenu::askOpenCase()
     auto *layout = new QVBoxLayout(&chooser);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    chooser.resize(640, 360);
+    fitToScreen(&chooser, QSize(640, 360));
     if (chooser.exec() != QDialog::Accepted || table->currentRow() < 0)
         return;
     openRow(path, rows[static_cast<std::size_t>(table->currentRow())]);
@@ -450,7 +456,7 @@ void CaseMenu::showAbout()
             "Usa Qt %1, con la licencia GNU LGPL versión 3.")
             .arg(QString::fromLatin1(qVersion())));
     QPushButton *qt = box.addButton(QStringLiteral("Acerca de &Qt"), QMessageBox::HelpRole);
-    box.addButton(QMessageBox::Ok);
+    box.setEscapeButton(box.addButton(QMessageBox::Ok)); // Escape closes it, as every dialog
     box.exec();
     if (box.clickedButton() == qt)
         QApplication::aboutQt();

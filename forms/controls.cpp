@@ -15,7 +15,11 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 
+#include <memory>
 #include <string_view>
 
 namespace kovforms {
@@ -96,6 +100,21 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available)
     // window is shown.
     const QSize frame(fromTwips(480), fromTwips(960));
     return covering.boundedTo(available - frame);
+}
+
+void fitToScreen(QWidget *window, const QSize &wanted)
+{
+    window->resize(windowMinimumFor(wanted, window->screen()->availableSize()));
+}
+
+QPalette lightPalette()
+{
+    // Fusion's own: light grey windows, white boxes, black text, whatever the desktop's.
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette(QColor(0xEF, 0xEF, 0xEF));
+    }();
+    return palette;
 }
 
 QIcon logoIcon()
@@ -186,9 +205,12 @@ void MarkedTextBox::paintEvent(QPaintEvent *event)
     painter.setPen(Qt::NoPen);
     painter.setBrush(frameColour);
     painter.drawEllipse(sign);
+    // As tall as the disc lets it be, and in the heaviest weight: at the layout's size a
+    // smaller or lighter character has strokes a pixel wide, which antialiasing blends into the
+    // disc's colour (2.6:1).
     QFont signFont = font();
-    signFont.setBold(true);
-    signFont.setPixelSize(sign.height() - 4);
+    signFont.setWeight(QFont::Black);
+    signFont.setPixelSize(sign.height() - 1);
     painter.setFont(signFont);
     painter.setPen(QColor::fromRgb(kovcase::colour(kovcase::Colour::MarkSign)));
     const std::string_view signText = kovcase::markSign(shownMark);

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QLineEdit>
 #include <QRect>
 #include <QSize>
@@ -32,6 +33,10 @@ struct ButtonRow
     QString accessibleName;
     QString description;
 };
+
+// A light palette that does not follow the desktop's: the one the form's own colours are
+// measured against.
+QPalette lightPalette();
 
 // The windows' icon: the logo in the drawing for the screens' pixel ratio.
 QIcon logoIcon();
@@ -55,6 +60,10 @@ QSize sizeCoveringControls(const QWidget *window);
 // `available`: all of it where the screen has room for it with the window's frame, else what
 // the screen has room for (the window then scrolls).
 QSize windowMinimumFor(const QSize &covering, const QSize &available);
+
+// Sizes a window as `wanted`, but never beyond the free area of its screen with the window's
+// frame: what does not fit then scrolls inside it.
+void fitToScreen(QWidget *window, const QSize &wanted);
 
 // Takes out the line breaks a paste brings (a spreadsheet cell copied ends in one), keeping the
 // caret where it was among the rest; anything else is accepted as it stands.

@@ -5,12 +5,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace kovforms {
 
@@ -203,10 +208,95 @@ public:
     }
 };
 
+// A list that shows one choice at a time (a combo box that takes no typing) as screen readers
+// can follow it: the choice is its value and text, and a change made with the arrows is told
+// as a value change. (Orca finds a combo box's choice through the selection of its popup list,
+// which the toolkit does not tell: it hears the box without its value, and no change at all.)
+// Presented as a spin box, which is what it is by keyboard: Up and Down step through a short
+// fixed list, and Alt+Down still opens it.
+class ChoiceAccessible : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         public QAccessibleValueInterface
+{
+public:
+    explicit ChoiceAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::SpinBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return choice();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true; // its text is chosen, not typed
+        state.editable = false;
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The choice as read-only text, read whole.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return choice().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(choice().size()); }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+
+    // The value is the choice's place in the list.
+    QVariant currentValue() const override { return box()->currentIndex(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        const int index = value.toInt();
+        if (index >= 0 && index < box()->count())
+            box()->setCurrentIndex(index);
+    }
+    QVariant maximumValue() const override { return std::max(0, box()->count() - 1); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    QString choice() const { return box()->currentText(); }
+};
+
 QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String("QComboBox")) {
+        auto *box = static_cast<QComboBox *>(object);
+        return box->isEditable() ? nullptr : new ChoiceAccessible(box);
+    }
     if (className == QLatin1String("QLineEdit")) {
         return new TextBoxAccessible(static_cast<QLineEdit *>(object),
                                      qobject_cast<ReadOnlyTextBox *>(object) != nullptr);
@@ -252,14 +342,42 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(ours);
 }
 
+// The quiet box itself or an editor inside it, as a date field's line edit.
+bool isWithinQuietBox(const QObject *object)
+{
+    for (; quietBox && object; object = object->parent()) {
+        if (object == quietBox)
+            return true;
+        if (object->isWidgetType() && static_cast<const QWidget *>(object)->isWindow())
+            return false;
+    }
+    return false;
+}
+
 void holdBackQuietTextChanges(QAccessibleEvent *event)
 {
-    if (quietBox && event->object() == quietBox && isTextChange(event->type()))
+    if (isTextChange(event->type()) && isWithinQuietBox(event->object()))
         return;
     if (silentNotice && event->object() == silentNotice)
         return;
     passOn(event);
 }
+
+// Runs a field's own focus handling with its text changes held back.
+class FocusHeardWhole : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        const QuietTextChanges quiet(watched);
+        watched->event(event); // past the filters, straight to the field's own handling
+        return true;
+    }
+};
 
 } // namespace
 
@@ -282,6 +400,12 @@ QuietTextChanges::QuietTextChanges(const QObject *box) : previous(quietBox)
 QuietTextChanges::~QuietTextChanges()
 {
     quietBox = previous;
+}
+
+void heardWholeOnFocus(QWidget *field)
+{
+    installTextBoxAccessibility();
+    field->installEventFilter(new FocusHeardWhole(field));
 }
 
 Notice::Notice(const char *name, QWidget *parent) : QLabel(parent)

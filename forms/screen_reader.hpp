@@ -48,6 +48,11 @@ private:
     const QObject *previous;
 };
 
+// A dialog's field heard as the form's boxes are: its focus-in and focus-out run with the text
+// changes of the field and of the editors inside it (a date's, a list's) held back, so a screen
+// reader hears its name and value once, with the focus, and no selection or caret before it.
+void heardWholeOnFocus(QWidget *field);
+
 // A short note in a window, beside what it speaks of. It never takes the focus; screen readers
 // present it as a notification, and speak it when it appears with a text it did not show.
 class Notice : public QLabel

@@ -8,12 +8,15 @@
 #include "forms/pictures.hpp"
 #include "forms/screen_reader.hpp"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
 {
@@ -68,6 +71,28 @@ StartScreen::StartScreen(QWidget *parent) : QWidget(parent)
 
     // A restored screen still shows its button; the design size grows to it.
     setMinimumSize(kovforms::sizeCoveringControls(this));
+}
+
+bool StartScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !preparing) {
+        preparing = true;
+        // A moment after this screen is first drawn, while it waits for its button: not in the
+        // way of its first frame, long before anyone can press the button.
+        QTimer::singleShot(50, this, &StartScreen::prepareForForm);
+    }
+    return QWidget::event(event);
+}
+
+void StartScreen::prepareForForm()
+{
+    // The first picture a process reads through Qt's image reader, without naming a format it
+    // reads itself, loads every image format plug-in installed (Debian's
+    // qt6-image-formats-plugins has nine, with libtiff, libwebp and the rest) to ask each whether
+    // it reads that format. The prompts are read by kov's own reader, but the style reads its
+    // pictures so, the group box frame's among them: the form's first frame would wait for
+    // that. Done here, it is over long before anyone presses the button.
+    QImageReader(QStringLiteral(":/kov/builtin/logo.bmp")).canRead();
 }
 
 void StartScreen::continuar()

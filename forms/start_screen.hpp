@@ -17,10 +17,15 @@ class StartScreen : public QWidget
 public:
     explicit StartScreen(QWidget *parent = nullptr);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void continuar();
+    static void prepareForForm();
 
     QLineEdit *inicio_kov = nullptr;
     QPushButton *cONTINUAR = nullptr;
     QLabel *Image1 = nullptr;
+    bool preparing = false; // the form's preparation is asked for once, after the first paint
 };

@@ -26,9 +26,14 @@ struct CaseDetails
     std::string kind;         // tipo: one of assessmentKinds
     std::string date;         // fecha, as dd/mm/aaaa
     std::string evaluator;    // evaluador
+    std::string qualification; // the evaluator's training in occupational risk prevention
+    std::string nextReview;   // próxima revisión, as dd/mm/aaaa
     std::string workers;      // trabajadores expuestos
     std::string observations; // observaciones
-    std::string measures;     // medidas propuestas
+    std::string measures;     // medidas propuestas, one a line
+    std::string priorities;   // each measure's priority, a line each
+    std::string responsible;  // who carries each measure out
+    std::string deadlines;    // by when
 
     bool operator==(const CaseDetails &) const = default;
 };
@@ -44,9 +49,10 @@ enum class DetailInput {
     Date,   // dd/mm/aaaa, today by default
 };
 
-// Where the report page shows a detail: in the header's left or right column, or as a
-// paragraph of its own below the criteria and the versions, in the table's order.
-enum class DetailPlace { HeaderLeft, HeaderRight, Paragraph };
+// Where the report page shows a detail: in the header's left or right column, as a paragraph
+// of its own below the criteria and the versions, in the table's order, or as a column of the
+// measures' table, whose rows are the lines of each (the measure, its priority, who and when).
+enum class DetailPlace { HeaderLeft, HeaderRight, Paragraph, Measures };
 
 struct DetailRule
 {
@@ -74,11 +80,14 @@ inline constexpr std::array detailRules{
                DetailInput::Line, DetailPlace::HeaderLeft,
                "Las filas de una hoja con la misma tarea son versiones de ella, en el orden de la "
                "hoja"},
+    DetailRule{&CaseDetails::nextReview, "proxima_revision", "Próxima revisión",
+               "Próxima revisió&n:", "Fecha de la próxima revisión", "revision_txt",
+               DetailInput::Line, DetailPlace::HeaderLeft, "dd/mm/aaaa"},
     DetailRule{&CaseDetails::kind,
                "tipo",
                "Tipo",
                "T&ipo:",
-               "Tipo de evaluación",
+               "Tipo", // as its label: a screen reader says the label, then a name that differs
                "tipo_cmb",
                DetailInput::Choice,
                DetailPlace::HeaderRight,
@@ -88,13 +97,28 @@ inline constexpr std::array detailRules{
                DetailInput::Date, DetailPlace::HeaderRight},
     DetailRule{&CaseDetails::evaluator, "evaluador", "Evaluador", "E&valuador:", "Evaluador",
                "evaluador_txt", DetailInput::Line, DetailPlace::HeaderRight},
+    DetailRule{&CaseDetails::qualification, "formacion_prl", "Formación en PRL",
+               "Formación en P&RL:", "Formación en prevención de riesgos laborales del evaluador",
+               "formacion_txt", DetailInput::Line, DetailPlace::HeaderRight,
+               "La formación en prevención de riesgos laborales de quien evalúa (nivel básico, "
+               "intermedio o superior, y su especialidad)"},
     DetailRule{&CaseDetails::workers, "trabajadores", "Trabajadores expuestos",
                "Trabajadores e&xpuestos:", "Trabajadores expuestos", "trabajadores_txt",
                DetailInput::Line, DetailPlace::HeaderRight},
     DetailRule{&CaseDetails::observations, "observaciones", "Observaciones", "&Observaciones:",
                "Observaciones", "observaciones_txt", DetailInput::Lines, DetailPlace::Paragraph},
     DetailRule{&CaseDetails::measures, "medidas", "Medidas propuestas", "&Medidas propuestas:",
-               "Medidas propuestas", "medidas_txt", DetailInput::Lines, DetailPlace::Paragraph},
+               "Medidas propuestas", "medidas_txt", DetailInput::Lines, DetailPlace::Measures,
+               "Una medida por línea"},
+    DetailRule{&CaseDetails::priorities, "prioridad", "Prioridad", "Priori&dad:",
+               "Prioridad de cada medida", "prioridad_txt", DetailInput::Lines,
+               DetailPlace::Measures, "La de cada medida, en su línea: alta, media o baja"},
+    DetailRule{&CaseDetails::responsible, "responsable", "Responsable", "Responsab&le:",
+               "Responsable de cada medida", "responsable_txt", DetailInput::Lines,
+               DetailPlace::Measures, "Quién lleva a cabo cada medida, en su línea"},
+    DetailRule{&CaseDetails::deadlines, "plazo", "Plazo", "Pla&zo:", "Plazo de cada medida",
+               "plazo_txt", DetailInput::Lines, DetailPlace::Measures,
+               "Para cuándo, en la línea de cada medida (dd/mm/aaaa)"},
 };
 
 // Every member of CaseDetails has its row: a member added without one, or a row dropped, makes

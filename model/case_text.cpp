@@ -3,12 +3,16 @@
 #include "model/case_text.hpp"
 
 #include "entry/fields.hpp"
+#include "entry/number.hpp"
+#include "entry/text.hpp"
 #include "model/criterion.hpp"
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,68 +21,78 @@ namespace kovcore {
 
 namespace {
 
-// One UTF-8 character: its code point and its length in bytes. A byte that does not start a
-// well-formed character counts as a character of its own.
-struct Character
+// A character a text shows nothing of, or only a blank, which a message shows by a mark and
+// names: a typed value with one is not a number, and the reason must be seen.
+struct Unseen
 {
-    char32_t code;
-    std::size_t length;
+    std::string_view mark;
+    std::string_view name;
 };
 
-Character characterAt(std::string_view text, std::size_t at)
+std::optional<Unseen> unseenCharacter(Utf8Character character)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC0 ? 2
-                                        : 0;
-    if (length <= 1 || at + length > text.size())
-        return {lead, 1};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {lead, 1};
-        code = (code << 6) | (byte(i) & 0x3F);
+    if (character.length == 1 && character.code >= 0x80)
+        return std::nullopt; // a byte that is not UTF-8, kept as it is
+    const char32_t c = character.code;
+    constexpr std::string_view space = "␣";
+    constexpr std::string_view format = "¤";
+    switch (c) {
+    case 0x00:
+        return Unseen{"␀", "carácter nulo"};
+    case 0x0B:
+        return Unseen{"␋", "tabulación vertical"};
+    case 0x0C:
+        return Unseen{"␌", "salto de página"};
+    case 0x85:
+        return Unseen{space, "siguiente línea"};
+    case 0xA0:
+        return Unseen{space, "espacio de no separación"};
+    case 0xAD:
+        return Unseen{format, "guion blando"};
+    case 0x1680:
+        return Unseen{space, "espacio ogam"};
+    case 0x2007:
+        return Unseen{space, "espacio de cifra"};
+    case 0x2008:
+        return Unseen{space, "espacio de puntuación"};
+    case 0x2009:
+        return Unseen{space, "espacio fino"};
+    case 0x200A:
+        return Unseen{space, "espacio ultrafino"};
+    case 0x200B:
+        return Unseen{format, "espacio de anchura cero"};
+    case 0x200C:
+        return Unseen{format, "no unión de anchura cero"};
+    case 0x200D:
+        return Unseen{format, "unión de anchura cero"};
+    case 0x200E:
+        return Unseen{format, "marca de izquierda a derecha"};
+    case 0x200F:
+        return Unseen{format, "marca de derecha a izquierda"};
+    case 0x2028:
+        return Unseen{space, "separador de línea"};
+    case 0x2029:
+        return Unseen{space, "separador de párrafo"};
+    case 0x202F:
+        return Unseen{space, "espacio estrecho de no separación"};
+    case 0x205F:
+        return Unseen{space, "espacio matemático"};
+    case 0x2060:
+        return Unseen{format, "unión de palabras"};
+    case 0x3000:
+        return Unseen{space, "espacio ideográfico"};
+    case 0xFEFF:
+        return Unseen{format, "marca de orden de bytes o BOM"};
+    default:
+        break;
     }
-    return {code, length};
-}
-
-// The start of the character that ends at `end`.
-std::size_t characterBefore(std::string_view text, std::size_t end)
-{
-    std::size_t start = end - 1;
-    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    return characterAt(text, start).length == end - start ? start : end - 1;
-}
-
-// Tabs, line breaks and the Unicode space, line and paragraph separators.
-bool isBlank(char32_t c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680
-           || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
-           || c == 0x205F || c == 0x3000;
-}
-
-std::string_view withoutBlanks(std::string_view text)
-{
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const Character c = characterAt(text, begin);
-        if (!isBlank(c.code))
-            break;
-        begin += c.length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        const std::size_t start = characterBefore(text, end);
-        if (!isBlank(characterAt(text, start).code))
-            break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
+    if (c >= 0x2000 && c <= 0x2006)
+        return Unseen{space, "espacio tipográfico"};
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2061 && c <= 0x206F))
+        return Unseen{format, "carácter de formato"};
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0))
+        return Unseen{format, "carácter de control"};
+    return std::nullopt;
 }
 
 // The field's short name as it stands inside a sentence, with a small first letter: ASCII, and
@@ -109,12 +123,6 @@ std::string inUsersMark(std::string number, std::string_view typed)
     return number;
 }
 
-// The value used in place of the typed one, as a note or a report writes it.
-std::string usedText(const FieldEntry &entry)
-{
-    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
-                                                      : inUsersMark(entry.shown, entry.typed);
-}
 
 // "a", "a y b", "a, b y c".
 std::string spokenList(const std::vector<std::string> &items)
@@ -128,30 +136,68 @@ std::string spokenList(const std::vector<std::string> &items)
     return list;
 }
 
-std::string numberText(double value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
 
 } // namespace
 
+std::string usedText(const FieldEntry &entry)
+{
+    if (!entry.committed)
+        return "0";
+    return entry.outcome == CommitOutcome::NotANumber ? entry.shown
+                                                      : inUsersMark(entry.shown, entry.typed);
+}
+
 std::string quoted(std::string_view typed, std::size_t longest)
 {
-    const std::string_view text = withoutBlanks(typed);
+    // Only the blanks that number reading passes over go: any other character may be why a
+    // text is not a number, so it stays, shown.
+    const std::string_view text = trimmed(typed);
+    std::string shown;
     std::size_t units = 0;
-    std::size_t cut = 0; // where the first longest - 1 units end
+    std::size_t cut = 0; // where the first longest - 1 units end in `shown`
     for (std::size_t at = 0; at < text.size();) {
-        const Character c = characterAt(text, at);
+        const Utf8Character c = characterAt(text, at);
         units += c.code >= 0x10000 ? 2 : 1;
+        if (const std::optional<Unseen> unseen = unseenCharacter(c))
+            shown += unseen->mark;
+        else
+            shown.append(text.substr(at, c.length));
         at += c.length;
         if (units <= longest - 1)
-            cut = at;
+            cut = shown.size();
         if (units > longest)
-            return std::string(text.substr(0, cut)) + "…";
+            return shown.substr(0, cut) + "…";
     }
-    return std::string(text);
+    return shown;
+}
+
+std::string unseenCharactersNote(std::string_view typed)
+{
+    const std::string_view text = trimmed(typed);
+    std::vector<char32_t> named;
+    std::string note;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character c = characterAt(text, at);
+        at += c.length;
+        const std::optional<Unseen> unseen = unseenCharacter(c);
+        if (!unseen || std::find(named.begin(), named.end(), c.code) != named.end())
+            continue;
+        named.push_back(c.code);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
+        note += (note.empty() ? " (" : "; ") + std::string(unseen->mark) + " es " + code + ", "
+                + std::string(unseen->name);
+    }
+    return note.empty() ? note : note + ")";
+}
+
+std::string inGuillemets(std::string_view typed, std::size_t longest)
+{
+    std::string out = "«" + quoted(typed, longest) + "»";
+    for (char &c : out)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    return out;
 }
 
 std::string forceFigure(double r)
@@ -175,9 +221,10 @@ std::string commitNote(const FieldEntry &entry)
     case CommitOutcome::HeldToLower:
         return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
     case CommitOutcome::NotANumber:
-        if (withoutBlanks(entry.typed).empty())
+        if (withoutWhiteSpace(entry.typed).empty())
             return "El cuadro quedó vacío; se usa " + used;
-        return "Se escribió «" + quoted(entry.typed) + "», que no es un número; se usa " + used;
+        return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número"
+               + unseenCharactersNote(entry.typed) + "; se usa " + used;
     case CommitOutcome::Rounded:
         return "Se escribió " + quoted(entry.typed) + "; se usan grados enteros: " + used;
     case CommitOutcome::Kept:
@@ -217,22 +264,23 @@ std::string adjustedSentence(const CaseEntries &entries)
         adjusted += shortName(field) + ": ";
         if (entry.outcome != CommitOutcome::NotANumber)
             adjusted += quoted(entry.typed);
-        else if (withoutBlanks(entry.typed).empty())
+        else if (withoutWhiteSpace(entry.typed).empty())
             adjusted += "cuadro vacío";
         else
-            adjusted += "«" + quoted(entry.typed) + "» no es un número";
+            adjusted += inGuillemets(entry.typed) + " no es un número"
+                        + unseenCharactersNote(entry.typed);
         adjusted += " → " + usedText(entry);
     }
     return adjusted.empty() ? adjusted : adjusted + ".";
 }
 
-// The fields a calculation counts as 0: those it reads that were never committed.
+// The fields a calculation counts as 0, by name.
 std::vector<std::string> neverCommitted(const CaseEntries &entries)
 {
     std::vector<std::string> names;
     for (const Field field : allFields)
-        if (!entries[indexOf(field)].committed && ruleFor(field).usedByModel)
-            names.push_back(shortName(field)); // only what the force reads counts as 0
+        if (countedAsZero(entries, field))
+            names.push_back(shortName(field));
     return names;
 }
 
@@ -240,27 +288,53 @@ std::vector<std::string> neverCommitted(const CaseEntries &entries)
 
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries)
 {
-    std::string report = forceFigure(assessment.force) + " kg de fuerza de compresión ("
-                         + std::to_string(assessment.newtons) + " N). "
-                         + std::string(verdictFor(assessment.force).text) + ".";
-    report += heaviestSafeSentence(assessment);
-    report += adjustedSentence(entries);
+    std::string report = forceFigure(assessment.force) + " "
+                         + std::string(unitSymbol(ForceUnit::KilogramForce))
+                         + " de fuerza de compresión (" + std::to_string(assessment.newtons) + " "
+                         + std::string(unitSymbol(ForceUnit::Newton)) + ").";
     const std::vector<std::string> zeroed = neverCommitted(entries);
+    // A force worked out with zeros for values never given supports no verdict and no heaviest
+    // safe object: the report says what is missing instead.
+    if (zeroed.empty())
+        report += " " + std::string(verdictFor(assessment.force).text) + "."
+                  + heaviestSafeSentence(assessment);
+    report += adjustedSentence(entries);
     if (!zeroed.empty())
-        report += " Caso incompleto: calculado con 0 en " + spokenList(zeroed) + ".";
+        report += " " + incompleteCaseNote(entries);
     return report;
 }
 
 std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries)
 {
-    std::string report = std::string(verdictFor(assessment.force).text) + ". "
-                         + std::to_string(assessment.newtons) + " newtons.";
-    report += heaviestSafeSentence(assessment);
-    report += adjustedSentence(entries);
+    const std::string newtons = std::to_string(assessment.newtons) + " newtons.";
     const std::string zeroNote = countedAsZeroResultNote(entries);
     if (!zeroNote.empty())
-        report += " " + zeroNote;
-    return report;
+        return std::string(incompleteCase) + ". " + zeroNote + " " + newtons
+               + adjustedSentence(entries);
+    return std::string(verdictFor(assessment.force).text) + ". " + newtons
+           + heaviestSafeSentence(assessment) + adjustedSentence(entries);
+}
+
+bool countedAsZero(const CaseEntries &entries, Field field)
+{
+    // Only what the force reads counts as 0; a box it does not read is kept as it stands.
+    return ruleFor(field).usedByModel && !entries[indexOf(field)].committed;
+}
+
+std::string incompleteCaseNote(const CaseEntries &entries)
+{
+    const std::vector<std::string> zeroed = neverCommitted(entries);
+    if (zeroed.empty())
+        return {};
+    return std::string(incompleteCase) + ": calculado con 0 en " + spokenList(zeroed) + ".";
+}
+
+bool countsZeros(const CaseEntries &entries)
+{
+    for (const Field field : allFields)
+        if (countedAsZero(entries, field))
+            return true;
+    return false;
 }
 
 std::string heaviestSafeLine(const std::optional<int> &hundredths)
@@ -282,7 +356,7 @@ std::string countedAsZeroResultNote(const CaseEntries &entries)
 std::string verdictRuleText()
 {
     return "El levantamiento es seguro con una fuerza de menos de "
-           + numberText(verdictCriterion.limit) + " "
+           + shortestText(verdictCriterion.limit) + " "
            + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
 }
 

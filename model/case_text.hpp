@@ -15,10 +15,25 @@ namespace kovcore {
 // The words the program says about a case, in UTF-8, built in one place for every screen and
 // page that shows them: the form's boxes and result, kovcalc, the web page and the report.
 
-// A typed text as a note quotes it: without the blanks around it (spaces, tabs, line breaks
-// and the Unicode spaces), and cut short with "…" when longer than `longest` UTF-16 code
-// units (a text box's 24 by default; kovcalc's messages allow more).
+// A typed text as a note quotes it: without the blanks around it that number reading passes
+// over (spaces, tabs, line breaks), every character that shows nothing (a no-break or thin
+// space, a byte-order mark, a control) shown by a mark ("␣", "¤", "␌"), and cut short with
+// "…" when longer than `longest` UTF-16 code units (a text box's 24 by default; kovcalc's
+// messages allow more).
 std::string quoted(std::string_view typed, std::size_t longest = 24);
+
+// What each mark quoted() put in for a character that shows nothing stands for, after the
+// quote: " (␣ es U+00A0, espacio de no separación)"; empty when there is none.
+std::string unseenCharactersNote(std::string_view typed);
+
+// The same between guillemets, with the line breaks and tabs inside shown as spaces, as a note
+// or a message names a text that is not a number («diez»).
+std::string inGuillemets(std::string_view typed, std::size_t longest = 24);
+
+// The value a calculation uses for a field, as a note or a report writes it: what the box shows
+// since its last commit, a bound or a rounded value in the decimal mark the user typed ("2,1");
+// "0" for a field never committed.
+std::string usedText(const FieldEntry &entry);
 
 // A figure of the result box's pattern said as a number in a sentence or a table: ".5" as
 // 0.5, "19." as 19, "." (no force at all) as 0.
@@ -33,15 +48,31 @@ std::string commitNote(const FieldEntry &entry);
 // box's text.
 std::string countedAsZeroNote(std::string_view shown);
 
+// What a case counted with boxes never visited as 0 is called, wherever it is said: the
+// conclusion, the reports, the report page.
+inline constexpr std::string_view incompleteCase = "Caso incompleto";
+
+// Whether a calculation on these entries counts the field as 0: the force reads it, and its box
+// was never committed. countsZeros: whether it counts any.
+bool countedAsZero(const CaseEntries &entries, Field field);
+bool countsZeros(const CaseEntries &entries);
+
+// What a report says of such a case, naming the boxes ("Caso incompleto: calculado con 0 en
+// estatura y peso del objeto."); empty when every box the force reads was visited.
+std::string incompleteCaseNote(const CaseEntries &entries);
+
 // What a calculation tells, in words: the force in kilograms and newtons, the verdict, the
 // heaviest object that is safe in the posture, every value used that is not the one typed, in
 // kovcalc's words ("Valores ajustados: peso del objeto: 60 → 50; ángulo del antebrazo: 90,6 →
-// 91"), and, when boxes were never visited and counted as 0, that the case is incomplete.
+// 91"). When boxes were never visited and counted as 0 it makes neither the verdict nor the
+// heaviest-safe claim, and ends saying the case is incomplete ("Caso incompleto: calculado con 0
+// en estatura.").
 std::string resultReportText(const Assessment &assessment, const CaseEntries &entries);
 
 // The same for a screen reader that has just read the figure from the result box, so it is
-// not said twice: the verdict, the newtons, the heaviest safe object, the values adjusted, and
-// the note under the result of a case counted with 0 (countedAsZeroResultNote).
+// not said twice: the verdict, the newtons, the heaviest safe object and the values adjusted.
+// A case counted with 0 is said to be incomplete first, with the note under the result
+// (countedAsZeroResultNote), then the newtons and the values adjusted.
 std::string spokenResultReport(const Assessment &assessment, const CaseEntries &entries);
 
 // kovcalc's line for the heaviest safe object: "Peso máximo seguro del objeto en esta postura:

@@ -45,9 +45,10 @@ namespace {
 // Shares of the stature; the upper arm's own term carries no stature factor.
 LeverArms leverArmsFrom(double S, double sinT, double sinB, double sinA)
 {
-    return {(0.101 * S) * sinT, 0.2337 * (S * sinT) + sinB * 0.0827,
-            (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.082 * S) * sinA,
-            (0.2337 * (S * sinT) + (0.1896 * S) * sinB) + (0.1907 * S) * sinA};
+    const SegmentLengths &l = segments;
+    return {(l.trunkWeight * S) * sinT, l.shoulder * (S * sinT) + sinB * l.upperArmWeightMetres,
+            (l.shoulder * (S * sinT) + (l.elbow * S) * sinB) + (l.forearmWeight * S) * sinA,
+            (l.shoulder * (S * sinT) + (l.elbow * S) * sinB) + (l.hands * S) * sinA};
 }
 
 } // namespace

@@ -38,10 +38,18 @@ struct Criterion
     }
 };
 
-// The symbol the program writes after a force in this unit.
+// The symbol the program writes after a force in this unit: "kg" for kilograms-force, as the
+// form, its notes and kovcalc have always written it beside the result ("281.33 kg").
 constexpr std::string_view unitSymbol(ForceUnit unit)
 {
     return unit == ForceUnit::Newton ? "N" : "kg";
+}
+
+// The unit's full symbol, "kgf", where a force stands beside masses in kilograms and newtons
+// (the report page).
+constexpr std::string_view fullUnitSymbol(ForceUnit unit)
+{
+    return unit == ForceUnit::Newton ? "N" : "kgf";
 }
 
 // The one that gives kov's verdict, everywhere: a threshold fixed in the program, not a limit

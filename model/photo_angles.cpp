@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/photo_angles.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -91,13 +92,15 @@ double degrees(double radians)
     return radians * 180 / std::numbers::pi;
 }
 
-// An angle in degrees moved by whole turns into [lowest, lowest + 360).
+// An angle of std::atan2's, in [-180, 180], moved by a whole turn into [lowest, lowest + 360)
+// for a `lowest` in [-180, 0].
 double wrapFrom(double angle, double lowest)
 {
-    double wrapped = std::fmod(angle - lowest, 360.0);
-    if (wrapped < 0)
-        wrapped += 360;
-    return wrapped + lowest;
+    if (angle < lowest)
+        return angle + 360;
+    if (angle >= lowest + 360)
+        return angle - 360;
+    return angle;
 }
 
 // The photo's frame turned so that its axes are the vertical and the horizontal: `down` is a
@@ -165,6 +168,29 @@ PhotoMeasurement measurePhotoAngles(const PhotoPoints &points, std::optional<Fac
     angles.arm = wrapFrom(degrees(std::atan2(forward(arm), upright.below(arm))), -90);
     angles.forearm = wrapFrom(degrees(std::atan2(forward(forearm), upright.below(forearm))), -90);
     return {angles, {}};
+}
+
+double measuredAngle(const PhotoAngles &angles, Field field)
+{
+    switch (field) {
+    case Field::TrunkAngle:
+        return angles.trunk;
+    case Field::ArmAngle:
+        return angles.arm;
+    default:
+        return angles.forearm;
+    }
+}
+
+std::string photoAngleText(double degrees, bool wholeDegrees)
+{
+    const double tenths = wholeDegrees ? 1 : 10;
+    // Rounded as written, so that a "-0.0" comes out as "0.0".
+    const double rounded = std::nearbyint(degrees * tenths) / tenths + 0.0;
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(
+        digits, digits + sizeof digits, rounded, std::chars_format::fixed, wholeDegrees ? 0 : 1);
+    return std::string(digits, written.ptr);
 }
 
 } // namespace kovcore

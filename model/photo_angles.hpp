@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "entry/fields.hpp"
+
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kovcore {
@@ -26,6 +30,8 @@ struct PlumbLine
 {
     ImagePoint from;
     ImagePoint to;
+
+    friend bool operator==(const PlumbLine &, const PlumbLine &) = default;
 };
 
 // The four points measured on a side view of the person, in the order they are placed.
@@ -79,6 +85,12 @@ struct PhotoAngles
     Facing facing; // as chosen, or as inferred
 };
 
+// The fields the three angles go into, in the order PhotoAngles gives them.
+inline constexpr std::array<Field, 3> photoAngleFields = {Field::TrunkAngle, Field::ArmAngle,
+                                                          Field::ForearmAngle};
+// The angle of one of those fields.
+double measuredAngle(const PhotoAngles &angles, Field field);
+
 struct PhotoMeasurement
 {
     std::optional<PhotoAngles> angles;
@@ -89,5 +101,9 @@ struct PhotoMeasurement
 // are on, seen from L5/S1 across the vertical.
 PhotoMeasurement measurePhotoAngles(const PhotoPoints &points,
                                     std::optional<Facing> facing = std::nullopt);
+
+// The text a measured angle is entered as, as if typed: whole degrees for a field kept in whole
+// degrees, else to a tenth, as close as points placed on a photo give it ("29.8", "100").
+std::string photoAngleText(double degrees, bool wholeDegrees);
 
 } // namespace kovcore

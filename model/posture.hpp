@@ -8,6 +8,21 @@
 
 namespace kovcore {
 
+// Where the model places each segment's weight and end, as a share of the stature measured
+// along the segment (L5/S1 up the trunk, the shoulder down the arm, the elbow down the
+// forearm); only the upper arm's weight stands at a fixed distance, in metres. The force and the
+// posture figure both measure the body by these.
+struct SegmentLengths
+{
+    double trunkWeight;           // from L5/S1
+    double shoulder;              // from L5/S1
+    double upperArmWeightMetres;  // from the shoulder, whatever the stature
+    double elbow;                 // from the shoulder
+    double forearmWeight;         // from the elbow
+    double hands;                 // from the elbow
+};
+inline constexpr SegmentLengths segments{0.101, 0.2337, 0.0827, 0.1896, 0.082, 0.1907};
+
 // The part of the model that does not depend on the object's weight, worked out once per
 // posture. The compression force and the heaviest safe object both go through
 // forceWithObject(), so for the same six values they give the same force to the last bit.

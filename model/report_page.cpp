@@ -9,6 +9,7 @@
 #include "model/result.hpp"
 #include "model/safety.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,7 +51,7 @@ std::string kilogramsForce(double r)
     else
         text[point] = ',';
     text.append(2 - decimals, '0');
-    return text + " kgf";
+    return text + " " + std::string(fullUnitSymbol(ForceUnit::KilogramForce));
 }
 
 std::string newtons(double n)
@@ -87,9 +88,10 @@ std::string valueNote(const FieldEntry &entry)
     return commitNote(inPageMark(entry));
 }
 
-std::string usedText(const FieldEntry &entry)
+// The value used, in the page's mark.
+std::string pageUsedText(const FieldEntry &entry)
 {
-    return entry.committed ? inPageMark(entry.shown) : std::string("0");
+    return inPageMark(usedText(entry));
 }
 
 std::string typedText(const FieldEntry &entry)
@@ -136,6 +138,56 @@ std::string criterionVerdict(const Criterion &c, double r)
     const double margin = c.margin(r);
     const std::string by = amountInUnit(c, std::fabs(margin));
     return inCriterionUnit(c, r) + (c.isSafe(r) ? ", " + by + " por debajo" : ", supera en " + by);
+}
+
+// Safe or dangerous by the verdict's threshold, unless boxes were counted as 0.
+Standing standingOf(const ReportCase &c, double force)
+{
+    if (countsZeros(c.entries))
+        return Standing::Incomplete;
+    return verdictCriterion.isSafe(force) ? Standing::Safe : Standing::Dangerous;
+}
+
+// A text's lines, without a last empty one.
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The measures' table: row i holds line i of each column; a row whose cells are all blank is
+// left out.
+std::vector<std::vector<std::string>> measureRows(const std::vector<LabelledText> &columns)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::size_t rows = 0;
+    for (const LabelledText &column : columns) {
+        lines.push_back(linesOf(column.text));
+        rows = std::max(rows, lines.back().size());
+    }
+    std::vector<std::vector<std::string>> table;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::vector<std::string> row;
+        bool blank = true;
+        for (const std::vector<std::string> &column : lines) {
+            row.push_back(r < column.size() ? column[r] : std::string());
+            blank = blank && row.back().find_first_not_of(" \t") == std::string::npos;
+        }
+        if (!blank)
+            table.push_back(std::move(row));
+    }
+    return table;
 }
 
 } // namespace
@@ -187,11 +239,15 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         case DetailPlace::Paragraph:
             page.detailParagraphs.push_back(std::move(item));
             break;
+        case DetailPlace::Measures:
+            page.measureColumns.push_back(std::move(item));
+            break;
         }
     }
+    page.measureRows = measureRows(page.measureColumns);
 
     page.figure = postureFigure(current.inputs);
-    const auto used = [&](Field field) { return usedText(current.entries[indexOf(field)]); };
+    const auto used = [&](Field field) { return pageUsedText(current.entries[indexOf(field)]); };
     page.trunkLabel = "Tronco " + used(Field::TrunkAngle) + "°";
     page.armLabel = "Brazo " + used(Field::ArmAngle) + "°";
     page.forearmLabel = "Antebrazo " + used(Field::ForearmAngle) + "°";
@@ -202,14 +258,20 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         const FieldEntry &entry = current.entries[indexOf(rule.field)];
         page.values.push_back(
             {std::string(rule.shortName) + " (" + std::string(rule.unitSymbol) + ")",
-             typedText(entry), usedText(entry), valueNote(entry)});
+             typedText(entry), pageUsedText(entry), valueNote(entry)});
     }
 
     page.force = kilogramsForce(a.force);
     page.newtons = newtons(static_cast<double>(a.newtons));
     const Verdict verdict = verdictFor(a.force);
-    page.verdict = std::string(verdict.text);
+    const bool incomplete = countsZeros(current.entries);
+    page.verdict = incomplete ? std::string(incompleteCase) : std::string(verdict.text);
     page.verdictColour = {verdict.red, verdict.green, verdict.blue};
+    page.standing = standingOf(current, a.force);
+    page.incompleteNote = incompleteCaseNote(current.entries);
+    if (incomplete)
+        page.figureMissing = "Sin figura de la postura: el caso está incompleto y el cálculo usa "
+                             "0 en los cuadros sin visitar.";
     const double margin = verdictCriterion.margin(a.force);
     const std::string limit = criterionLimit(verdictCriterion);
     page.margin = verdictCriterion.isSafe(a.force)
@@ -221,11 +283,19 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                         ? "Objeto más pesado seguro en esta postura: "
                               + heaviestText(a.heaviestSafeHundredths)
                         : "En esta postura ningún objeto es seguro, ni siquiera de 1 kg";
+    if (incomplete) { // a force from zeros supports no margin and no heaviest safe object
+        page.margin.clear();
+        page.heaviest.clear();
+    }
 
     page.criterionHeadings = {"Criterio", "Límite", "Fuente", "Este caso"};
     for (const Criterion &c : reportedCriteria)
-        page.criteria.push_back({std::string(c.name), criterionLimit(c), std::string(c.source),
-                                 criterionVerdict(c, a.force), c.isSafe(a.force)});
+        page.criteria.push_back(
+            {std::string(c.name), criterionLimit(c), std::string(c.source),
+             incomplete ? "sin comparar: caso incompleto" : criterionVerdict(c, a.force),
+             incomplete         ? Standing::Incomplete
+             : c.isSafe(a.force) ? Standing::Safe
+                                 : Standing::Dangerous});
     const double verdictNewtons = verdictCriterion.unit == ForceUnit::Newton
                                       ? verdictCriterion.limit
                                       : verdictCriterion.limit * standardGravity;
@@ -237,7 +307,9 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                     + criterionLimit(nioshActionLimit)
                     + "). Los límites de NIOSH 1981 se citan como referencia, con su fuente.";
     page.nioshZone
-        = "Zona NIOSH 1981 de este caso: "
+        = incomplete
+              ? "Zona NIOSH 1981: sin situar, porque el caso está incompleto."
+              : "Zona NIOSH 1981 de este caso: "
           + std::string(
               nioshActionLimit.isSafe(a.force)
                   ? "por debajo del límite de acción. La guía la tiene por un riesgo nominal "
@@ -264,15 +336,19 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
             {
                 std::vector<std::string> row{std::to_string(i + 1), v.details.date};
                 for (const Field field : allFields)
-                    row.push_back(usedText(v.entries[indexOf(field)]));
+                    row.push_back(pageUsedText(v.entries[indexOf(field)]));
+                const Standing standing = standingOf(v, va.force);
                 row.push_back(figure(va.force, 2));
-                row.push_back(verdictCriterion.isSafe(va.force) ? "seguro" : "peligroso");
-                row.push_back(va.heaviestSafeHundredths
+                row.push_back(standing == Standing::Incomplete ? "incompleto"
+                              : standing == Standing::Safe     ? "seguro"
+                                                               : "peligroso");
+                row.push_back(standing == Standing::Incomplete ? std::string("—")
+                              : va.heaviestSafeHundredths
                                   ? figure(*va.heaviestSafeHundredths / 100.0, 2)
                                   : std::string("ninguno"));
                 row.push_back(i == 0 ? "—" : forceChange(before, va.force));
                 page.versions.push_back(std::move(row));
-                page.versionSafe.push_back(verdictCriterion.isSafe(va.force));
+                page.versionStanding.push_back(standing);
             }
             before = va.force;
         }
@@ -311,8 +387,10 @@ std::string plainText(const ReportPage &page)
         text += "\n";
     }
 
-    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n"
-            + page.margin + "\n" + page.heaviest + "\n";
+    text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n";
+    for (const std::string *line : {&page.incompleteNote, &page.margin, &page.heaviest})
+        if (!line->empty())
+            text += *line + "\n";
 
     text += "\nCriterios\n";
     for (const ReportPage::CriterionRow &row : page.criteria)
@@ -333,13 +411,103 @@ std::string plainText(const ReportPage &page)
     for (const LabelledText &item : page.detailParagraphs)
         if (!item.text.empty())
             text += "\n" + item.label + "\n" + item.text + "\n";
+    if (!page.measureRows.empty()) {
+        text += "\n" + page.measureColumns.front().label + "\n";
+        for (const std::vector<std::string> &row : page.measureRows) {
+            text += "- " + row.front();
+            for (std::size_t i = 1; i < row.size(); ++i)
+                if (!row[i].empty())
+                    text += "; " + page.measureColumns[i].label + ": " + row[i];
+            text += "\n";
+        }
+    }
     return text;
 }
 
+namespace {
+
+constexpr std::size_t valuesNamed = 4;
+
+void see(std::vector<std::string> &values, std::size_t &more, std::string_view value)
+{
+    if (value.empty() || std::find(values.begin(), values.end(), value) != values.end())
+        return;
+    if (values.size() < valuesNamed)
+        values.emplace_back(value);
+    else
+        ++more; // may count one twice; only says that there are more
+}
+
+// "dd/mm/aaaa" as "aaaammdd", to compare; empty for any other text.
+std::string calendarKey(std::string_view date)
+{
+    if (date.size() != 10 || date[2] != '/' || date[5] != '/')
+        return {};
+    for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
+        if (date[i] < '0' || date[i] > '9')
+            return {};
+    return std::string(date.substr(6, 4)) + std::string(date.substr(3, 2))
+           + std::string(date.substr(0, 2));
+}
+
+std::string fromKey(const std::string &key)
+{
+    return key.substr(6, 2) + "/" + key.substr(4, 2) + "/" + key.substr(0, 4);
+}
+
+} // namespace
+
+void SheetWho::addRow(std::string_view rowCompany, std::string_view rowEvaluator,
+                      std::string_view rowDate)
+{
+    see(company.values, company.more, rowCompany);
+    see(evaluator.values, evaluator.more, rowEvaluator);
+    see(date.values, date.more, rowDate);
+    if (const std::string key = calendarKey(rowDate); !key.empty()) {
+        if (firstDate.empty() || key < firstDate)
+            firstDate = key;
+        if (lastDate.empty() || key > lastDate)
+            lastDate = key;
+    }
+}
+
+void SheetWho::give(std::string CaseDetails::*member, std::string text)
+{
+    Seen &seen = member == &CaseDetails::company ? company
+                 : member == &CaseDetails::evaluator ? evaluator
+                                                      : date;
+    seen.given = std::move(text);
+}
+
+std::vector<LabelledText> SheetWho::details() const
+{
+    std::vector<LabelledText> out;
+    const auto said = [](const Seen &seen) {
+        std::string text;
+        for (const std::string &value : seen.values)
+            text += (text.empty() ? "" : ", ") + value;
+        if (seen.more > 0)
+            text += " y otros";
+        return text;
+    };
+    for (const auto &[member, seen] :
+         {std::pair{&CaseDetails::company, &company}, std::pair{&CaseDetails::evaluator, &evaluator},
+          std::pair{&CaseDetails::date, &date}}) {
+        std::string text = seen->given ? *seen->given : said(*seen);
+        if (!seen->given && member == &CaseDetails::date && seen->values.size() > 1
+            && !firstDate.empty() && firstDate != lastDate)
+            text = "del " + fromKey(firstDate) + " al " + fromKey(lastDate);
+        if (!text.empty())
+            out.push_back({std::string(detailRuleOf(member).label), std::move(text)});
+    }
+    return out;
+}
+
 SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary> tasks,
-                        std::span<const RowProblem> problems)
+                        std::span<const RowProblem> problems, std::vector<LabelledText> details)
 {
     SummaryPage page;
+    page.details = std::move(details);
     page.title = "Evaluación de la compresión del disco L5/S1: tareas de la hoja";
     page.subtitle = std::string(sheetName) + ", de la fuerza mayor a la menor";
     page.headings = {"Tarea",

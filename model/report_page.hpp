@@ -35,6 +35,10 @@ struct Colour
     std::uint8_t red, green, blue;
 };
 
+// How a verdict stands, for its colour: safe, dangerous, or not to be taken (a case counted
+// with zeros, which is incomplete).
+enum class Standing { Safe, Dangerous, Incomplete };
+
 struct LabelledText
 {
     std::string label;
@@ -53,6 +57,10 @@ struct ReportPage
     std::vector<LabelledText> detailsLeft;
     std::vector<LabelledText> detailsRight;
     std::vector<LabelledText> detailParagraphs;
+    // The measures proposed, a row each: the measure, its priority, who and by when (the
+    // columns as detailRules gives them, the measure first).
+    std::vector<LabelledText> measureColumns;
+    std::vector<std::vector<std::string>> measureRows;
 
     PostureFigure figure;
     std::string trunkLabel; // each angle as written beside its joint
@@ -72,8 +80,13 @@ struct ReportPage
 
     std::string force;   // "281,33 kgf"
     std::string newtons; // "2759 N"
-    std::string verdict;
+    std::string verdict; // or that the case is incomplete
     Colour verdictColour;
+    Standing standing;
+    // A case counted with zeros says so, names the boxes, and has no figure: the frame says
+    // why instead.
+    std::string incompleteNote;
+    std::string figureMissing;
     std::string margin;
     std::string heaviest;
 
@@ -83,7 +96,7 @@ struct ReportPage
         std::string limit;
         std::string source;
         std::string thisCase;
-        bool safe;
+        Standing standing;
     };
     std::vector<std::string> criterionHeadings;
     std::vector<CriterionRow> criteria;
@@ -94,7 +107,7 @@ struct ReportPage
     std::string versionsTitle;
     std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
-    std::vector<bool> versionSafe; // each row's verdict, for its colour
+    std::vector<Standing> versionStanding; // each row's verdict, for its colour
 
     std::string methodTitle;
     std::string method;
@@ -131,14 +144,38 @@ struct SummaryPage
 {
     std::string title;
     std::string subtitle;
+    std::vector<LabelledText> details; // empresa, evaluador, fecha, those given
     std::vector<std::string> headings;
     std::vector<std::vector<std::string>> rows;
     std::vector<bool> rowSafe;
     std::string problemsTitle;
     std::vector<std::string> problems;
 };
-// A task list page over the tasks given, in the order given, and the rows without a result.
+// Who and when a sheet's report is by: each given by an option, or else what the sheet's rows
+// say in their column (the one value, or the values they give, or the dates from the first to
+// the last).
+class SheetWho
+{
+public:
+    void addRow(std::string_view company, std::string_view evaluator, std::string_view date);
+    void give(std::string CaseDetails::*member, std::string text); // an option's
+    std::vector<LabelledText> details() const;
+
+private:
+    struct Seen
+    {
+        std::vector<std::string> values; // distinct, in sheet order, a few
+        std::size_t more = 0;            // distinct ones past those
+        std::optional<std::string> given;
+    };
+    Seen company, evaluator, date;
+    std::string firstDate, lastDate; // by the calendar, of the dates that read as dd/mm/aaaa
+};
+
+// A task list page over the tasks given, in the order given, and the rows without a result;
+// `details` head it.
 SummaryPage summaryPage(std::string_view sheetName, std::span<const TaskSummary> tasks,
-                        std::span<const RowProblem> problems);
+                        std::span<const RowProblem> problems,
+                        std::vector<LabelledText> details = {});
 
 } // namespace kovcore

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/report.hpp"
 
+#include "case/face.hpp"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -179,6 +181,8 @@ public:
 
     void draw(Drawing drawing) { pages_.back().push_back(std::move(drawing)); }
     double room() const { return bottom_ - y; }
+    // What a page after the running head holds.
+    double pageRoom() const { return bottom_ - top_; }
     bool atTop() const { return y <= top_ + 0.01; }
 
     void newPage()
@@ -270,154 +274,165 @@ void table(Flow &flow, double x, const std::vector<double> &widths,
     // The headings keep their first row with them.
     flow.keep(headHeight + (bodyCells.empty() ? 0 : heightOf(bodyCells.front())));
     heading();
+    const auto ruleBelow = [&] {
+        flow.draw([&s, x, total, at = flow.y] { s.line(x, at, x + total, at, rule, 0.15); });
+    };
     for (std::size_t r = 0; r < bodyCells.size(); ++r) {
-        const double h = heightOf(bodyCells[r]);
-        if (h > flow.room()) {
+        const std::vector<Wrapped> &cells = bodyCells[r];
+        const double h = heightOf(cells);
+        if (h > flow.room() && h <= flow.pageRoom() - headHeight) {
             flow.newPage();
             heading();
         }
-        double left = x;
-        for (std::size_t i = 0; i < bodyCells[r].size(); ++i) {
-            flow.put(bodyCells[r][i], left + pad, flow.y + pad, colourOf ? colourOf(r, i) : ink);
-            left += widths[i];
+        if (h <= flow.room()) {
+            double left = x;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                flow.put(cells[i], left + pad, flow.y + pad, colourOf ? colourOf(r, i) : ink);
+                left += widths[i];
+            }
+            flow.y += h;
+            ruleBelow();
+            continue;
         }
-        flow.y += h;
-        flow.draw([&s, x, total, at = flow.y] { s.line(x, at, x + total, at, rule, 0.15); });
+        // A row taller than a page: its cells go on, line by line, on the next pages.
+        std::vector<std::size_t> next(cells.size(), 0);
+        for (;;) {
+            const double room = flow.room() - 2 * pad;
+            double used = 0;
+            bool left = false;
+            double column = x;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const Wrapped &w = cells[i];
+                const double from = next[i] < w.lines() ? w.tops[next[i]] : 0;
+                while (next[i] < w.lines()
+                       && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
+                    flow.drawLine(w, next[i], column + pad, flow.y + pad + w.tops[next[i]] - from,
+                                  colourOf ? colourOf(r, i) : ink);
+                    used = std::max(used, w.tops[next[i]] - from + w.heights[next[i]]);
+                    ++next[i];
+                }
+                left = left || next[i] < w.lines();
+                column += widths[i];
+            }
+            flow.y += used + 2 * pad;
+            if (!left)
+                break;
+            flow.newPage();
+            heading();
+        }
+        ruleBelow();
     }
 }
 
-// The person, in a box of the sheet, at a scale fixed by the stature so that two versions of a
-// task are drawn alike: the model's x forward to the right, y up.
+const QColor forceColour(0x80, 0x20, 0x20);
+constexpr double figureLabelPoints = 7.5;
+
+// The figure's labels, in the order the layout places them.
+std::array<QString, kovcore::figureLabelCount> figureLabels(const kovcore::ReportPage &page)
+{
+    return {QStringLiteral("L5/S1"), QString::fromUtf8("Compresión"), text(page.trunkLabel),
+            text(page.armLabel),     text(page.forearmLabel),          text(page.objectLabel)};
+}
+
+} // namespace
+
+kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::ReportPage &page,
+                                     double width, double height)
+{
+    // The labels measured in the device's own metrics, in mm of the sheet.
+    const double unit = device.logicalDpiX() / 25.4;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
+    const QFontMetricsF metrics(font, &device);
+    std::array<kovcore::FigureSize, kovcore::figureLabelCount> sizes;
+    const auto labels = figureLabels(page);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        sizes[i] = {metrics.horizontalAdvance(labels[i]) / unit, metrics.height() / unit};
+    return kovcore::layOutFigure(page.figure, {width, height}, sizes);
+}
+
+namespace {
+
+// The person in a box of the sheet, laid out by the core: the model's x forward to the right,
+// y up, each label where the layout found it room.
 void paintFigure(const Sheet &s, double left, double top, double width, double height,
                  const kovcore::ReportPage &page)
 {
-    const kovcore::PostureFigure &f = page.figure;
-    const double S = f.stature > 0 ? f.stature : 1.0;
-    // Fitted to the person's own extent, with room for the labels around it.
-    double minX = f.heel.x, maxX = f.toes.x, minY = f.floor, maxY = f.headCentre.y + f.headRadius;
-    for (const kovcore::FigurePoint q :
-         {f.shoulder, f.elbow, f.hands, f.neck,
-          kovcore::FigurePoint{f.hands.x + 0.05 * S, f.hands.y - 0.1 * S},
-          kovcore::FigurePoint{f.headCentre.x - f.headRadius, f.headCentre.y}}) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    minX -= 0.2 * S;  // the trunk's label and the force arrow behind the disc
-    maxX += 0.22 * S; // the object's and the forearm's labels
-    maxY += 0.04 * S;
-    const double scale = std::min(width / (maxX - minX), height / (maxY - minY));
-    const double originX = left + (width - (maxX - minX) * scale) / 2 - minX * scale;
-    const double originY = top + (height - (maxY - minY) * scale) / 2 + maxY * scale;
-    const auto at = [&](kovcore::FigurePoint q) {
-        return s.at(originX + q.x * scale, originY - q.y * scale);
-    };
-    const auto mm = [&](double metres) { return s.device(metres * scale); };
     QPainter &p = s.p;
+    const kovcore::FigureDrawing d = figureDrawing(*p.device(), page, width, height);
+    const auto at = [&](kovcore::FramePoint q) { return s.at(left + q.x, top + q.y); };
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    const auto stroke = [&](const kovcore::FrameStroke &line, const QColor &colour,
+                            Qt::PenStyle style = Qt::SolidLine) {
+        p.setPen(QPen(colour, s.device(2 * line.halfWidth), style, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(at(line.from), at(line.to));
+    };
 
-    // The floor.
-    p.setPen(QPen(rule, s.device(0.3)));
-    p.drawLine(at({minX + 0.05 * S, f.floor}), at({maxX - 0.05 * S, f.floor}));
-
-    // Reference verticals at the three joints, dashed, under the body.
-    QPen dashed(rule, s.device(0.25), Qt::DashLine);
-    p.setPen(dashed);
-    p.drawLine(at(f.l5s1), at({f.l5s1.x, f.l5s1.y + 0.3 * S}));
-    p.drawLine(at(f.shoulder), at({f.shoulder.x, f.shoulder.y - 0.15 * S}));
-    p.drawLine(at(f.elbow), at({f.elbow.x, f.elbow.y - 0.12 * S}));
+    // The floor, and the reference verticals at the three joints, dashed, under the body.
+    stroke(d.floor, rule);
+    for (const kovcore::FrameStroke &vertical : d.verticals)
+        stroke(vertical, rule, Qt::DashLine);
 
     // The body.
     const QColor body(0x3A, 0x3A, 0x3A);
-    const auto limb = [&](std::initializer_list<kovcore::FigurePoint> points, double thick) {
-        QPainterPath path;
-        bool first = true;
-        for (const kovcore::FigurePoint &q : points) {
-            if (first)
-                path.moveTo(at(q));
-            else
-                path.lineTo(at(q));
-            first = false;
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+        if (i == d.body.size() - 2) { // the head before the arm, which may cross it
+            p.setPen(Qt::NoPen);
+            p.setBrush(body);
+            p.drawEllipse(at(d.headCentre), s.device(d.headRadius), s.device(d.headRadius));
         }
-        p.setPen(QPen(body, mm(thick * S), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    };
-    limb({f.l5s1, f.knee, f.ankle, f.heel, f.toes}, 0.045);
-    limb({f.l5s1, f.neck}, 0.075);
-    p.setPen(Qt::NoPen);
-    p.setBrush(body);
-    p.drawEllipse(at(f.headCentre), mm(f.headRadius), mm(f.headRadius));
-    limb({f.shoulder, f.elbow}, 0.035);
-    limb({f.elbow, f.hands}, 0.03);
+        stroke(d.body[i], body);
+    }
 
-    // The object hangs from the hands.
-    const double side = 0.09 * S;
-    const QRectF object(at({f.hands.x - side / 2, f.hands.y}),
-                        at({f.hands.x + side / 2, f.hands.y - side}));
+    // The load hangs from the hands.
+    stroke(d.strap, ink);
     p.setPen(QPen(ink, s.device(0.3)));
     p.setBrush(QColor(0xC8, 0xB0, 0x80));
-    p.drawRect(object.normalized());
+    p.drawRect(QRectF(at({d.object.left, d.object.top}), at({d.object.right, d.object.bottom})));
 
     // The angles: an arc from each reference vertical to its segment. Qt's angles run
     // counter-clockwise from three o'clock in sixteenths of a degree.
-    const auto arc = [&](kovcore::FigurePoint centre, double radius, double from, double span) {
-        p.setPen(QPen(ink, s.device(0.25)));
-        p.setBrush(Qt::NoBrush);
-        const QPointF c = at(centre);
-        const double r = mm(radius);
-        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(from * 16),
-                  static_cast<int>(span * 16));
-    };
-    arc(f.l5s1, 0.12 * S, 90, -f.trunkAngle);
-    arc(f.shoulder, 0.08 * S, -90, f.armAngle);
-    arc(f.elbow, 0.07 * S, -90, f.forearmAngle);
+    p.setPen(QPen(ink, s.device(0.25)));
+    p.setBrush(Qt::NoBrush);
+    for (const kovcore::FigureDrawing::Arc &arc : d.arcs) {
+        const QPointF c = at(arc.centre);
+        const double r = s.device(arc.radius);
+        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(arc.from * 16),
+                  static_cast<int>(arc.span * 16));
+    }
 
     // The compression force: the arrow leaves the disc the way the load presses it down.
-    const kovcore::FigurePoint tail{f.l5s1.x + f.forceDirection.x * 0.3 * S,
-                                    f.l5s1.y + f.forceDirection.y * 0.3 * S};
-    const QColor arrow(0x80, 0x20, 0x20);
-    const QPointF disc = at(f.l5s1);
-    const QPointF tip = at(tail);
-    const QPointF along = (tip - disc) / std::hypot((tip - disc).x(), (tip - disc).y());
-    const QPointF across(-along.y(), along.x());
-    const double head = s.device(2.6);
-    p.setPen(QPen(arrow, s.device(0.7), Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(disc, tip - along * head * 0.8);
-    p.setPen(Qt::NoPen);
-    p.setBrush(arrow);
-    p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.45,
-                             tip - along * head - across * head * 0.45}));
+    const QPointF disc = at(d.force.from);
+    const QPointF tip = at(d.forceTip);
+    const double length = std::hypot((tip - disc).x(), (tip - disc).y());
+    if (length > 0) {
+        const QPointF along = (tip - disc) / length;
+        const QPointF across(-along.y(), along.x());
+        const double head = s.device(2.6);
+        p.setPen(QPen(forceColour, s.device(2 * d.force.halfWidth), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(disc, tip - along * head * 0.8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(forceColour);
+        p.drawPolygon(QPolygonF({tip, tip - along * head + across * head * 0.45,
+                                 tip - along * head - across * head * 0.45}));
+    }
 
     // L5/S1 marked.
     p.setPen(QPen(Qt::white, s.device(0.3)));
-    p.setBrush(arrow);
+    p.setBrush(forceColour);
     p.drawEllipse(disc, s.device(1.4), s.device(1.4));
-    p.restore();
 
-    // Labels, as text, beside their joints.
-    const QFont label = s.font(7.5);
-    const auto labelAt
-        = [&](kovcore::FigurePoint q, double dx, double dy, const std::string &t, int align) {
-              const double x = originX + q.x * scale + dx;
-              const double y = originY - q.y * scale + dy;
-              const double w = 30;
-              const double lx = align == Qt::AlignRight ? x - w : x;
-              s.write(lx, y, w, text(t), label, align);
-          };
-    const kovcore::FigurePoint upperMiddle{(f.shoulder.x + f.elbow.x) / 2,
-                                           (f.shoulder.y + f.elbow.y) / 2};
-    p.setPen(ink);
-    labelAt(f.l5s1, -2.5, -0.8, "L5/S1", Qt::AlignRight);
-    labelAt(f.l5s1, -3.0, -8.0, page.trunkLabel, Qt::AlignRight);
-    labelAt(upperMiddle, 2.0, -1.5, page.armLabel, Qt::AlignLeft);
-    labelAt(f.elbow, 2.0, 7.5, page.forearmLabel, Qt::AlignRight);
-    labelAt({f.hands.x + side / 2, f.hands.y - side / 2}, 1.5, -1.6, page.objectLabel,
-            Qt::AlignLeft);
-    p.setPen(arrow);
-    labelAt(tail, -1.5, -1.0, "Compresión", Qt::AlignRight);
+    // Labels, as text, where the layout put them.
+    p.setFont(s.font(figureLabelPoints));
+    const auto labels = figureLabels(page);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        p.setPen(i == static_cast<std::size_t>(kovcore::FigureLabel::Force) ? forceColour : ink);
+        const kovcore::FrameRect &r = d.labels[i];
+        p.drawText(QRectF(at({r.left, r.top}), at({r.right, r.bottom})),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, labels[i]);
+    }
+    p.restore();
 }
 
 void paintFooter(const Sheet &s, const QString &footer)
@@ -429,9 +444,22 @@ void paintFooter(const Sheet &s, const QString &footer)
 
 const QColor safeColour(0, 0, 128);
 const QColor unsafeColour(128, 0, 0);
+// A verdict not to be taken as it stands is greyed as the form greys it.
+const QColor greyedColour = QColor::fromRgb(kovcase::colour(kovcase::Colour::GreyedVerdict));
 
-// Where the signature block begins: the foot of the last page.
-constexpr double signatureTop = footerTop - 22;
+QColor colourOf(kovcore::Standing standing)
+{
+    switch (standing) {
+    case kovcore::Standing::Safe:
+        return safeColour;
+    case kovcore::Standing::Dangerous:
+        return unsafeColour;
+    case kovcore::Standing::Incomplete:
+        break;
+    }
+    return greyedColour;
+}
+
 
 // The whole case laid out: the first page's heading, details, figure and result, criteria;
 // then the versions, the method, the observations and the measures, which go on over further
@@ -488,8 +516,6 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     flow.y += 3;
 
     // The figure on the left, the values and the result on the right, kept together.
-    constexpr double figureWidth = 72;
-    constexpr double figureHeight = 96;
     const double right = margin + figureWidth + 4;
     const double rightWidth = paperWidth - margin - right;
     std::vector<Wrapped> result;
@@ -500,12 +526,14 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     add(page.force, s.font(24, true));
     add(page.newtons, s.font(14, true));
     add(page.verdict, s.font(13, true));
+    add(page.incompleteNote, s.font(9, true));
     add(page.margin, s.font(9));
     add(page.heaviest, s.font(9));
-    const double gaps[] = {5, 0, 1.5, 1, 0.5, 0};
+    const double gaps[] = {5, 0, 1.5, 1, 0.5, 0.5, 0};
     double resultHeight = 5;
     for (std::size_t i = 0; i < result.size(); ++i)
-        resultHeight += (i == 0 ? 0 : result[i].height) + gaps[i];
+        if (result[i].lines() > 0)
+            resultHeight += (i == 0 ? 0 : result[i].height) + gaps[i];
     // The values table laid out on a sheet of its own, then drawn in its place beside the figure.
     std::vector<std::vector<std::string>> values;
     for (const kovcore::ReportPage::ValueRow &row : page.values)
@@ -516,9 +544,21 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     const double bandHeight = std::max(figureHeight, side->y + resultHeight);
     flow.keep(bandHeight);
     const double bandTop = flow.y;
-    flow.draw([&s, &page, bandTop] {
-        paintFigure(s, margin, bandTop, figureWidth, figureHeight, page);
-    });
+    if (page.figureMissing.empty())
+        flow.draw([&s, &page, bandTop] {
+            paintFigure(s, margin, bandTop, figureWidth, figureHeight, page);
+        });
+    else {
+        // No person drawn from values never given: a plain frame that says why.
+        flow.draw([&s, bandTop] {
+            s.p.setPen(QPen(rule, s.device(0.3)));
+            s.p.setBrush(Qt::NoBrush);
+            s.p.drawRect(s.box(margin, bandTop, figureWidth, figureHeight));
+        });
+        const Wrapped why = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12,
+                                 Qt::AlignHCenter);
+        flow.put(why, margin + 6, bandTop + (figureHeight - why.height) / 2);
+    }
     flow.draw([&s, side, bandTop] {
         s.p.save();
         s.p.translate(0, s.device(bandTop));
@@ -527,8 +567,13 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     });
     double ry = bandTop + side->y + 5;
     const kovcore::Colour c = page.verdictColour;
+    const QColor verdictColour = page.standing == kovcore::Standing::Incomplete
+                                     ? greyedColour
+                                     : QColor(c.red, c.green, c.blue);
     for (std::size_t i = 0; i < result.size(); ++i) {
-        flow.put(result[i], right, ry, i == 3 ? QColor(c.red, c.green, c.blue) : ink);
+        if (result[i].lines() == 0)
+            continue;
+        flow.put(result[i], right, ry, i == 3 ? verdictColour : ink);
         ry += result[i].height + gaps[i];
     }
     flow.y = bandTop + bandHeight + 4;
@@ -539,7 +584,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         criteria.push_back({row.name, row.limit, row.source, row.thisCase});
     table(flow, margin, {42, 18, 72, contentWidth - 132}, page.criterionHeadings, criteria, 8,
           [&](std::size_t r, std::size_t column) {
-              return column == 3 ? (page.criteria[r].safe ? safeColour : unsafeColour) : ink;
+              return column == 3 ? colourOf(page.criteria[r].standing) : ink;
           });
     flow.y += 1.5;
     flow.paragraph(wrap(s, text(page.stricter), s.font(8.5, false, true), contentWidth), margin);
@@ -581,9 +626,9 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         const std::size_t verdictColumn = 2 + fieldColumns + 1;
         table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
               [&](std::size_t r, std::size_t column) {
-                  if (column != verdictColumn || r >= page.versionSafe.size())
+                  if (column != verdictColumn || r >= page.versionStanding.size())
                       return ink;
-                  return page.versionSafe[r] ? safeColour : unsafeColour;
+                  return colourOf(page.versionStanding[r]);
               });
         flow.y += 4;
     }
@@ -601,16 +646,27 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     paragraph(page.methodTitle, page.method, 8);
     for (const kovcore::LabelledText &item : page.detailParagraphs)
         paragraph(item.label, item.text, 8.5);
+    if (!page.measureRows.empty()) {
+        std::vector<std::string> headings;
+        for (const kovcore::LabelledText &column : page.measureColumns)
+            headings.push_back(column.label);
+        std::vector<double> widths{contentWidth - 18 - 45 - 22, 18, 45, 22};
+        widths.resize(headings.size(), 20);
+        table(flow, margin, widths, headings, page.measureRows, 8.5);
+        flow.y += 3;
+    }
 
-    // The signature line at the foot of the last page, the evaluator's name under it.
-    if (flow.y > signatureTop)
+    // The signature line at the foot of the last page, the evaluator's name under it; on a page
+    // of its own only when the text reaches the foot.
+    const Wrapped signature = wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter);
+    const double top = footerTop - 4 - 13 - signature.height;
+    if (flow.y + 2 > top)
         flow.newPage();
     constexpr double signLeft = paperWidth - margin - 75;
-    flow.draw([&s] {
-        s.line(signLeft, signatureTop + 12, paperWidth - margin, signatureTop + 12, ink, 0.25);
+    flow.draw([&s, top] {
+        s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25);
     });
-    flow.put(wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter), signLeft,
-             signatureTop + 13);
+    flow.put(signature, signLeft, top + 13);
 }
 
 } // namespace
@@ -690,6 +746,15 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
     flow.y += 8;
     flow.put(wrap(s, text(page.subtitle), s.font(9), contentWidth), margin, flow.y);
     flow.y += 5;
+    if (!page.details.empty()) {
+        QString who;
+        for (const kovcore::LabelledText &item : page.details)
+            who += (who.isEmpty() ? QString() : QStringLiteral("   ·   ")) + text(item.label)
+                   + QStringLiteral(": ") + text(item.text);
+        const Wrapped w = wrap(s, who, s.font(9), contentWidth);
+        flow.put(w, margin, flow.y);
+        flow.y += w.height + 1;
+    }
     flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, ink, 0.35); });
     flow.y += 3;
     // One line a task and a problem, so that a page holds summaryRowsPerPage of them: a long
@@ -783,23 +848,28 @@ std::optional<QString> writeWhole(const QString &path,
     return std::nullopt;
 }
 
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint)
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("kov ") + programVersion());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("no se pudo empezar el PDF");
+    paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
+    painter.end();
+    return std::nullopt;
+}
+
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint)
 {
-    return writeWhole(path, [&](QIODevice &device) -> std::optional<QString> {
-        QPdfWriter writer(&device);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(1200);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("kov ") + programVersion());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("no se pudo empezar el PDF");
-        paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
-        painter.end();
-        return std::nullopt;
-    });
+    return writeWhole(path,
+                      [&](QIODevice &device) { return writePdfInto(device, title, paint); });
 }
 
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,

@@ -19,9 +19,19 @@
 
 class QIODevice;
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 namespace kovreport {
+
+// The posture figure's box on a case's first page, in mm.
+inline constexpr double figureWidth = 72;
+inline constexpr double figureHeight = 88;
+
+// The page's posture figure laid out in a box `width` × `height` mm for a device: its labels
+// measured with that device's fonts.
+kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::ReportPage &page,
+                                     double width, double height);
 
 // The program's version, as the footer and the PDF's creator say it.
 QString programVersion();
@@ -80,5 +90,8 @@ std::optional<QString> writePdf(const QString &path, const QString &title, int p
 using DocumentPainter = std::function<void(QPagedPaintDevice &, QPainter &, const QRectF &)>;
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint);
+// The same PDF into an open device, for a caller that makes the file whole itself.
+std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
+                                    const DocumentPainter &paint);
 
 } // namespace kovreport

@@ -148,8 +148,8 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
         problem = std::string(name) + ": el archivo está vacío";
         return false;
     }
-    if (record.crlf)
-        sheet.form.lineEnd = LineEnd::CrLf;
+    if (sheet.form.lineEnd == LineEnd::Lf)
+        sheet.form.lineEnd = record.ending();
     for (const std::string_view cell : record.cells)
         sheet.header.push_back(cellAsUtf8(cell, sheet.form.encoding));
     const HeaderMapping mapping = mapHeader(sheet.header, false);
@@ -167,6 +167,13 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
             blank = blank && kovcore::isBlankText(cell);
         if (blank)
             continue;
+        if (!sheet.form.encodingKnown && record.highBytes) {
+            // An ASCII start left the encoding open: this row settles it, as it does for
+            // kovcalc, and a row appended later goes in the same.
+            sheet.form.encoding
+                = encodingFromRecord(record, reader.bufferedBytes(), reader.inputEnded());
+            sheet.form.encodingKnown = true;
+        }
         CaseRow row;
         row.row = record.row;
         std::array<std::string, inputColumnCount> values;

@@ -50,6 +50,24 @@ inline constexpr std::size_t requiredColumnCount = [] {
 // What it is, its unit and its range: "peso de la persona, en kg (40 a 150)".
 std::string describe(const InputColumn &column);
 
+// The points of a side photo a sheet may give instead of the three angles, as pose tools and
+// video annotation export them frame by frame: the four joints' x and y in the photo's upright
+// pixels, then, for a tilted camera, two points of a plumb line. kovcalc measures the angles
+// from them by the photo window's rule.
+inline constexpr std::array<std::string_view, 12> keypointColumns{
+    "cadera_x", "cadera_y", "hombro_x",   "hombro_y",   "codo_x",     "codo_y",
+    "mano_x",   "mano_y",   "plomada1_x", "plomada1_y", "plomada2_x", "plomada2_y",
+};
+inline constexpr std::size_t keypointColumnCount = keypointColumns.size();
+inline constexpr std::size_t jointKeypointCount = 8; // the plumb line's are optional
+// "derecha" or "izquierda": the way the person faces on the photo; blank or left out, the side
+// the hands are on.
+inline constexpr std::string_view facingColumnName = "orienta";
+
+// Which keypoint column a header cell names, if any; facingColumnIndex for orienta.
+inline constexpr std::size_t facingColumnIndex = keypointColumnCount;
+std::optional<std::size_t> keypointColumnNamed(std::string_view headerCell);
+
 // What a result cell holds, which says how a writer writes it.
 enum class ResultKind : std::uint8_t {
     Number,      // a number with a period for its decimal point; empty for none
@@ -95,6 +113,10 @@ std::string headerKey(std::string_view text);
 
 // Which of the six a header cell names, if any.
 std::optional<kovcore::Field> inputFieldNamed(std::string_view headerCell);
+// Why a header cell that names `field` cannot be read as it: it gives the column in another
+// unit than the field's own ("Estatura (cm)", "peso_g", "Peso en libras"), which kovcalc does
+// not convert. Empty when it names no unit, or the field's own.
+std::string headerUnitProblem(std::string_view headerCell, kovcore::Field field);
 // Which result column a header cell names, if any (kovcalc's own output read again).
 std::optional<std::size_t> outputColumnNamed(std::string_view headerCell);
 

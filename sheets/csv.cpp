@@ -191,6 +191,10 @@ template <bool keep>
                     if (keep && lineEnd == '\n' && cellEnd > cellBegin && cellEnd[-1] == '\r') {
                         --cellEnd;
                         crlf_ = true;
+                        if (cellEnd > cellBegin && cellEnd[-1] == '\r') {
+                            --cellEnd;
+                            doubleCr_ = true;
+                        }
                     }
                     if (keep)
                         finishCell(cellBegin, cellEnd);
@@ -207,6 +211,14 @@ template <bool keep>
                         if (p + 1 < end && p[1] == '\n') {
                             ++p; // the line end's
                             continue;
+                        }
+                        if (p + 1 < end && p[1] == '\r' && lineEnd == '\n') {
+                            if (p + 2 == end && !atEnd)
+                                return {Stop::OutOfBytes, p, state};
+                            if (p + 2 < end && p[2] == '\n') {
+                                ++p; // the first of a CR CR LF line end's
+                                continue;
+                            }
                         }
                         sawLoneCarriageReturn_ = true;
                     } else {
@@ -268,6 +280,10 @@ template <bool keep>
                 && tailEnd[-1] == '\r') {
                 --tailEnd;
                 crlf_ = true;
+                if (tailEnd > tailBegin && tailEnd[-1] == '\r') {
+                    --tailEnd;
+                    doubleCr_ = true;
+                }
             }
             if (keep) {
                 const std::string_view tail(tailBegin,
@@ -299,7 +315,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     record.cells.clear();
     cells_ = &record.cells;
     quotedLineFeeds_ = 0;
-    sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = crlf_ = false;
+    sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = crlf_ = doubleCr_ = false;
 
     const char *const base = buffer_.data();
     const char *const begin = base + begin_;
@@ -317,11 +333,12 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == lineEnd_;
     std::size_t content = static_cast<std::size_t>(scanned.at - begin);
     if (scanned.stop == Stop::RecordEnd)
-        content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0);
+        content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0) + (doubleCr_ && lineFeed ? 1 : 0);
     record.tooLong = scanned.stop == Stop::OutOfBytes || content > maxRecordBytes;
     record.line = line_;
     record.row = row_;
     record.crlf = crlf_ && lineFeed;
+    record.doubleCr = doubleCr_ && lineFeed;
     record.plain = false;
     record.highBytes = sawHighByte_;
     for (const CopiedCell &copy : copied_)
@@ -448,6 +465,7 @@ void CsvWriter::setFormat(char separator, LineEnd lineEnd, char decimalMark)
     const std::string_view end = lineEndText(lineEnd);
     lineEnd_[0] = end[0];
     lineEnd_[1] = end.size() > 1 ? end[1] : '\0';
+    lineEnd_[2] = end.size() > 2 ? end[2] : '\0';
     lineEndSize_ = static_cast<std::uint8_t>(end.size());
     decimalMark_ = decimalMark;
     needsQuotes_.fill(false);

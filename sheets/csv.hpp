@@ -14,15 +14,17 @@
 
 namespace kovsheets {
 
-// How a sheet's lines end: LF (Linux, LibreOffice), CR LF (Windows, Excel), or CR alone (the
-// old Mac's).
-enum class LineEnd : std::uint8_t { Lf, CrLf, Cr };
+// How a sheet's lines end: LF (Linux, LibreOffice), CR LF (Windows, Excel), CR alone (the
+// old Mac's), or CR CR LF (a CR LF file whose line ends were turned into CR LF once more, as
+// some Windows tools do).
+enum class LineEnd : std::uint8_t { Lf, CrLf, Cr, CrCrLf };
 
 constexpr std::string_view lineEndText(LineEnd end)
 {
-    return end == LineEnd::CrLf ? std::string_view("\r\n")
-           : end == LineEnd::Cr ? std::string_view("\r")
-                                : std::string_view("\n");
+    return end == LineEnd::CrLf     ? std::string_view("\r\n")
+           : end == LineEnd::Cr     ? std::string_view("\r")
+           : end == LineEnd::CrCrLf ? std::string_view("\r\r\n")
+                                    : std::string_view("\n");
 }
 
 // Where the bytes of a sheet come from: a file, a pipe, or memory in the tests and the fuzzer.
@@ -69,6 +71,9 @@ inline constexpr std::size_t maxRecordBytes = std::size_t{1} << 20;
 
 struct Record
 {
+    // How the record's line ended: LF, CR LF or CR CR LF (a sheet of CR line ends says Lf).
+    LineEnd ending() const { return doubleCr ? LineEnd::CrCrLf : crlf ? LineEnd::CrLf : LineEnd::Lf; }
+
     std::vector<std::string_view> cells; // valid until the next call to next() or peek()
     std::uint64_t line = 0;              // the physical line the record starts on, from 1
     // The record's row as a spreadsheet numbers it: every line end outside quotes starts a
@@ -76,7 +81,8 @@ struct Record
     std::uint64_t row = 0;
     bool tooLong = false;            // longer than maxRecordBytes; `cells` holds those that fit
     bool openQuote = false;          // the input ended inside a quoted cell
-    bool crlf = false;               // ended by CR LF
+    bool crlf = false;               // ended by CR LF, or by CR CR LF
+    bool doubleCr = false;           // ended by CR CR LF
     bool highBytes = false;          // has a byte of 0x80 or above (not plain ASCII)
     bool loneCarriageReturn = false; // a CR not followed by LF: an ordinary character here
     // No quote and no CR in the record: `raw`, its bytes, are its cells joined by the
@@ -172,6 +178,7 @@ private:
     bool sawLoneCarriageReturn_ = false;
     bool openQuote_ = false;
     bool crlf_ = false;
+    bool doubleCr_ = false;
     std::size_t copyStart_ = 0;
     char lineEnd_ = '\n';
     char classified_ = 0;   // the separator byteClass_ was made for
@@ -191,9 +198,10 @@ public:
     void cell(std::string_view text);
     void endRecord()
     {
-        char *out = room(2);
+        char *out = room(3);
         out[0] = lineEnd_[0];
         out[1] = lineEnd_[1];
+        out[2] = lineEnd_[2];
         used_ += lineEndSize_;
         firstCell_ = true;
         if (used_ >= flushBytes)
@@ -286,7 +294,7 @@ private:
     RawBuffer buffer_;
     std::size_t used_ = 0;
     char separator_;
-    char lineEnd_[2];
+    char lineEnd_[3];
     std::uint8_t lineEndSize_;
     bool firstCell_ = true;
     bool failed_ = false;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "sheets/encoding.hpp"
 
+#include "entry/text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,6 +12,8 @@
 namespace kovsheets {
 
 namespace {
+
+using kovcore::decodeUtf8;
 
 // Windows-1252's bytes 0x80..0x9F; the rest of the high half is Latin-1, the same code points.
 constexpr std::array<char16_t, 32> highControls{
@@ -32,44 +36,6 @@ void appendUtf8(char32_t c, std::string &out)
     }
 }
 
-// The length of the UTF-8 sequence at `bytes`, 0 when it is not one, and its code point.
-std::size_t decodeUtf8(std::string_view bytes, char32_t &c)
-{
-    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (first < 0x80) {
-        c = first;
-        return 1;
-    }
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-        c = first & 0x1F;
-        least = 0x80;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        c = first & 0x0F;
-        least = 0x800;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        c = first & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // The start of a UTF-8 sequence that a read cut before its end.
 bool isCutShort(std::string_view tail)
 {
@@ -84,6 +50,28 @@ bool isCutShort(std::string_view tail)
 }
 
 } // namespace
+
+Utf8Evidence utf8Evidence(std::string_view bytes, bool complete)
+{
+    Utf8Evidence evidence;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if (const std::size_t length = decodeUtf8(bytes.substr(i), c); length > 0) {
+            ++evidence.characters;
+            i += length;
+            continue;
+        }
+        if (!complete && isCutShort(bytes.substr(i)))
+            break;
+        ++evidence.strayBytes;
+        ++i;
+    }
+    return evidence;
+}
 
 bool hasHighBytes(std::string_view bytes)
 {

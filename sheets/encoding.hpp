@@ -30,6 +30,16 @@ std::size_t appendUtf8AsUtf16(std::string_view text, bool bigEndian, std::string
 // counts as valid when `complete` is false.
 bool isUtf8(std::string_view bytes, bool complete = true);
 
+// What bytes say of being UTF-8: how many characters of more than one byte they have, and how
+// many bytes of 0x80 or above are in none (a character cut short at the end of a partial read,
+// `complete` false, is neither).
+struct Utf8Evidence
+{
+    std::size_t characters = 0;
+    std::size_t strayBytes = 0;
+};
+Utf8Evidence utf8Evidence(std::string_view bytes, bool complete = true);
+
 // True when `bytes` has a byte of 0x80 or above.
 bool hasHighBytes(std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include "sheets/header.hpp"
 
 #include "entry/text.hpp"
+#include "model/photo_angles.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
 
@@ -27,7 +28,46 @@ HeaderCell classifyHeaderCell(std::string_view utf8)
     return {HeaderCell::Kind::Other, 0};
 }
 
+// With any of the joints' points in the header, the sheet gives points instead of angles: all
+// eight, and the plumb line's four or none; never the angles as well.
+std::optional<std::string> mapKeypoints(ColumnMap &map)
+{
+    std::string missing;
+    std::size_t given = 0;
+    for (std::size_t i = 0; i < jointKeypointCount; ++i) {
+        if (map.keypointCell[i] != noColumn) {
+            ++given;
+        } else {
+            missing += (missing.empty() ? "" : ", ") + std::string(keypointColumns[i]);
+        }
+    }
+    if (given == 0)
+        return std::nullopt;
+    if (given < jointKeypointCount)
+        return "a la cabecera le faltan columnas de los puntos de la foto: " + missing;
+    std::size_t plumb = 0;
+    for (std::size_t i = jointKeypointCount; i < keypointColumnCount; ++i)
+        plumb += map.keypointCell[i] != noColumn ? 1 : 0;
+    if (plumb != 0 && plumb != keypointColumnCount - jointKeypointCount)
+        return std::string("la plomada necesita sus cuatro columnas: plomada1_x, plomada1_y, "
+                           "plomada2_x y plomada2_y");
+    for (std::size_t i = 0; i < inputColumnCount; ++i)
+        if (map.cellOf[i] != noColumn && measuredFromKeypoints(inputColumns[i].field))
+            return "la cabecera da a la vez los puntos de la foto y " + std::string(inputColumns[i].name)
+                   + "; deje solo unos u otro";
+    map.fromKeypoints = true;
+    return std::nullopt;
+}
+
 } // namespace
+
+bool measuredFromKeypoints(kovcore::Field field)
+{
+    for (const kovcore::Field measured : kovcore::photoAngleFields)
+        if (field == measured)
+            return true;
+    return false;
+}
 
 std::string_view separatorName(char separator)
 {
@@ -103,12 +143,18 @@ HeaderMapping mapHeader(const std::vector<std::string> &texts, bool headerless)
     HeaderMapping mapping;
     ColumnMap &map = mapping.map;
     map.cellOf.fill(noColumn);
+    map.keypointCell.fill(noColumn);
     map.width = texts.size();
     std::array<std::vector<std::string>, inputColumnCount> namings;
     for (std::size_t cell = 0; cell < map.width; ++cell) {
         const HeaderCell what = classifyHeaderCell(texts[cell]);
         switch (what.kind) {
         case HeaderCell::Kind::Value:
+            if (std::string unit = headerUnitProblem(texts[cell], inputColumns[what.index].field);
+                !unit.empty()) {
+                mapping.problem = std::move(unit);
+                return mapping;
+            }
             namings[what.index].push_back(texts[cell]);
             if (map.cellOf[what.index] == noColumn)
                 map.cellOf[what.index] = cell;
@@ -120,6 +166,17 @@ HeaderMapping mapHeader(const std::vector<std::string> &texts, bool headerless)
             map.resultCells.push_back({cell, what.index});
             break;
         case HeaderCell::Kind::Other: {
+            if (const std::optional<std::size_t> keypoint = keypointColumnNamed(texts[cell])) {
+                if (map.keypointCell[*keypoint] != noColumn) {
+                    mapping.problem = "dos columnas nombran "
+                                      + std::string(*keypoint == facingColumnIndex
+                                                        ? facingColumnName
+                                                        : keypointColumns[*keypoint])
+                                      + "; deje solo una";
+                    return mapping;
+                }
+                map.keypointCell[*keypoint] = cell;
+            }
             map.valueOfCarried.push_back(noColumn);
             map.carried.push_back(cell);
             const std::string key = headerKey(texts[cell]);
@@ -143,8 +200,13 @@ HeaderMapping mapHeader(const std::vector<std::string> &texts, bool headerless)
         }
     std::string missing;
     std::size_t missingCount = 0;
+    if (const std::optional<std::string> problem = mapKeypoints(map)) {
+        mapping.problem = *problem;
+        return mapping;
+    }
     for (std::size_t i = 0; i < inputColumnCount; ++i)
-        if (map.cellOf[i] == noColumn && inputColumns[i].required) {
+        if (map.cellOf[i] == noColumn && inputColumns[i].required
+            && !(map.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))) {
             if (!missing.empty())
                 missing += ", ";
             missing += inputColumns[i].name;

@@ -50,6 +50,11 @@ struct ColumnMap
     // What each carried column is, to tell whether two sheets have the same columns.
     std::vector<std::string> keys;
     std::size_t width = 0; // the header's cells
+    // A sheet of photo points instead of angles: the cell of each keypoint column and of
+    // orienta (noColumn where left out, as the plumb line and orienta may be). The points'
+    // columns are carried through as the user's own.
+    bool fromKeypoints = false;
+    std::array<std::size_t, keypointColumnCount + 1> keypointCell{};
 };
 
 struct HeaderMapping
@@ -59,6 +64,9 @@ struct HeaderMapping
     std::string problem;
     bool lacksColumns = false; // the problem is a missing column, which the bytes may explain
 };
+
+// The angles a sheet of photo points gives through the points rather than in their columns.
+bool measuredFromKeypoints(kovcore::Field field);
 
 // Maps a header's cells (UTF-8). `headerless`: the names come from --columnas, and a
 // problem is said of them.

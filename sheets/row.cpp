@@ -58,11 +58,7 @@ ResultTexts::ResultTexts(const RowOutcome &outcome)
 
 std::string quoted(std::string_view text)
 {
-    std::string out = "«" + kovcore::quoted(text, longestQuoted) + "»";
-    for (char &c : out)
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
-    return out;
+    return kovcore::inGuillemets(text, longestQuoted);
 }
 
 std::string groupedCount(std::uint64_t count)
@@ -103,7 +99,8 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
             }
             addNote(reasons_, column.name);
             reasons_ += kovcore::isBlankText(text) ? std::string("celda vacía")
-                                                   : quoted(text) + " no es un número";
+                                                   : quoted(text) + " no es un número"
+                                                         + kovcore::unseenCharactersNote(text);
             break;
         case kovcore::NumberCommit::Changed:
             // Held to the range or rounded to whole degrees: say what is used.

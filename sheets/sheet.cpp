@@ -4,7 +4,9 @@
 
 #include "entry/text.hpp"
 #include "model/criterion.hpp"
+#include "model/photo_angles.hpp"
 #include "sheets/header.hpp"
+#include "sheets/keypoints.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/row.hpp"
 #include "sheets/source.hpp"
@@ -90,9 +92,8 @@ public:
         if (headerless) {
             headerTexts = *settings_.columnsWithoutHeader;
             Record first;
-            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first)
-                && first.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf && reader_.peek(sheet_.separator, first))
+                sheet_.lineEnd = first.ending();
         } else {
             bool read = reader_.next(header);
             for (; read && header.cells.empty() && !header.tooLong; read = reader_.next(header))
@@ -107,12 +108,13 @@ public:
             if (header.tooLong)
                 return unusable(std::string(name_) + ":" + std::to_string(header.row)
                                 + ": la cabecera pasa de 1 MiB; no parece la de una hoja de tareas");
-            if (sheet_.lineEnd == LineEnd::Lf && header.crlf)
-                sheet_.lineEnd = LineEnd::CrLf;
+            if (sheet_.lineEnd == LineEnd::Lf)
+                sheet_.lineEnd = header.ending();
             for (const std::string_view cell : header.cells)
                 headerTexts.push_back(asUtf8(cell));
         }
 
+        summary_.lineEnd = sheet_.lineEnd;
         HeaderMapping mapping = mapHeader(headerTexts, headerless);
         if (!mapping.problem.empty()) {
             const std::string why = mapping.lacksColumns && !headerless ? diagnosis(header, start)
@@ -124,6 +126,7 @@ public:
                             + ": " + mapping.problem);
         }
         map_ = std::move(mapping.map);
+        summary_.fromKeypoints = map_.fromKeypoints;
         std::string problem;
         if (!output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore, problem))
             return unusable(problem);
@@ -132,6 +135,8 @@ public:
         Record record;
         while (reader_.next(record)) {
             row(record);
+            if (output_.writer().failed())
+                break; // nowhere to write the rest
             if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
                 settings_.progress(sheet_.encoding == Encoding::Utf16Le
                                            || sheet_.encoding == Encoding::Utf16Be
@@ -213,6 +218,8 @@ private:
         std::string missing;
         std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
+            if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
+                continue; // from the points, below
             const std::size_t cell = map_.cellOf[i];
             if (cell < cells.size()) {
                 if (record.highBytes && hasHighBytes(cells[cell])) {
@@ -234,6 +241,8 @@ private:
         if (missingCount > 0)
             addReason(reasons,
                       (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+        if (map_.fromKeypoints)
+            measureKeypoints(cells, reasons);
         if (cells.size() > map_.width
             && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
             addReason(reasons, "la fila tiene " + groupedCount(cells.size())
@@ -243,24 +252,40 @@ private:
             addReason(reasons, "unas comillas no se cierran antes del final del archivo");
     }
 
-    void row(const Record &record)
+    // The angles' texts of a row of photo points, measured from them.
+    void measureKeypoints(const std::vector<std::string_view> &cells, std::string &reasons)
+    {
+        KeypointTexts points{};
+        for (std::size_t k = 0; k < points.size(); ++k)
+            points[k] = map_.keypointCell[k] < cells.size() ? cells[map_.keypointCell[k]]
+                                                            : std::string_view();
+        if (!keypointAngles(points, angleTexts_, reasons))
+            return;
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
+            const std::size_t i = kovcore::indexOf(kovcore::photoAngleFields[a]);
+            valueTexts_[i] = angleTexts_[a];
+            texts_[i] = valueTexts_[i];
+        }
+    }
+
+    void row(const Record &read)
     {
         ++summary_.rows;
-        const std::vector<std::string_view> &cells = record.cells;
-        if (cells.empty() && !record.tooLong) { // an empty line stays one
+        const std::vector<std::string_view> &cells = read.cells;
+        if (cells.empty() && !read.tooLong) { // an empty line stays one
             ++summary_.blankRows;
             writer_->emptyLine();
             return;
         }
-        if (!record.tooLong && !record.openQuote
+        if (!read.tooLong && !read.openQuote
             && allBlank(cells.data(), cells.data() + cells.size())) {
             ++summary_.blankRows;
             writer_->blank();
             return;
         }
 
-        if (!sheet_.encodingKnown && record.highBytes)
-            settleEncoding(record);
+        const Record &record
+            = !sheet_.encodingKnown && read.highBytes ? settleEncoding(read) : read;
 
         std::string reasons;
         assemble(record, reasons);
@@ -272,6 +297,10 @@ private:
         if (reasons.empty()) {
             if (!kovcore::verdictCriterion.isSafe(outcome_.force))
                 ++summary_.dangerous;
+            if (summary_.peakAt.empty() || outcome_.force > summary_.peakForce) {
+                summary_.peakForce = outcome_.force;
+                summary_.peakAt = position(record);
+            }
         } else {
             outcome_.refuse(reasons);
             ++summary_.rowsWithoutResult;
@@ -295,25 +324,36 @@ private:
     }
 
     // The first row that is not ASCII decides the sheet's encoding, by its bytes and those
-    // read after it.
-    void settleEncoding(const Record &record)
+    // read after it; the row to go on with is returned. When those show only bytes that are not
+    // UTF-8, more of the sheet is read ahead first, for a UTF-8 character further on: the row
+    // is then a copy, as reading moves the bytes its cells stand in.
+    const Record &settleEncoding(const Record &record)
     {
-        std::string window;
-        if (!record.tooLong) {
-            window.assign(record.raw);
-        } else {
+        const Record *settled = &record;
+        sheet_.encoding
+            = encodingFromRecord(record, reader_.bufferedBytes(), reader_.inputEnded());
+        if (sheet_.encoding == Encoding::Windows1252 && !reader_.inputEnded()) {
+            heldRecord_ = record;
+            heldBytes_.clear();
             for (const std::string_view cell : record.cells)
-                window.append(cell);
+                heldBytes_.append(cell);
+            if (!record.tooLong) // a record too long has no bytes of its own kept
+                heldBytes_.append(record.raw);
+            std::size_t at = 0;
+            for (std::string_view &cell : heldRecord_.cells) {
+                cell = std::string_view(heldBytes_).substr(at, cell.size());
+                at += cell.size();
+            }
+            heldRecord_.raw = std::string_view(heldBytes_).substr(at);
+            settled = &heldRecord_;
+            sheet_.encoding = encodingFromRecord(*settled, reader_.peekBytes(2 * maxRecordBytes),
+                                                 reader_.inputEnded());
         }
-        const std::string_view ahead = reader_.bufferedBytes();
-        window.append(ahead.substr(0, sheetSniffBytes));
-        const std::size_t firstHigh = firstHighByte(window);
-        sheet_.encoding = encodingFrom(std::string_view(window).substr(firstHigh),
-                                       reader_.inputEnded() && ahead.size() <= sheetSniffBytes);
         sheet_.encodingKnown = true;
         summary_.encoding = sheet_.encoding;
         output_.settleEncoding(sheet_.encoding);
         writer_->settle(sheet_);
+        return *settled;
     }
 
     SheetSource source_;
@@ -329,8 +369,11 @@ private:
     std::uint64_t messagesHeld_ = 0;
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
+    std::array<std::string, 3> angleTexts_; // of a row of photo points
     RowEvaluator evaluator_;
     RowOutcome outcome_;
+    Record heldRecord_; // the row that settled the encoding, when more had to be read first
+    std::string heldBytes_;
 };
 
 } // namespace
@@ -347,6 +390,8 @@ std::optional<LineEnd> firstLineEnd(std::string_view bytes)
             quoted = !quoted;
         else if (!quoted && c == '\n')
             return i > 0 && bytes[i - 1] == '\r' ? LineEnd::CrLf : LineEnd::Lf;
+        else if (!quoted && c == '\r' && bytes.substr(i + 1, 2) == "\r\n")
+            return LineEnd::CrCrLf;
         else if (!quoted && c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
             return LineEnd::Cr;
     }
@@ -365,7 +410,30 @@ std::size_t firstHighByte(std::string_view bytes)
 
 Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete)
 {
-    return isUtf8(fromFirstHighByte, complete) ? Encoding::Utf8 : Encoding::Windows1252;
+    const Utf8Evidence evidence = utf8Evidence(fromFirstHighByte, complete);
+    return evidence.characters > 0 || evidence.strayBytes == 0 ? Encoding::Utf8
+                                                                : Encoding::Windows1252;
+}
+
+Encoding encodingFromRecord(const Record &record, std::string_view ahead, bool ended)
+{
+    std::string window;
+    if (!record.tooLong) {
+        window.assign(record.raw);
+    } else {
+        for (const std::string_view cell : record.cells)
+            window.append(cell);
+    }
+    window.append(ahead.substr(0, sheetSniffBytes));
+    std::string_view judged(window);
+    judged.remove_prefix(std::min(firstHighByte(judged), judged.size()));
+    const Encoding encoding = encodingFrom(judged, ended && ahead.size() <= sheetSniffBytes);
+    if (encoding == Encoding::Utf8 || ahead.size() <= sheetSniffBytes)
+        return encoding;
+    // Only bytes that are not UTF-8 so far: what else is read already may show it is after all.
+    return utf8Evidence(ahead.substr(sheetSniffBytes), ended).characters > 0
+               ? Encoding::Utf8
+               : Encoding::Windows1252;
 }
 
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings)
@@ -401,8 +469,19 @@ SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSetti
         form.encoding = *settings.encoding;
     else if (settings.columnsWithoutHeader || form.byteOrderMark)
         form.encoding = Encoding::Utf8;
-    else if (firstHigh != std::string_view::npos)
+    else if (firstHigh != std::string_view::npos) {
         form.encoding = encodingFrom(start.substr(firstHigh), wholeInput);
+        if (form.encoding == Encoding::Windows1252 && !wholeInput) {
+            // Only bytes that are not UTF-8 so far: the sheet further on may show it is after
+            // all; as far ahead as the reader holds, which is read next anyway.
+            const std::string_view ahead = reader.peekBytes(2 * maxRecordBytes);
+            if (ahead.size() > start.size()
+                && utf8Evidence(ahead.substr(start.size()), ahead.size() < 2 * maxRecordBytes)
+                           .characters
+                       > 0)
+                form.encoding = Encoding::Utf8;
+        }
+    }
     else if (wholeInput)
         form.encoding = Encoding::Utf8;
     else

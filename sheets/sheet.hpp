@@ -41,6 +41,11 @@ struct SheetSummary
     std::uint64_t blankRows = 0;
     std::uint64_t rowsWithoutResult = 0;
     std::uint64_t dangerous = 0; // computed rows whose lift is dangerous
+    // The computed row with the greatest force, as a message names it ("tareas.csv:57"), and
+    // its force; empty while no row has a result.
+    std::string peakAt;
+    double peakForce = 0;
+    bool fromKeypoints = false; // the sheet gives photo points, one row per frame
     char separator = ',';        // the one read
     LineEnd lineEnd = LineEnd::Lf;
     Encoding encoding = Encoding::Utf8;
@@ -56,10 +61,18 @@ SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSetti
 
 // Where the first byte that is not ASCII is; npos for none.
 std::size_t firstHighByte(std::string_view bytes);
-// The encoding of a sheet whose first byte that is not ASCII begins `fromFirstHighByte`:
-// UTF-8 when the bytes read as UTF-8 (`complete`: up to the end of the sheet, so that a
-// character cut at the end is not), else Windows-1252.
+// The encoding of a sheet whose first byte that is not ASCII begins `fromFirstHighByte`
+// (`complete`: up to the end of the sheet, so that a character cut at the end is not): UTF-8
+// when the bytes have a UTF-8 character of more than one byte, or nothing that is not UTF-8;
+// Windows-1252 only when they have bytes that are not UTF-8 and no UTF-8 character at all.
+// So a stray cell pasted from elsewhere does not turn a UTF-8 sheet into Windows-1252, and a
+// character of three bytes ("“", "€") is judged whole.
 Encoding encodingFrom(std::string_view fromFirstHighByte, bool complete);
+
+// The encoding of a sheet whose encoding its first bytes left open, at `record`, its first
+// record that is not ASCII, from that record and `ahead`, the bytes read after it (`ended`:
+// the sheet's last).
+Encoding encodingFromRecord(const Record &record, std::string_view ahead, bool ended);
 
 // Reads one sheet from `source` and writes it with its results to `output`. `name` is the file
 // name the messages start with.

@@ -132,9 +132,8 @@ KOV_EXPORT(kov_face_colour) std::int32_t kov_face_colour(std::uint32_t bytes)
 // beeps), 0 otherwise.
 KOV_EXPORT(kov_commit) int kov_commit(int field, std::uint32_t bytes)
 {
-    return session.commit(fieldAt(field), inputText(bytes)).outcome == kovcore::CommitOutcome::NotANumber
-               ? 1
-               : 0;
+    const kovcore::FieldEntry &entry = session.commit(fieldAt(field), inputText(bytes)).entry;
+    return entry.outcome == kovcore::CommitOutcome::NotANumber ? 1 : 0;
 }
 
 KOV_EXPORT(kov_shown) const char *kov_shown(int field)
@@ -149,7 +148,7 @@ KOV_EXPORT(kov_note) const char *kov_note(int field)
 
 KOV_EXPORT(kov_description) const char *kov_description(int field)
 {
-    return handOut(session.description(fieldAt(field)));
+    return handOut(std::string_view(session.description(fieldAt(field))));
 }
 
 KOV_EXPORT(kov_calculate) void kov_calculate()
@@ -185,6 +184,12 @@ KOV_EXPORT(kov_verdict_text) const char *kov_verdict_text()
     return handOut(session.verdictText());
 }
 
+// What the conclusion says: the verdict, or that the case is incomplete.
+KOV_EXPORT(kov_conclusion) const char *kov_conclusion()
+{
+    return handOut(std::string_view(session.conclusion()));
+}
+
 KOV_EXPORT(kov_verdict_colour) std::uint32_t kov_verdict_colour()
 {
     return session.verdictColour();
@@ -215,7 +220,7 @@ KOV_EXPORT(kov_heaviest_text) const char *kov_heaviest_text()
 
 KOV_EXPORT(kov_heaviest_line) const char *kov_heaviest_line()
 {
-    return handOut(kovweb::heaviestSafeLine(session.assessment()));
+    return handOut(session.heaviestSafeLine());
 }
 
 KOV_EXPORT(kov_report) const char *kov_report()

@@ -36,9 +36,4 @@ std::string newtonsText(const kovcore::Assessment &assessment)
     return std::to_string(assessment.newtons) + " N";
 }
 
-std::string heaviestSafeLine(const kovcore::Assessment &assessment)
-{
-    return kovcore::heaviestSafeLine(assessment.heaviestSafeHundredths);
-}
-
 } // namespace kovweb

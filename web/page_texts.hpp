@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 //
 // What the page alone says around the boxes, beyond the field registry, the case texts and the
-// case's face: where each prompt picture is, the hint under a box's name, and the two lines
-// under the result.
+// case's face: where each prompt picture is, the hint under a box's name, and the newtons
+// beside the result.
 #pragma once
 
 #include "entry/fields.hpp"
@@ -26,8 +26,5 @@ std::string hintOf(kovcore::Field field);
 
 // The force in newtons as the page shows it beside the result: "2759 N".
 std::string newtonsText(const kovcore::Assessment &assessment);
-// The heaviest safe object, in kovcalc's words: "Peso máximo seguro del objeto en esta
-// postura: 7.90 kg", or that there is none.
-std::string heaviestSafeLine(const kovcore::Assessment &assessment);
 
 } // namespace kovweb

@@ -58,9 +58,11 @@ TEST(Details, each_stands_once_on_the_page_in_its_place_and_in_the_copied_report
         const std::vector<kovcore::LabelledText> *place
             = rule.place == DetailPlace::HeaderLeft    ? &page.detailsLeft
               : rule.place == DetailPlace::HeaderRight ? &page.detailsRight
+              : rule.place == DetailPlace::Measures    ? &page.measureColumns
                                                        : &page.detailParagraphs;
         int found = 0;
-        for (const auto *list : {&page.detailsLeft, &page.detailsRight, &page.detailParagraphs})
+        for (const auto *list : {&page.detailsLeft, &page.detailsRight, &page.detailParagraphs,
+                                 &page.measureColumns})
             for (const kovcore::LabelledText &item : *list)
                 if (item.text == d.*rule.member) {
                     ++found;
@@ -68,6 +70,14 @@ TEST(Details, each_stands_once_on_the_page_in_its_place_and_in_the_copied_report
                     EXPECT_EQ(item.label, rule.label);
                 }
         EXPECT_EQ(found, 1);
+        if (rule.place == DetailPlace::Measures) {
+            // Each line a measure's, said with the measure's own line.
+            const std::size_t cut = (d.*rule.member).find('\n');
+            for (const std::string line :
+                 {(d.*rule.member).substr(0, cut), (d.*rule.member).substr(cut + 1)})
+                EXPECT_NE(copied.find(line), std::string::npos) << line << "\n" << copied;
+            continue;
+        }
         const std::string said = rule.place == DetailPlace::Paragraph
                                      ? std::string(rule.label) + "\n" + d.*rule.member
                                      : std::string(rule.label) + ": " + d.*rule.member;

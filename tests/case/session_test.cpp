@@ -107,6 +107,55 @@ TEST(Session, an_out_of_date_result_keeps_the_last_calculation_until_the_next)
     EXPECT_EQ(session.verdictColour(), 0x000080u);
 }
 
+// What the conclusion, the reports and the heaviest-safe line say: the verdict and the heaviest
+// safe object for a whole case; for one counted with zeros, that it is incomplete, first where a
+// screen reader hears it, and no claim the zeros cannot support.
+TEST(Session, a_case_counted_with_zeros_is_said_to_be_incomplete_and_claims_nothing_safe)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> typed; // into the first boxes; the rest are never visited
+        const char *conclusion;
+        const char *heaviestLine;
+        const char *report;
+        const char *spoken;
+    };
+    const Case cases[] = {
+        {"whole, dangerous", {"70", "1,75", "10", "30", "30", "90"},
+         "El levantamiento es peligroso",
+         "Peso máximo seguro del objeto en esta postura: 7.90 kg",
+         "281.33 kg de fuerza de compresión (2759 N). El levantamiento es peligroso. Objeto más "
+         "pesado que se puede levantar con seguridad en esta postura: 7.90 kg.",
+         "El levantamiento es peligroso. 2759 newtons. Objeto más pesado que se puede levantar "
+         "con seguridad en esta postura: 7.90 kg."},
+        {"whole, nothing is safe", {"150", "2.1", "50", "45", "180", "180"},
+         "El levantamiento es peligroso",
+         "Peso máximo seguro del objeto en esta postura: ninguno (con 1 kg ya es peligroso)",
+         "717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta "
+         "postura ningún objeto es seguro, ni siquiera de 1 kg.",
+         "El levantamiento es peligroso. 7039 newtons. En esta postura ningún objeto es seguro, "
+         "ni siquiera de 1 kg."},
+        {"the forearm never visited", {"70", "1.75", "10", "30", "1"}, "Caso incompleto", "",
+         "158.5 kg de fuerza de compresión (1554 N). Caso incompleto: calculado con 0 en ángulo "
+         "del antebrazo.",
+         "Caso incompleto. Calculado con 0 en: ángulo del antebrazo. Pase por esos cuadros para "
+         "usar sus valores. 1554 newtons."},
+    };
+    for (const Case &c : cases) {
+        Session session;
+        for (std::size_t i = 0; i < c.typed.size(); ++i)
+            session.commit(kovcore::allFields[i], c.typed[i]);
+        EXPECT_EQ(session.heaviestSafeLine(), "") << c.name; // nothing calculated yet
+        session.calculate();
+        EXPECT_EQ(session.conclusion(), c.conclusion) << c.name;
+        EXPECT_EQ(session.heaviestSafeLine(), c.heaviestLine) << c.name;
+        EXPECT_EQ(session.report(), c.report) << c.name;
+        EXPECT_EQ(session.spokenReport(), c.spoken) << c.name;
+        EXPECT_EQ(session.countedZero(), c.typed.size() < kovcore::fieldCount) << c.name;
+    }
+}
+
 struct BoxCase
 {
     const char *name;
@@ -137,8 +186,9 @@ TEST(Session, a_box_shows_what_its_commit_gives_back_and_says_why)
         EXPECT_EQ(session.shown(c.field), kovcore::ruleFor(c.field).initialText) << c.name;
         EXPECT_EQ(session.mark(c.field), BoxMark::None) << c.name;
         EXPECT_EQ(session.description(c.field), kovcore::fieldDescription(c.field)) << c.name;
-        const kovcore::FieldEntry &entry = session.commit(c.field, c.typed);
-        EXPECT_EQ(entry.shown, c.shown) << c.name;
+        const Session::Committed committed = session.commit(c.field, c.typed);
+        EXPECT_EQ(committed.entry.shown, c.shown) << c.name;
+        EXPECT_EQ(&committed.box, &session.box(c.field)) << c.name;
         EXPECT_EQ(session.shown(c.field), c.shown) << c.name;
         EXPECT_EQ(session.note(c.field), c.note) << c.name;
         EXPECT_EQ(session.mark(c.field), c.mark) << c.name;

@@ -80,6 +80,70 @@ TEST(HeaderNames, name_the_field_people_mean_and_nothing_for_other_columns)
         EXPECT_EQ(kovsheets::inputFieldNamed(header), field) << header;
 }
 
+// A column in another unit than the field's own is refused, never converted nor held to the
+// field's range row by row; the field's own unit, or none, is the column as it always was.
+TEST(HeaderUnits, another_unit_is_refused_naming_the_column_and_the_unit_expected)
+{
+    const struct
+    {
+        const char *header;
+        Field field;
+        const char *unit; // the one named; nullptr: accepted
+    } cases[] = {
+        {"Estatura (cm)", Field::Stature, "cm"},
+        {"estatura_mm", Field::Stature, "mm"},
+        {"Estatura en pulgadas", Field::Stature, "pulgadas"},
+        {"Talla [in]", Field::Stature, "pulgadas"},
+        {"Peso (g)", Field::BodyWeight, "g"},
+        {"peso_lb", Field::BodyWeight, "lb"},
+        {"Peso del objeto (libras)", Field::ObjectWeight, "lb"},
+        {"Carga (N)", Field::ObjectWeight, "N"},
+        {"Ángulo del tronco (rad)", Field::TrunkAngle, "rad"},
+        {"Estatura (m)", Field::Stature, nullptr},
+        {"Estatura (metros)", Field::Stature, nullptr},
+        {"peso_kg", Field::BodyWeight, nullptr},
+        {"Peso en kilos", Field::BodyWeight, nullptr},
+        {"Ángulo del brazo (grados)", Field::ArmAngle, nullptr},
+        {"Ángulo del brazo (°)", Field::ArmAngle, nullptr},
+        {"Peso (persona)", Field::BodyWeight, nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(kovsheets::inputFieldNamed(c.header), c.field) << c.header;
+        const std::string problem = kovsheets::headerUnitProblem(c.header, c.field);
+        if (!c.unit) {
+            EXPECT_EQ(problem, "") << c.header;
+            continue;
+        }
+        const kovcore::FieldRule &rule = kovcore::ruleFor(c.field);
+        EXPECT_EQ(problem.rfind("la columna «" + std::string(c.header) + "» está en "
+                                    + std::string(c.unit) + ", y kovcalc lee "
+                                    + std::string(rule.columnName) + " " + std::string(rule.unit)
+                                    + " (" + std::string(rule.unitSymbol) + ")",
+                                0),
+                  0u)
+            << problem;
+    }
+}
+
+TEST(HeaderUnits, a_sheet_with_a_column_in_another_unit_is_not_read)
+{
+    kovtest::MemorySource source(
+        "tarea;peso;Estatura (cm);pobjeto;angtronco;angbrazo;angantbrazo\nA;70;175;10;30;30;90\n");
+    kovtest::StringSink sink;
+    kovsheets::SheetOutput output(sink);
+    std::vector<std::string> messages;
+    kovsheets::SheetSettings settings;
+    settings.report = [&messages](const std::string &message) { messages.push_back(message); };
+    const kovsheets::SheetSummary summary = kovsheets::runSheet(source, "t.csv", output, settings);
+    output.flush();
+    EXPECT_EQ(summary.status, kovsheets::SheetSummary::Status::Unusable);
+    EXPECT_EQ(sink.bytes, "");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "t.csv:1: la columna «Estatura (cm)» está en cm, y kovcalc lee "
+                           "estatura en metros (m); pase sus valores a metros y quite «cm» de la "
+                           "cabecera");
+}
+
 TEST(HeaderNames, every_accepted_name_is_one_fields_only)
 {
     std::vector<std::string> seen;
@@ -171,6 +235,19 @@ TEST(Manual, lists_the_names_each_input_column_accepts)
             }
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     }
+}
+
+TEST(Manual, lists_every_column_of_photo_points)
+{
+    const std::string manual = readFile(KOVCALC_MANUAL_SOURCE);
+    std::string listed;
+    for (const std::string &line : section(manual, "PUNTOS DE UNA FOTO"))
+        if (!line.empty() && line.front() == '*')
+            listed += line + "\n";
+    for (const std::string_view column : kovsheets::keypointColumns)
+        EXPECT_NE(listed.find("*" + std::string(column) + "*"), std::string::npos) << column;
+    EXPECT_NE(listed.find("*" + std::string(kovsheets::facingColumnName) + "*"),
+              std::string::npos);
 }
 
 TEST(Help, describes_every_input_and_output_column_of_the_tables)

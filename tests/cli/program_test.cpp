@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -117,6 +118,98 @@ TEST(Output, a_file_never_read_may_be_written_again)
     EXPECT_EQ(kovcalc(folder, "a.csv > todo.csv").status, 0);
     EXPECT_EQ(kovcalc(folder, "a.csv > todo.csv").status, 0);
     EXPECT_EQ(kovcalc(folder, "a.csv -o todo.csv").status, 0);
+}
+
+// `-o` naming one of the program's own open files writes through it, as the shell opened it:
+// appended to what the file held, after what came before it, never replacing the file.
+struct StreamCase
+{
+    const char *name;
+    const char *command; // {k} stands for kovcalc
+    const char *file;    // what it leaves, with {r} for kovcalc's output
+};
+
+const StreamCase streamCases[] = {
+    {"appended_to_a_log", "echo antes > f.txt && {k} a.csv -o /dev/stdout >> f.txt", "antes\n{r}"},
+    {"between_two_lines", "{ echo antes; {k} a.csv -o /dev/stdout; echo después; } > f.txt",
+     "antes\n{r}después\n"},
+    {"a_descriptor_of_its_own", "{ echo antes; {k} a.csv -o /dev/fd/3 3>&1; } > f.txt",
+     "antes\n{r}"},
+    {"by_proc", "{ echo antes; {k} a.csv -o /proc/self/fd/1; } > f.txt", "antes\n{r}"},
+    {"a_pipe", "{k} a.csv -o /dev/stdout | cat > f.txt", "{r}"},
+};
+
+class OutputStream : public testing::TestWithParam<StreamCase>
+{
+};
+
+std::string replaced(std::string text, const std::string &what, const std::string &with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST_P(OutputStream, is_written_through_and_not_replaced)
+{
+    const std::string folder = freshFolder(GetParam().name);
+    ASSERT_EQ(kovcalc(folder, "a.csv > esperado.csv").status, 0);
+    const std::string results = readFile(folder + "/esperado.csv");
+    const std::string command = replaced(GetParam().command, "{k}",
+                                         "LC_ALL=C.UTF-8 \"" KOVCALC_PATH "\"");
+    const int raw = std::system(("cd '" + folder + "' && " + command + " 2> stderr.txt").c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(folder + "/stderr.txt");
+    EXPECT_EQ(readFile(folder + "/f.txt"), replaced(GetParam().file, "{r}", results));
+    EXPECT_EQ(readFile(folder + "/stderr.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputStream, testing::ValuesIn(streamCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(Output, a_descriptor_that_is_not_open_is_said)
+{
+    const std::string folder = freshFolder("closed");
+    const ProgramRun run = kovcalc(folder, "a.csv -o /dev/fd/9 > stdout.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kovcalc: /dev/fd/9: no se puede escribir: no es un archivo abierto\n");
+}
+
+// A link to a file not made yet: the file is made where it points, and the link stays.
+TEST(Output, a_link_to_no_file_yet_makes_its_file)
+{
+    const std::string folder = freshFolder("dangling");
+    ASSERT_EQ(std::system(("mkdir '" + folder + "/data' && ln -s data/nuevo.csv '" + folder
+                           + "/enlace.csv'")
+                              .c_str()),
+              0);
+    EXPECT_EQ(kovcalc(folder, "a.csv -o enlace.csv").status, 0);
+    EXPECT_EQ(kovcalc(folder, "a.csv > esperado.csv").status, 0);
+    EXPECT_EQ(readFile(folder + "/data/nuevo.csv"), readFile(folder + "/esperado.csv"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat((folder + "/enlace.csv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A reader that stops early is ordinary use of a pipe: kovcalc stops too, and says nothing.
+TEST(Output, a_reader_that_stops_early_is_no_error)
+{
+    const std::string folder = freshFolder("head");
+    std::string rows = sheet;
+    for (int i = 0; i < 100000; ++i)
+        rows += "t" + std::to_string(i) + ";70;1,75;10;30;30;90\n";
+    writeFile(folder + "/largo.csv", rows);
+    for (const char *arguments : {"largo.csv", "largo.csv -o /dev/stdout"}) {
+        writeFile(folder + "/head.sh", "LC_ALL=C.UTF-8 \"" KOVCALC_PATH "\" " + std::string(arguments)
+                                           + " 2> stderr.txt | head -1 > first.txt\n"
+                                             "exit ${PIPESTATUS[0]}\n");
+        const int raw = std::system(("cd '" + folder + "' && bash head.sh").c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << arguments;
+        EXPECT_EQ(readFile(folder + "/stderr.txt"), "") << arguments;
+        EXPECT_EQ(readFile(folder + "/first.txt").rfind("tarea;peso;", 0), 0u) << arguments;
+    }
 }
 
 const char *const badCommandLines[] = {

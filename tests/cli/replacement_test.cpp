@@ -146,6 +146,15 @@ TEST(Replacement, a_finished_run_replaces_the_file_and_keeps_its_permissions)
     EXPECT_EQ(leftovers(folder), std::vector<std::string>{});
 }
 
+TEST(Replacement, a_new_file_is_made_with_nothing_beside_it)
+{
+    const std::string folder = freshFolder();
+    EXPECT_EQ(runShell(folder, "a.csv -o sub/nuevo.csv"), 0) << readFile(folder + "/stderr.txt");
+    EXPECT_EQ(readFile(folder + "/sub/nuevo.csv").rfind(header.substr(0, header.size() - 1), 0),
+              0u);
+    EXPECT_EQ(leftovers(folder + "/sub"), std::vector<std::string>{});
+}
+
 TEST(Replacement, a_sheet_piped_into_its_own_name_comes_out_whole)
 {
     const std::string folder = freshFolder();
@@ -216,7 +225,11 @@ TEST(Replacement, a_folder_it_cannot_write_into_leaves_the_old_file)
     const std::string said = readFile(folder + "/stderr.txt");
     EXPECT_EQ(said.rfind("kovcalc: ", 0), 0u) << said;
     EXPECT_NE(said.find("sub/out.csv"), std::string::npos) << said;
-    EXPECT_NE(said.find("permiso denegado"), std::string::npos) << said;
+    // The folder is the problem, not the file, which its user may write.
+    EXPECT_NE(said.find("la carpeta «" + folder + "/sub» no deja crear archivos (permiso "
+                                                  "denegado)"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(readFile(folder + "/sub/out.csv"), oldResults);
     EXPECT_EQ(leftovers(folder + "/sub"), std::vector<std::string>{});
 }

@@ -30,20 +30,24 @@ const QuotedCase quotedCases[] = {
     {"plain", "60", "60"},
     {"blanks_around_go", " \t60\r\n", "60"},
     {"blanks_inside_stay", " 6 0 ", "6 0"},
-    {"unicode_spaces_go",
+    // Number reading takes them for no blank: they stay, shown, as the reason a text is refused.
+    {"unicode_spaces_shown",
      "\xC2\xA0"
      "60\xE2\x80\xAF\xE3\x80\x80",
-     "60"},
-    {"line_separator_goes",
+     "␣60␣␣"},
+    {"line_separator_shown",
      "\xE2\x80\xA8"
      "60\xE2\x80\xA9",
-     "60"},
-    {"zero_width_space_stays",
+     "␣60␣"},
+    {"zero_width_space_shown",
      "\xE2\x80\x8B"
      "60",
-     "\xE2\x80\x8B"
-     "60"},
-    {"only_blanks_empty", " \xC2\xA0\t", ""},
+     "¤60"},
+    {"byte_order_mark_shown", "\xEF\xBB\xBF" "70", "¤70"},
+    {"controls_shown", "7\f0\v", "7␌0␋"},
+    {"only_blanks_empty", " \t\r\n", ""},
+    {"a_no_break_space_alone_shown", " \xC2\xA0\t", "␣"},
+    {"marks_count_as_their_characters", "\xC2\xA0" "bcdefghijklmnopqrstuvwxy", "␣bcdefghijklmnopqrstuvw…"},
     {"twenty_four_kept", "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},
     {"twenty_five_cut", "abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvw…"},
     {"accents_count_once", "ááááááááááááááááááááááááá", "ááááááááááááááááááááááá…"},
@@ -53,6 +57,29 @@ const QuotedCase quotedCases[] = {
     {"cut_after_trimming", "   abcdefghijklmnopqrstuvwx   ", "abcdefghijklmnopqrstuvwx"},
     {"stray_bytes_kept", "\xFF\x80", "\xFF\x80"},
 };
+
+// What a mark stands for, each character once, in the order they come.
+TEST(UnseenCharactersNote, names_each_mark_by_its_code_and_name)
+{
+    const struct
+    {
+        std::string_view typed;
+        std::string_view note;
+    } cases[] = {
+        {"70", ""},
+        {" 70 \t", ""},
+        {"70\xC2\xA0", " (␣ es U+00A0, espacio de no separación)"},
+        {"7\xE2\x80\x89" "0\xE2\x80\x89",
+         " (␣ es U+2009, espacio fino)"},
+        {"\xEF\xBB\xBF" "70\f",
+         " (¤ es U+FEFF, marca de orden de bytes o BOM; ␌ es U+000C, salto de página)"},
+        {"70\v", " (␋ es U+000B, tabulación vertical)"},
+        {"70\xE2\x80\xAF", " (␣ es U+202F, espacio estrecho de no separación)"},
+        {"\xFF" "70", ""}, // a stray byte is no character
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kovcore::unseenCharactersNote(c.typed), c.note) << c.typed;
+}
 
 class Quoted : public testing::TestWithParam<QuotedCase>
 {
@@ -83,6 +110,10 @@ const NoteCase noteCases[] = {
     {"rounded", Field::ForearmAngle, "90.5", "Se escribió 90.5; se usan grados enteros: 90"},
     {"not_a_number", Field::TrunkAngle, "diez",
      "Se escribió «diez», que no es un número; se usa 1"},
+    {"not_a_number_for_a_character_that_shows_nothing", Field::TrunkAngle, "10\xE2\x80\x89",
+     "Se escribió «10␣», que no es un número (␣ es U+2009, espacio fino); se usa 1"},
+    {"not_a_number_with_a_tab_inside", Field::TrunkAngle, "di\tez",
+     "Se escribió «di ez», que no es un número; se usa 1"},
     {"emptied", Field::ArmAngle, " \t", "El cuadro quedó vacío; se usa 1"},
     {"long_text_quoted_short", Field::BodyWeight, "1234567890123456789012345678",
      "Se escribió 12345678901234567890123…; el máximo es 150, se usa 150"},
@@ -193,7 +224,7 @@ TEST(ResultReport, AFullCaseKeptAsTypedNamesNoAdjustmentAndIsComplete)
 }
 
 // What a screen reader hears after the result box's figure, and the note under the result.
-TEST(SpokenResultReport, LeavesOutTheFigureAndEndsWithTheNoteOfTheBoxesCountedAs0)
+TEST(SpokenResultReport, LeavesOutTheFigureAndStartsWithTheIncompleteCase)
 {
     InputValueSet inputs;
     CaseEntries entries;
@@ -204,18 +235,18 @@ TEST(SpokenResultReport, LeavesOutTheFigureAndEndsWithTheNoteOfTheBoxesCountedAs
     const std::string note = kovcore::countedAsZeroResultNote(entries);
     EXPECT_EQ(note, "Calculado con 0 en: estatura, ángulo del tronco, ángulo del brazo y ángulo "
                     "del antebrazo. Pase por esos cuadros para usar sus valores.");
-    EXPECT_EQ(spoken, "El levantamiento es seguro. " + std::to_string(assessment.newtons)
-                          + " newtons. Objeto más pesado que se puede levantar con seguridad en "
-                            "esta postura: 50.00 kg, el máximo que admite el cuadro. Valores "
-                            "ajustados: peso del objeto: 60 → 50. "
-                          + note);
-    // The full report says the same after its figure, and the case as incomplete.
+    // No verdict and no heaviest safe object from zeros: the case is incomplete, said first.
+    EXPECT_EQ(spoken, "Caso incompleto. " + note + " " + std::to_string(assessment.newtons)
+                          + " newtons. Valores ajustados: peso del objeto: 60 → 50.");
+    EXPECT_TRUE(kovcore::countsZeros(entries));
+    // The full report starts with its figure, and says the case is incomplete.
     const std::string report = kovcore::resultReportText(assessment, entries);
     EXPECT_TRUE(report.starts_with("83.25 kg de fuerza de compresión (")) << report;
     EXPECT_EQ(spoken.find("83.25"), std::string::npos); // 0.475 × 70 + 50, with no trunk angle
     for (const Field field : kovcore::allFields)
         kovcore::commitEntry(field, kovcore::ruleFor(field).initialText, inputs, entries);
     EXPECT_EQ(kovcore::countedAsZeroResultNote(entries), "");
+    EXPECT_FALSE(kovcore::countsZeros(entries));
 }
 
 TEST(ResultReport, ForceNewtonsVerdictAndHeaviestSafeObject)
@@ -233,7 +264,8 @@ TEST(ResultReport, ForceNewtonsVerdictAndHeaviestSafeObject)
 TEST(ResultReport, NoSafeObjectAndAWholeForce)
 {
     // Every box at its top: no object is safe. All boxes unvisited: the force is 0, which
-    // the result box shows as "." and the report says as 0 kg.
+    // the result box shows as "." and the report says as 0 kg, with no verdict and no heaviest
+    // safe object worked out from the zeros.
     const std::string top = reportFor(typedTexts({{Field::BodyWeight, "150"},
                                                   {Field::Stature, "2.1"},
                                                   {Field::ObjectWeight, "50"},
@@ -244,9 +276,11 @@ TEST(ResultReport, NoSafeObjectAndAWholeForce)
               std::string::npos)
         << top;
     const std::string none = reportFor({});
-    EXPECT_TRUE(none.starts_with("0 kg de fuerza de compresión (0 N). El levantamiento es seguro."))
+    EXPECT_TRUE(none.starts_with("0 kg de fuerza de compresión (0 N). Caso incompleto: calculado "
+                                 "con 0 en peso de la persona, estatura,"))
         << none;
-    EXPECT_NE(none.find(": 50.00 kg, el máximo que admite el cuadro."), std::string::npos) << none;
+    EXPECT_EQ(none.find("seguro"), std::string::npos) << none;
+    EXPECT_EQ(none.find("Objeto más pesado"), std::string::npos) << none;
 }
 
 TEST(VerdictRule, NamesTheLimitInItsUnit)

@@ -245,5 +245,22 @@ TEST(PhotoAngles, a_said_facing_measures_hands_below_the_hip)
     EXPECT_EQ(m.angles->facing, Facing::Left);
 }
 
+// Entered as typed: to a tenth, or whole degrees, halves to even as the whole fields round.
+TEST(PhotoAngles, angles_are_entered_to_a_tenth_or_in_whole_degrees)
+{
+    struct Row
+    {
+        double degrees;
+        bool whole;
+        const char *text;
+    };
+    const Row rows[] = {{29.84, false, "29.8"}, {29.85001, false, "29.9"}, {-0.04, false, "0.0"},
+                        {-5.3, false, "-5.3"},  {180.0, false, "180.0"},   {90.5, true, "90"},
+                        {91.5, true, "92"},     {100.4999, true, "100"},   {-0.4, true, "0"},
+                        {259.99, true, "260"}};
+    for (const Row &row : rows)
+        EXPECT_EQ(photoAngleText(row.degrees, row.whole), row.text) << row.degrees;
+}
+
 } // namespace
 } // namespace kovcore

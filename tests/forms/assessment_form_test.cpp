@@ -6,6 +6,7 @@
 #include "forms/controls.hpp"
 #include "forms/pictures.hpp"
 #include "forms/controls.hpp"
+#include "contrast_checks.hpp"
 #include "layout_checks.hpp"
 #include "screen_reader_log.hpp"
 #include "tests/pictures/fixtures.hpp"
@@ -832,8 +833,8 @@ void AssessmentFormTest::clicking_the_result_box_commits_the_focused_box_first()
     QTest::mouseClick(box("resuno_txtbox"), Qt::LeftButton);
     QCOMPARE(focused(), box("resuno_txtbox"));
     QCOMPARE(box("resuno_txtbox")->text(), result);
-    // Worked out with boxes counted as 0: the verdict keeps its words but not its colour.
-    QCOMPARE(box("concl_txtbox")->text(), QStringLiteral("El levantamiento es seguro"));
+    // Worked out with boxes counted as 0: no verdict, but the case said to be incomplete, grey.
+    QCOMPARE(box("concl_txtbox")->text(), QStringLiteral("Caso incompleto"));
     QCOMPARE(box("concl_txtbox")->palette().color(QPalette::Disabled, QPalette::Text),
              greyedVerdictGrey);
     auto *note = control<QLabel>("avisoResultado_lbl");
@@ -1288,18 +1289,19 @@ void AssessmentFormTest::the_result_box_tells_the_whole_result_data()
         << QStringList{"150", "2.1", "50", "45", "180", "180"} << false
         << u"717.83 kg de fuerza de compresión (7039 N). El levantamiento es peligroso. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s
         << u"El levantamiento es peligroso. 7039 newtons. En esta postura ningún objeto es seguro, ni siquiera de 1 kg."_s;
+    // With boxes counted as 0 neither the verdict nor the heaviest safe object is claimed, and
+    // a screen reader hears first that the case is incomplete.
     QTest::newRow("clicked right after opening, five boxes count as 0")
         << QStringList{} << true
-        << u"19 kg de fuerza de compresión (186 N). El levantamiento es seguro."_s + noLimit
-               + u" Caso incompleto: calculado con 0 en estatura, peso del objeto, ángulo del "
-                 u"tronco, ángulo del brazo y ángulo del antebrazo."_s
-        << u"El levantamiento es seguro. 186 newtons."_s + noLimit
-               + u" Calculado con 0 en: estatura, peso del objeto, ángulo del tronco, ángulo del "
-                 u"brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus valores."_s;
+        << u"19 kg de fuerza de compresión (186 N). Caso incompleto: calculado con 0 en estatura, "
+           u"peso del objeto, ángulo del tronco, ángulo del brazo y ángulo del antebrazo."_s
+        << u"Caso incompleto. Calculado con 0 en: estatura, peso del objeto, ángulo del tronco, "
+           u"ángulo del brazo y ángulo del antebrazo. Pase por esos cuadros para usar sus "
+           u"valores. 186 newtons."_s;
     QTest::newRow("clicked from the arm box, the forearm counts as 0")
         << QStringList{"70", "1.75", "10", "30"} << true
-        << u"158.5 kg de fuerza de compresión (1554 N). El levantamiento es seguro. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Caso incompleto: calculado con 0 en ángulo del antebrazo."_s
-        << u"El levantamiento es seguro. 1554 newtons. Objeto más pesado que se puede levantar con seguridad en esta postura: 27.96 kg. Calculado con 0 en: ángulo del antebrazo. Pase por esos cuadros para usar sus valores."_s;
+        << u"158.5 kg de fuerza de compresión (1554 N). Caso incompleto: calculado con 0 en ángulo del antebrazo."_s
+        << u"Caso incompleto. Calculado con 0 en: ángulo del antebrazo. Pase por esos cuadros para usar sus valores. 1554 newtons."_s;
 }
 
 void AssessmentFormTest::the_result_box_tells_the_whole_result()
@@ -1736,10 +1738,11 @@ void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_unde
     replaceText(u"70"_s);
     QTest::mouseClick(result, Qt::LeftButton);
 
-    // The calculation and its figure as ever; the verdict keeps its words, in grey.
+    // The calculation and its figure as ever; in place of the verdict, the case said to be
+    // incomplete, in grey.
     QCOMPARE(result->text(), u"33.25"_s);
     QCOMPARE(result->palette().color(QPalette::Text), normalText);
-    QCOMPARE(conclusion->text(), u"El levantamiento es seguro"_s);
+    QCOMPARE(conclusion->text(), u"Caso incompleto"_s);
     QCOMPARE(conclusion->palette().color(QPalette::Disabled, QPalette::Text), greyedVerdictGrey);
     QVERIFY(showsColour(conclusion, greyedVerdictGrey));
     auto *note = control<QLabel>("avisoResultado_lbl");
@@ -1779,39 +1782,6 @@ void AssessmentFormTest::a_verdict_worked_out_with_boxes_counted_as_0_greys_unde
     QVERIFY(!note->isVisible());
 }
 
-namespace {
-
-// WCAG 2's relative luminance and contrast ratio, from sRGB.
-double luminance(const QColor &colour)
-{
-    const auto linear = [](int channel) {
-        const double value = channel / 255.0;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green())
-           + 0.0722 * linear(colour.blue());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-QString ratio(double value)
-{
-    return QString::number(value, 'f', 4) + u":1"_s;
-}
-
-// The colour the form paints at a point of its own, outside any control: the window's.
-QColor drawnAt(QWidget *form, QWidget *control, QPoint offset)
-{
-    const QPoint at = control->mapTo(form, offset);
-    return form->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
-}
-
-} // namespace
 
 void AssessmentFormTest::contrast_is_worked_out_as_wcag_says_data()
 {
@@ -2098,10 +2068,10 @@ void AssessmentFormTest::the_tab_into_the_result_is_heard_once_in_order_data()
                        u"ángulo del antebrazo: 90,6 → 91."_s};
     QTest::newRow("clicked with boxes never visited")
         << QStringList{"70", "1.75", "10"} << true << QString()
-        << QStringList{u"El levantamiento es seguro."_s, u" newtons."_s,
-                       u"Objeto más pesado"_s,
+        << QStringList{u"Caso incompleto."_s,
                        u"Calculado con 0 en: ángulo del tronco, ángulo del brazo y ángulo del "
-                       u"antebrazo. Pase por esos cuadros para usar sus valores."_s};
+                       u"antebrazo. Pase por esos cuadros para usar sus valores."_s,
+                       u" newtons."_s};
 }
 
 void AssessmentFormTest::the_tab_into_the_result_is_heard_once_in_order()

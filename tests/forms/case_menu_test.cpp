@@ -75,6 +75,8 @@ private slots:
     void new_case_opens_with_the_opening_texts_and_nothing_committed();
     void opened_row_goes_through_the_commit_rules_as_if_typed();
     void exported_pdf_and_copied_report_say_the_case();
+    void case_with_boxes_never_visited_exports_as_incomplete();
+    void values_changed_after_the_result_are_what_is_exported();
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
     void row_is_appended_in_the_sheets_own_form();
@@ -275,6 +277,42 @@ void CaseMenuTest::exported_pdf_and_copied_report_say_the_case()
          {u"281,33 kgf (2759 N)"_s, u"El levantamiento es peligroso"_s,
           u"Empresa: Conservas del Cantábrico"_s, u"Peso del objeto (kg): escrito 10, usado 10"_s})
         QVERIFY2(copied.contains(expected), qPrintable(expected + u" not in "_s + copied));
+}
+
+// 70 typed, then straight to the result box: the export is allowed, and the page says the case
+// is incomplete rather than safe.
+void CaseMenuTest::case_with_boxes_never_visited_exports_as_incomplete()
+{
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), u"70"_s);
+    form->findChild<QLineEdit *>(u"resuno_txtbox"_s)->setFocus();
+    QTRY_VERIFY(!form->findChild<QLineEdit *>(u"resuno_txtbox"_s)->text().isEmpty());
+    form->caseMenu()->setDetails(details());
+    const QString pdf = dir.filePath(u"incompleto.pdf"_s);
+    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
+    QVERIFY2(words.contains(u"Caso incompleto: calculado con 0 en estatura"_s), qPrintable(words));
+    QVERIFY2(!words.contains(u"El levantamiento es seguro"_s), qPrintable(words));
+    QVERIFY2(!words.contains(u"Objeto más pesado seguro"_s), qPrintable(words));
+}
+
+// A value changed after the result was shown: what is printed is worked out from the values
+// the boxes hold now, never the result left on the screen.
+void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    QTRY_COMPARE(form->findChild<QLineEdit *>(u"resuno_txtbox"_s)->text(), u"281.33"_s);
+    auto *object = form->findChild<QLineEdit *>(u"pobjeto_txtbox"_s);
+    object->setFocus();
+    QTRY_COMPARE(focused(), object);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), u"5"_s); // still in its box: leaving it commits it
+    form->caseMenu()->setDetails(details());
+    const QString pdf = dir.filePath(u"cambiado.pdf"_s);
+    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
+    QVERIFY2(words.contains(u"206,65 kgf"_s), qPrintable(words));
+    QVERIFY2(!words.contains(u"281,33 kgf"_s), qPrintable(words));
 }
 
 void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()

@@ -52,9 +52,23 @@ void PageDetailsTest::every_detail_is_printed_with_its_label()
     QCOMPARE(kovreport::writeCasePdf(pdf, page), std::nullopt);
     const QString words = pdfWords(pdf);
     QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
+    // The measures' table: the headings in the table's order, then the one measure's row.
+    QString heads, row;
+    for (const kovcore::DetailRule &rule : kovcore::detailRules)
+        if (rule.place == kovcore::DetailPlace::Measures) {
+            heads += (heads.isEmpty() ? u""_s : u" "_s) + qText(rule.label);
+            row += (row.isEmpty() ? u""_s : u" "_s) + qText(details.*rule.member);
+        }
+    QVERIFY2(words.contains(heads + u" "_s + row), qPrintable(words));
     for (const kovcore::DetailRule &rule : kovcore::detailRules) {
         const QString value = qText(details.*rule.member);
         const QString label = qText(rule.label);
+        if (rule.place == kovcore::DetailPlace::Measures) {
+            // A column of the measures' table: its heading, and its cell in the row.
+            QVERIFY2(words.contains(label), qPrintable(label + u" not in: "_s + words));
+            QVERIFY2(words.contains(value), qPrintable(value + u" not in: "_s + words));
+            continue;
+        }
         const QString said = rule.place == kovcore::DetailPlace::Paragraph
                                  ? label + u" "_s + value
                                  : label + u": "_s + value;

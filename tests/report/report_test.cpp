@@ -34,7 +34,12 @@ CaseDetails sampleDetails()
     d.evaluator = "Begoña Ibáñez";
     d.workers = "6";
     d.observations = "Cajas de 10 kg tomadas del palé a la altura de la cadera.";
-    d.measures = "Elevar el palé con una mesa elevadora; cajas de menos peso.";
+    d.measures = "Elevar el palé con una mesa elevadora.\nCajas de menos peso.";
+    d.priorities = "alta\nmedia";
+    d.responsible = "Jefe de almacén\nCompras";
+    d.deadlines = "31/01/2027\n30/06/2027";
+    d.qualification = "Técnico superior en PRL, ergonomía";
+    d.nextReview = "24/12/2027";
     return d;
 }
 
@@ -87,6 +92,8 @@ private slots:
     void long_text_goes_on_over_pages_and_nothing_is_dropped_data();
     void long_text_goes_on_over_pages_and_nothing_is_dropped();
     void numbers_take_the_decimal_comma_with_one_precision_each();
+    void case_counted_with_zeros_prints_incomplete_and_claims_nothing_data();
+    void case_counted_with_zeros_prints_incomplete_and_claims_nothing();
     void page_looks_like_the_reference();
     void failed_export_leaves_the_old_file_and_no_temporary_data();
     void failed_export_leaves_the_old_file_and_no_temporary();
@@ -119,7 +126,11 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
                        "Zona NIOSH 1981 de este caso: por debajo del límite de acción",
                        "evaluación específica",
                        "complementaria",
-                       "Mesa elevadora",
+                       "Medidas propuestas Prioridad Responsable Plazo Elevar el palé con una "
+                       "mesa elevadora. alta Jefe de almacén 31/01/2027 Cajas de menos peso. "
+                       "media Compras 30/06/2027",
+                       "Formación en PRL: Técnico superior en PRL, ergonomía",
+                       "Próxima revisión: 24/12/2027",
                        "kov 1.0.0 — página 1 de 1",
                        "L5/S1",
                        "Tronco 30°",
@@ -242,6 +253,7 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
         d.date = QStringLiteral("%1/12/2026").arg(10 + v).toStdString();
         d.observations = observations.toStdString();
         d.measures = measures.toStdString();
+        d.priorities = d.responsible = d.deadlines = {};
         cases.push_back(kovcore::caseFromTexts(
             d, {"70", "1.75", std::to_string(10 + v), "30", "30", "90"}));
     }
@@ -275,10 +287,16 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
                                       .arg(10 + v)
                                       .arg(10 + v)),
                      qPrintable(QString::number(v)));
+    // The measures' table heads each page it goes on to.
+    const QString measuresHead = QStringLiteral("Medidas propuestas Prioridad Responsable Plazo ");
+    QVERIFY(all.contains(measuresHead));
+    const qsizetype headAt = all.indexOf(measuresHead);
+    all.replace(measuresHead, QString());
     const QString observed = QStringLiteral("Observaciones ") + observations.simplified();
-    const QString proposed = QStringLiteral("Medidas propuestas ") + measures.simplified();
+    const QString proposed = measures.simplified();
     QVERIFY2(all.contains(observed), qPrintable(all));
     QVERIFY2(all.contains(proposed), qPrintable(all));
+    QVERIFY(all.indexOf(observed) < headAt);
     QVERIFY(all.indexOf(observed) < all.indexOf(proposed));
     QVERIFY(all.indexOf(proposed) < all.indexOf(QStringLiteral("Firma del evaluador")));
 }
@@ -323,6 +341,70 @@ void ReportTest::numbers_take_the_decimal_comma_with_one_precision_each()
     for (const QString &p : percent)
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d %$")).match(p).hasMatch(),
                  qPrintable(p));
+}
+
+void ReportTest::case_counted_with_zeros_prints_incomplete_and_claims_nothing_data()
+{
+    QTest::addColumn<QStringList>("typed"); // in the boxes' order; null: never visited
+    QTest::addColumn<QString>("note");
+    QTest::newRow("only the body weight, safe from zeros")
+        << QStringList{"70", {}, {}, {}, {}, {}}
+        << QStringLiteral("Caso incompleto: calculado con 0 en estatura, peso del objeto, ángulo "
+                          "del tronco, ángulo del brazo y ángulo del antebrazo.");
+    QTest::newRow("trunk never visited, dangerous from zeros")
+        << QStringList{"150", "2.1", "50", {}, "90", "90"}
+        << QStringLiteral("Caso incompleto: calculado con 0 en ángulo del tronco.");
+}
+
+// A case with boxes the calculation counted as 0 is printed as incomplete, greyed as the form
+// greys it, with no verdict, no margin, no heaviest safe object, no comparison and no figure.
+void ReportTest::case_counted_with_zeros_prints_incomplete_and_claims_nothing()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, note);
+    ReportCase c{sampleDetails(), {}, {}};
+    for (const kovcore::Field field : kovcore::allFields) {
+        const QString &text = typed[static_cast<qsizetype>(kovcore::indexOf(field))];
+        if (!text.isNull())
+            kovcore::commitEntry(field, text.toStdString(), c.inputs, c.entries);
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("incompleto.pdf"));
+    QVERIFY(!writeCase(pdf, kovcore::reportPage(c)));
+    const QString words = pdfWords(pdf).simplified();
+    for (const QString &said : {note, QStringLiteral("Sin figura de la postura"),
+                                QStringLiteral("Sin visitar: el cálculo usa 0"),
+                                QStringLiteral("sin comparar: caso incompleto"),
+                                QStringLiteral("Zona NIOSH 1981: sin situar")})
+        QVERIFY2(words.contains(said), qPrintable(said + QStringLiteral(" not in ") + words));
+    for (const QString &claim :
+         {QStringLiteral("El levantamiento es"), QStringLiteral("Objeto más pesado seguro"),
+          QStringLiteral("ningún objeto es seguro"), QStringLiteral("Margen hasta"),
+          QStringLiteral("Supera los"), QStringLiteral("kgf por debajo"), QStringLiteral("N por debajo"),
+          QStringLiteral("Compresión"), QStringLiteral("Tronco ")})
+        QVERIFY2(!words.contains(claim), qPrintable(claim + QStringLiteral(" in ") + words));
+
+    // Nothing in the verdict's colours; the greyed verdict instead.
+    QProcess render;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                              QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                              pdf, stem});
+    QVERIFY(render.waitForFinished(30000));
+    const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!page.isNull());
+    const auto near = [](QRgb p, int r, int g, int b) {
+        return std::abs(qRed(p) - r) + std::abs(qGreen(p) - g) + std::abs(qBlue(p) - b) < 24;
+    };
+    qint64 verdictColoured = 0, greyed = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            verdictColoured += near(p, 0, 0, 128) || near(p, 128, 0, 0) ? 1 : 0;
+            greyed += near(p, 0x5F, 0x5F, 0x5F) ? 1 : 0;
+        }
+    QCOMPARE(verdictColoured, qint64(0));
+    QVERIFY2(greyed > 100, qPrintable(QString::number(greyed)));
 }
 
 // The page rendered back from the PDF against a committed picture of it: the layout, the figure

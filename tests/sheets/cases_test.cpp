@@ -73,6 +73,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "ez\r\n"}),
     [](const testing::TestParamInfo<AppendCase> &each) { return std::string(each.param.name); });
 
+// A sheet whose first accent lies past the first 64 KiB: the row appended goes in the sheet's
+// own encoding, as kovcalc then reads the whole sheet, old rows and new alike.
+struct LateAccentAppend
+{
+    const char *name;
+    std::string accented; // the sheet's one accent, in its own encoding
+    kovsheets::Encoding encoding;
+};
+
+class AppendAfterALateAccent : public testing::TestWithParam<LateAccentAppend>
+{
+};
+
+TEST_P(AppendAfterALateAccent, appends_in_the_sheets_own_encoding)
+{
+    std::string sheet = "tarea;evaluador;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n";
+    for (int i = 0; i < 3000; ++i)
+        sheet += "t" + std::to_string(i) + ";Ana;70;1,75;10;30;30;90\r\n";
+    ASSERT_GT(sheet.size(), std::size_t{65536});
+    sheet += "u;" + GetParam().accented + ";70;1,75;10;30;30;90\r\n";
+
+    std::string problem;
+    const auto read = [&problem](const std::string &bytes) {
+        kovsheets::MemorySource source(bytes);
+        return kovsheets::readCaseSheet(source, "casos.csv", problem);
+    };
+    const auto before = read(sheet);
+    ASSERT_TRUE(before) << problem;
+    EXPECT_EQ(before->form.encoding, GetParam().encoding);
+    EXPECT_EQ(before->rows.back().cell("evaluador"), "Señora Núñez");
+
+    const std::string row = kovsheets::rowToAppend(*before, typicalCase);
+    const std::string appended = sheet + row;
+    const bool utf8 = GetParam().encoding == kovsheets::Encoding::Utf8;
+    EXPECT_EQ(kovsheets::isUtf8(appended), utf8);
+    EXPECT_EQ(row.rfind(utf8 ? "A-05;Núñez;70;" : "A-05;N\xFA\xF1" "ez;70;", 0), 0u) << row;
+    const auto after = read(appended);
+    ASSERT_TRUE(after) << problem;
+    EXPECT_EQ(after->form.encoding, GetParam().encoding);
+    ASSERT_EQ(after->rows.size(), before->rows.size() + 1);
+    EXPECT_EQ(after->rows[after->rows.size() - 2].cell("evaluador"), "Señora Núñez");
+    EXPECT_EQ(after->rows.back().cell("evaluador"), "Núñez");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, AppendAfterALateAccent,
+    testing::Values(LateAccentAppend{"windows_1252", "Se\xF1ora N\xFA\xF1" "ez",
+                                     kovsheets::Encoding::Windows1252},
+                    LateAccentAppend{"utf8", "Señora Núñez", kovsheets::Encoding::Utf8}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST(CaseSheet, names_the_columns_a_row_has_that_the_sheet_lacks)
 {
     std::string problem;

@@ -392,6 +392,13 @@ const NoteCase noteCases[] = {
      {"x", "3", "10", "30", "30", "90"},
      false,
      "peso: «x» no es un número"},
+    // Characters that show nothing are shown and named: they are why the value is refused.
+    {"invisible_characters_named",
+     {"70\xC2\xA0", "1.75\f", "\xEF\xBB\xBF" "10", "30", "30", "90"},
+     false,
+     "peso: «70␣» no es un número (␣ es U+00A0, espacio de no separación); estatura: «1.75␌» no "
+     "es un número (␌ es U+000C, salto de página); pobjeto: «¤10» no es un número (¤ es U+FEFF, "
+     "marca de orden de bytes o BOM)"},
     {"long_text_cut_short",
      {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},
      false,
@@ -476,6 +483,10 @@ const AlignmentCase alignmentCases[] = {
      "tarea,peso,estatura,pobjeto,angtronco,angbrazo,angantbrazo\ra,70,1.75,10,30,30,90\r\r"
      "b,62,1.62,4,15,45,120\r",
      "\r"},
+    {"two_carriage_returns_and_a_line_feed",
+     "tarea;nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\r\n"
+     "a;\"dos\r\r\nlíneas\";70;1,75;10;30;30;90\r\r\n\r\r\nb;;62;1,62;4;15;45;120\r\r\n",
+     "\r\r\n"},
     {"a_separator_line_first",
      "sep=;\ntarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\na;70;1,75;10;30;30;90\n",
      "\n"},
@@ -512,6 +523,35 @@ INSTANTIATE_TEST_SUITE_P(Table, LineAlignment, testing::ValuesIn(alignmentCases)
                          [](const testing::TestParamInfo<AlignmentCase> &each) {
                              return std::string(each.param.name);
                          });
+
+// Each way lines end is read as one line end, and written back the same way.
+TEST(LineEnds, are_read_as_one_and_written_as_they_came)
+{
+    const struct
+    {
+        std::string end;
+        kovsheets::LineEnd read;
+    } ends[] = {{"\n", kovsheets::LineEnd::Lf},
+                {"\r\n", kovsheets::LineEnd::CrLf},
+                {"\r", kovsheets::LineEnd::Cr},
+                {"\r\r\n", kovsheets::LineEnd::CrCrLf}};
+    for (const auto &e : ends) {
+        const std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo"
+                                  + e.end + "A-01;70;1,75;10;30;30;90" + e.end;
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.lineEnd, e.read);
+        EXPECT_EQ(run.summary.rows, 1u);
+        EXPECT_EQ(run.summary.blankRows, 0u);
+        EXPECT_EQ(run.output.substr(run.output.find(e.end) + e.end.size(), 6), "A-01;7")
+            << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - e.end.size()), e.end);
+        EXPECT_EQ(physicalLines(run.output, e.end).size(), 2u) << run.output;
+        std::vector<std::string> messages;
+        const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+        EXPECT_EQ(json.rfind("{\"tarea\":\"A-01\",", 0), 0u) << json;
+        EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+    }
+}
 
 TEST(LineAlignment, extra_cells_follow_the_results_and_the_row_says_why_it_has_none)
 {
@@ -606,6 +646,64 @@ TEST(LateAccent, a_utf8_sheet_with_a_stray_windows_1252_cell_stays_utf8)
     EXPECT_TRUE(kovsheets::isUtf8(run.output));
     EXPECT_NE(run.output.find(";Peña;"), std::string::npos);
 }
+
+// The encoding is judged on every character, whole: a UTF-8 sheet whose first character that is
+// not ASCII takes three bytes, or which has a stray byte beside its UTF-8 ones, stays UTF-8;
+// only bytes that are not UTF-8 with no UTF-8 character at all make it Windows-1252. JSON is
+// UTF-8 whatever the sheet's encoding.
+struct EvidenceCase
+{
+    const char *name;
+    std::string firstCell;  // of the first row that is not ASCII
+    std::string secondCell; // of a later one
+    int rowsBetween;        // plain rows between the two
+    kovsheets::Encoding encoding;
+    std::string firstJson, secondJson;
+};
+
+const EvidenceCase evidenceCases[] = {
+    {"a_quotation_mark_first", "“A”", "Peña", 0, kovsheets::Encoding::Utf8, "“A”", "Peña"},
+    {"a_euro_sign_first", "5 €", "x", 0, kovsheets::Encoding::Utf8, "5 €", "x"},
+    {"a_stray_byte_then_utf8", "Pe\xF1" "a", "Núñez", 0, kovsheets::Encoding::Utf8, "Peña",
+     "Núñez"},
+    {"utf8_then_a_stray_byte", "Núñez", "Pe\xF1" "a", 0, kovsheets::Encoding::Utf8, "Núñez",
+     "Peña"},
+    {"a_stray_byte_with_utf8_far_past_it", "Pe\xF1" "a", "Núñez", 4000, kovsheets::Encoding::Utf8,
+     "Peña", "Núñez"},
+    {"windows_1252_alone", "\x93" "A\x94", "Pe\xF1" "a", 0, kovsheets::Encoding::Windows1252,
+     "“A”", "Peña"},
+    {"windows_1252_euro", "5 \x80", "x", 0, kovsheets::Encoding::Windows1252, "5 €", "x"},
+};
+
+class EncodingEvidence : public testing::TestWithParam<EvidenceCase>
+{
+};
+
+TEST_P(EncodingEvidence, is_every_character_of_the_sheet_judged_whole)
+{
+    const EvidenceCase &c = GetParam();
+    for (const int plainBefore : {0, 3000}) { // the first accent in the first read, or past it
+        std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+        for (int i = 0; i < plainBefore; ++i)
+            sheet += "p" + std::to_string(i) + ";70;1,75;10;30;30;90\n";
+        sheet += c.firstCell + ";70;1,75;10;30;30;90\n";
+        for (int i = 0; i < c.rowsBetween; ++i)
+            sheet += "q" + std::to_string(i) + ";70;1,75;10;30;30;90\n";
+        sheet += c.secondCell + ";70;1,75;10;30;30;90\n";
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.encoding, c.encoding) << plainBefore;
+        std::vector<std::string> messages;
+        const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+        EXPECT_TRUE(kovsheets::isUtf8(json)) << plainBefore;
+        EXPECT_NE(json.find("{\"tarea\":\"" + c.firstJson + "\","), std::string::npos)
+            << plainBefore;
+        EXPECT_NE(json.find("{\"tarea\":\"" + c.secondJson + "\","), std::string::npos)
+            << plainBefore;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EncodingEvidence, testing::ValuesIn(evidenceCases),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
 {

@@ -24,12 +24,7 @@ TEST(PageTexts, each_field_names_its_picture_and_says_its_unit_and_range)
     EXPECT_EQ(kovcore::promptQuestion(Field::TrunkAngle),
               "¿Cuál es el ángulo del tronco? Responda en grados, de 1 a 45. Se mide desde la "
               "vertical: 0° es de pie.");
-    kovcore::Assessment none{300, 2942, std::nullopt};
-    EXPECT_EQ(kovweb::heaviestSafeLine(none), "Peso máximo seguro del objeto en esta postura: "
-                                              "ninguno (con 1 kg ya es peligroso)");
-    kovcore::Assessment some{200, 1961, 790};
-    EXPECT_EQ(kovweb::heaviestSafeLine(some),
-              "Peso máximo seguro del objeto en esta postura: 7.90 kg");
+    const kovcore::Assessment some{200, 1961, 790};
     EXPECT_EQ(kovweb::newtonsText(some), "1961 N");
 }
 

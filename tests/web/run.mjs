@@ -175,13 +175,16 @@ test('a box left with a value it does not keep is marked and says why', async ()
   });
 });
 
-test('the result reached with boxes never visited counts them as 0, greys the verdict and names them', async () => {
+test('the result reached with boxes never visited counts them as 0, says the case is incomplete and names them', async () => {
   await withPage(desktop, async (page) => {
     await page.click('#resuno_txtbox'); // straight from the body weight box
     const state = await shownState(page);
     assert.equal(state.result, '19.');
-    assert.equal(state.verdict, 'El levantamiento es seguro');
+    // No verdict and no heaviest safe object from zeros.
+    assert.equal(state.verdict, 'Caso incompleto');
     assert.equal(state.verdictColour, verdictGrey);
+    assert.equal(state.heaviest, '');
+    assert.doesNotMatch(state.report, /seguro/);
     assert.equal(state.marked.join(), 'false,true,true,true,true,true');
     assert.equal(state.notes[1],
                  'Este cuadro no se ha confirmado: el cálculo usa 0, no 1.40. Pase por él para usar su valor.');

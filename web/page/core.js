@@ -108,6 +108,7 @@ export class Core {
   get heaviestHundredths() { return this.x.kov_heaviest_hundredths(); }
   resultText() { return this.text(this.x.kov_result_text()); }
   verdictText() { return this.text(this.x.kov_verdict_text()); }
+  conclusion() { return this.text(this.x.kov_conclusion()); }
   verdictColour() { return colour(this.x.kov_verdict_colour()); }
   newtonsText() { return this.text(this.x.kov_newtons_text()); }
   heaviestText() { return this.text(this.x.kov_heaviest_text()); }

@@ -163,8 +163,8 @@ function calculate() {
   $('newtons').textContent = core.newtonsText();
   conclusion.style.color = core.verdictColour();
   // Shown at once; heard once a calculation, after the figure the focus brings.
-  conclusion.textContent = core.verdictText();
-  say($('concl_spoken'), core.verdictText());
+  conclusion.textContent = core.conclusion();
+  say($('concl_spoken'), core.conclusion());
   $('heaviest').textContent = core.heaviestLine();
   $('report').textContent = core.report();
   $('report_box').hidden = false;

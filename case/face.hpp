@@ -16,10 +16,10 @@
 namespace kovcase {
 
 enum class Text {
-    WindowTitle,          // the form's title bar: "ZAVIR        KOV"
-    WindowPurpose,        // what the window's accessible name says after the title
+    WindowTitle,   // the form's title bar: "ZAVIR        KOV"
+    WindowPurpose, // what the window's accessible name says after the title
     WindowDescription,
-    Title,                // the heading above the boxes
+    Title, // the heading above the boxes
     TitleDescription,
     PictureFrameName,
     PictureFrameDescription,
@@ -27,17 +27,17 @@ enum class Text {
     ResultLabel,
     ResultLabelDescription,
     ResultName,
-    ResultOpening,        // what the result box tells before its first calculation
+    ResultOpening, // what the result box tells before its first calculation
     ConclusionLabel,
     ConclusionLabelDescription,
     ConclusionName,
     FinishCaption,
     FinishDescription,
-    WhatsThis,            // the boxes' context-menu entry that shows their note
-    Recalculate,          // how to bring an out-of-date result up to date
-    NoLongerMatches,      // the first words of what an out-of-date result tells
-    OutOfDateNote,        // the note under an out-of-date result
-    LastCalculation,      // before the report of the calculation an out-of-date result kept
+    WhatsThis,       // the boxes' context-menu entry that shows their note
+    Recalculate,     // how to bring an out-of-date result up to date
+    NoLongerMatches, // the first words of what an out-of-date result tells
+    OutOfDateNote,   // the note under an out-of-date result
+    LastCalculation, // before the report of the calculation an out-of-date result kept
 };
 
 struct TextRow

@@ -3,6 +3,7 @@
 #include "case/photo.hpp"
 
 #include "entry/number.hpp"
+#include "sheets/cases.hpp"
 #include "sheets/columns.hpp"
 
 #include <cmath>

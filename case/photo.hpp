@@ -8,12 +8,18 @@
 #pragma once
 
 #include "model/photo_angles.hpp"
-#include "sheets/cases.hpp"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+// Without the sheet engine's headers, which widgets' files include through this one.
+namespace kovsheets {
+struct CaseRow;
+}
 
 namespace kovcase {
 
@@ -37,8 +43,10 @@ inline constexpr std::string_view photoColumnPrefix = "foto_";
 std::string photoPointColumn(std::size_t keypointColumn); // "foto_" + keypointColumns[i]
 std::string photoFacingColumn();                          // "foto_orienta"
 
-// The photo's cells, added after `cells`; a case without a photo adds none.
-void addPhotoCells(const std::optional<CasePhoto> &photo, kovsheets::CaseCells &cells);
+// The photo's cells, added after `cells` (a kovsheets::CaseCells); a case without a photo adds
+// none.
+void addPhotoCells(const std::optional<CasePhoto> &photo,
+                   std::vector<std::pair<std::string, std::string>> &cells);
 
 // The photo a row keeps; nothing when its foto cell is empty or missing. A point whose cells
 // are not two numbers is taken as not placed.

@@ -8,7 +8,7 @@
 // versions, the rows of the sheets that share its `tarea`, in sheet order.
 //
 //     kovcalc-informe SALIDA.pdf HOJA.csv...
-#include "case/document.hpp"
+#include "case/rows.hpp"
 #include "cli/platform.hpp"
 #include "model/assessment.hpp"
 #include "model/report_page.hpp"
@@ -209,7 +209,7 @@ int main(int argc, char *argv[])
     // One task's page, its cases worked out again from their texts just for it.
     const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
         const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
-        return kovcore::reportPage(versions.back(), versions);
+        return kovcore::reportPage(versions.back(), versions, versions.size() - 1);
     };
 
     const std::vector<kovcore::LabelledText> byWhom = who.details();

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -284,9 +285,11 @@ AssessmentForm::AssessmentForm(QWidget *parent) : QWidget(parent)
         = kovforms::makePhotoButton(scroller, page, fromTwips(4935, 720, 1185, 1185));
     connect(photoButton, &QAbstractButton::clicked, this, &AssessmentForm::measureOnPhoto);
 
-    menu = new kovforms::CaseMenu(this); // a menu bar above the layout, which moves below it
-    // The page fills the client area below the bar.
+    // A menu bar above the layout, which moves below it.
+    menu = new kovforms::CaseMenu(*this, document);
+    // The page fills the client area below the bar, above the status line while that shows.
     static_cast<QBoxLayout *>(layout())->addWidget(scroller);
+    static_cast<QBoxLayout *>(layout())->addWidget(menu->statusLine());
 
     // A restored window shows every control whole where the screen has room for them all; the
     // normal geometry grows to it. On a smaller screen the page scrolls instead.
@@ -511,18 +514,57 @@ QRect AssessmentForm::resultNoteRoom() const
     return {etiq1_lbl->x(), top, terminar_cmdbtn->x() - margin - etiq1_lbl->x(), 0};
 }
 
-// What the case menu reads from the form and loads into it: the boxes go through the same
-// commit as when the user leaves them.
+// What the case menu asks of the form before it reads the case: the box being edited goes
+// through the same commit as when the user leaves it.
 void AssessmentForm::commitFocusedBox()
 {
     if (InputBox *const box = inputBoxOf(focusHolder))
         leaveInputBox(*box);
 }
 
-void AssessmentForm::enterTexts(const std::array<std::string, kovcore::fieldCount> &texts)
+// A new or opened case in the same window: every box as the session has it, the result boxes as
+// the window opens them, the focus in the first box with its text selected.
+void AssessmentForm::showWholeCase()
 {
-    for (const kovcore::Field field : kovcore::allFields)
-        enterText(field, texts[kovcore::indexOf(field)]);
+    // A new or opened case has no photo of the last one's: the window goes with it.
+    if (photoWindow) {
+        photoWindow->hide();
+        photoWindow->deleteLater();
+        photoWindow = nullptr;
+    }
+    // The box that had the focus belonged to the case that went: leaving it commits nothing.
+    focusHolder = nullptr;
+    selectedOnEntry = nullptr;
+    boxNote->clear();
+    for (InputBox &box : inputBoxes) {
+        box.edit->setText(toQString(session.shown(box.field)));
+        paintBox(box, session.box(box.field));
+    }
+    resuno_txtbox->clear();
+    concl_txtbox->clear();
+    resuno_txtbox->setPalette(QPalette());
+    concl_txtbox->setPalette(QPalette());
+    const QString opening = faceText(kovcase::Text::ResultOpening);
+    setResultNote(resuno_txtbox, opening, opening);
+    resultNote->clear();
+    resultShownCurrent.reset();
+
+    InputBox &first = inputBoxes.front();
+    if (first.edit->hasFocus()) {
+        focusHolder = first.edit;
+        enterInputBox(first);
+    } else {
+        first.edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void AssessmentForm::closeEvent(QCloseEvent *event)
+{
+    if (!menu->mayLeaveCase()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
@@ -535,16 +577,34 @@ void AssessmentForm::enterText(kovcore::Field field, const std::string &text)
         box.edit->selectAll();
 }
 
-void AssessmentForm::measureOnPhoto()
+kovforms::PhotoWindow *AssessmentForm::photos()
 {
     if (!photoWindow)
         photoWindow = new kovforms::PhotoWindow(
             this, [this](kovcore::Field field, const std::string &text) { enterText(field, text); });
-    if (!photoWindow->photo() && !photoWindow->askOpenFile())
+    return photoWindow;
+}
+
+void AssessmentForm::measureOnPhoto()
+{
+    if (!photos()->photo() && !photoWindow->askOpenFile())
         return;
     photoWindow->show();
     photoWindow->raise();
     photoWindow->activateWindow();
+}
+
+std::optional<kovcase::CasePhoto> AssessmentForm::casePhoto() const
+{
+    return photoWindow ? photoWindow->casePhoto() : std::nullopt;
+}
+
+std::optional<QString> AssessmentForm::restorePhoto(const kovcase::CasePhoto &photo)
+{
+    if (std::optional<QString> problem = photos()->restore(photo))
+        return problem;
+    photoWindow->show();
+    return std::nullopt;
 }
 
 void AssessmentForm::showResult()

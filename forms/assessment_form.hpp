@@ -13,10 +13,12 @@
 // follows.
 #pragma once
 
+#include "case/document.hpp"
 #include "case/session.hpp"
 #include "entry/case_entries.hpp"
 #include "entry/fields.hpp"
 #include "entry/inputs.hpp"
+#include "forms/case_view.hpp"
 #include "forms/pictures.hpp"
 
 #include <QRect>
@@ -37,29 +39,37 @@ namespace kovforms {
 class CaseMenu;
 class Notice;
 class PhotoWindow;
-}
+} // namespace kovforms
 
-// The assessment form. Closing it deletes it, so it is always created with new.
-class AssessmentForm : public QWidget
+// The assessment form: the window of one case, which owns the case document, paints its
+// session and makes the menu that works on it. Closing it deletes it, so it is always created
+// with new; a new or opened case is painted in place.
+class AssessmentForm : public QWidget, public kovforms::CaseView
 {
     Q_OBJECT
 
 public:
     explicit AssessmentForm(QWidget *parent = nullptr);
 
-    // The case kept beside the boxes (forms/case_menu.hpp) reads and loads them through these.
     kovforms::CaseMenu *caseMenu() const { return menu; }
-    void commitFocusedBox(); // as leaving it would
     const kovcore::InputValueSet &committedInputs() const { return session.inputs(); }
     const kovcore::CaseEntries &caseEntries() const { return session.entries(); }
-    // Each text into its box as if typed there and left: the commit rules, marks and notes.
-    void enterTexts(const std::array<std::string, kovcore::fieldCount> &texts);
+    // The text into its box as if typed there and left: the commit rules, mark and note.
     void enterText(kovcore::Field field, const std::string &text);
+
+    // What the menu asks of the window (forms/case_view.hpp).
+    QWidget *caseWindow() override { return this; }
+    void commitFocusedBox() override; // as leaving it would
+    void showWholeCase() override;
     // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
-    void measureOnPhoto();
+    void measureOnPhoto() override;
+    std::optional<kovcase::CasePhoto> casePhoto() const override;
+    std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closes only once nothing would be lost, or the user said so.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // One input box with what the form shows of its field as it is entered, made once, and the
@@ -86,7 +96,8 @@ private:
     void showPicture(const QPixmap &picture);
     void readPromptAhead(std::size_t index);
 
-    kovcase::Session session; // the case's boxes and result, which the form paints
+    kovcase::CaseDocument document; // the case: its boxes and result, details, where it is kept
+    kovcase::Session &session = document.session(); // which the form paints
     // Whether the result boxes show the last calculation as current; nothing until they show
     // one state or the other, and again after each calculation.
     std::optional<bool> resultShownCurrent;
@@ -99,9 +110,10 @@ private:
     // into it keeps the selection, whether or not that click brought the focus.
     QLineEdit *selectedOnEntry = nullptr;
     kovforms::CaseMenu *menu = nullptr;
-    kovforms::PhotoWindow *photoWindow = nullptr; // made when first asked for
-    QScrollArea *scroller = nullptr; // scrolls the layout where the window is smaller
-    QWidget *page = nullptr;         // the layout's client area, which holds the controls
+    kovforms::PhotoWindow *photos(); // made when first asked for
+    kovforms::PhotoWindow *photoWindow = nullptr;
+    QScrollArea *scroller = nullptr;              // scrolls the layout where the window is smaller
+    QWidget *page = nullptr; // the layout's client area, which holds the controls
     kovforms::Notice *boxNote = nullptr;    // what the commit of the box just left did
     kovforms::Notice *resultNote = nullptr; // why the result is not to be taken as it stands
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_menu.hpp"
 
-#include "case/document.hpp"
-#include "forms/assessment_form.hpp"
+#include "case/rows.hpp"
 #include "forms/case_details_dialog.hpp"
+#include "forms/case_view.hpp"
 #include "forms/controls.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace kovforms {
@@ -58,6 +59,19 @@ QString footer(int page, int pages)
     return qText(kovcore::footerText(kovreport::programVersion().toStdString(), page, pages));
 }
 
+// A sheet's bytes as a case sheet: nothing, and the reason, when they are not one.
+std::optional<kovsheets::CaseSheet> caseSheet(const QByteArray &bytes, const QString &path,
+                                              QString &problem)
+{
+    kovsheets::MemorySource source(bytes.toStdString());
+    std::string why;
+    std::optional<kovsheets::CaseSheet> sheet
+        = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString(), why);
+    if (!sheet)
+        problem = qText(why);
+    return sheet;
+}
+
 std::optional<QByteArray> readWhole(const QString &path, QString &problem)
 {
     QFile file(path);
@@ -70,13 +84,15 @@ std::optional<QByteArray> readWhole(const QString &path, QString &problem)
 
 } // namespace
 
-CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new QMenuBar(owner))
+CaseMenu::CaseMenu(CaseView &caseView, kovcase::CaseDocument &caseDocument)
+    : QObject(caseView.caseWindow()), view(caseView), window(caseView.caseWindow()),
+      document(caseDocument), bar(new QMenuBar(window)), status(new Notice("estado_lbl", window))
 {
     bar->setObjectName(QStringLiteral("menu_bar"));
     bar->setFont(QApplication::font()); // not the form's large bold Arial
 
     const auto add = [this](QMenu *menu, const char *name, const QString &text,
-                            const QKeySequence &keys, void (CaseMenu::*handler)()) {
+                            const QKeySequence &keys, auto handler) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         if (!keys.isEmpty())
@@ -91,10 +107,10 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
     add(file, "abrir_action", QString::fromUtf8("&Abrir caso…"), QKeySequence::Open,
         &CaseMenu::askOpenCase);
     add(file, "guardar_action", QString::fromUtf8("&Guardar en hoja…"), QKeySequence::Save,
-        &CaseMenu::askSaveToSheet);
+        [this] { askSaveToSheet(); });
     QAction *photo = file->addAction(QString::fromUtf8("&Medir en una foto…"));
     photo->setObjectName(QStringLiteral("foto_action"));
-    connect(photo, &QAction::triggered, form, &AssessmentForm::measureOnPhoto);
+    connect(photo, &QAction::triggered, this, [this] { view.measureOnPhoto(); });
     file->addSeparator();
     QAction *detailsAction = file->addAction(QString::fromUtf8("&Datos de la evaluación…"));
     detailsAction->setObjectName(QStringLiteral("datos_action"));
@@ -106,7 +122,7 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
     file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("&Terminar"));
     quit->setObjectName(QStringLiteral("terminar_action"));
-    connect(quit, &QAction::triggered, form, &QWidget::close);
+    connect(quit, &QAction::triggered, window, &QWidget::close);
 
     QMenu *edit = bar->addMenu(QString::fromUtf8("&Edición"));
     edit->setObjectName(QStringLiteral("edicion_menu"));
@@ -120,46 +136,65 @@ CaseMenu::CaseMenu(AssessmentForm *owner) : QObject(owner), form(owner), bar(new
 
     // The bar spans the window's top whatever its width; the layout's controls keep their
     // places in the client area below it.
-    auto *layout = new QVBoxLayout(form);
+    auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint); // the form sets its own sizes
     layout->setMenuBar(bar);
-    const QPoint below(0, clientTop(form));
-    for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child != bar)
+    const QPoint below(0, clientTop(window));
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != bar && child != status)
             child->move(child->pos() + below);
+
+    // A line of plain text under the page, as a status bar has it, heard as it changes.
+    status->setFrameStyle(QFrame::NoFrame);
+    status->setAutoFillBackground(false);
+    status->setForegroundRole(QPalette::WindowText);
+    status->setFont(QApplication::font());
+    status->setWordWrap(false);
+}
+
+QWidget *CaseMenu::statusLine() const
+{
+    return status;
+}
+
+void CaseMenu::tellStatus(const QString &text)
+{
+    // Hidden first: its showing is what a screen reader announces.
+    status->hide();
+    status->setText(text);
+    status->show();
 }
 
 void CaseMenu::setDetails(const kovcore::CaseDetails &details)
 {
-    caseDetails = details;
-    detailsAsked = true;
+    document.setDetails(details);
 }
 
 kovcore::ReportCase CaseMenu::currentCase() const
 {
-    form->commitFocusedBox();
-    return {caseDetails, form->committedInputs(), form->caseEntries()};
+    view.commitFocusedBox();
+    return document.reportCase();
 }
 
 kovcore::ReportPage CaseMenu::currentPage() const
 {
     const kovcore::ReportCase current = currentCase();
-    std::vector<kovcore::ReportCase> versions;
-    std::vector<SheetRow> rows;
-    if (!sheetPath.isEmpty() && !caseDetails.task.empty() && !readSheet(sheetPath, rows)) {
-        for (const SheetRow &row : rows)
-            if (row.details.task == caseDetails.task)
-                versions.push_back(kovcore::caseFromTexts(row.details, row.texts));
-        // The case on the screen is the latest version, unless it is the last one saved.
-        const bool saved = !rows.empty() && !versions.empty()
-                           && versions.back().details == current.details
-                           && kovcase::typedTexts(versions.back().entries)
-                                  == kovcase::typedTexts(current.entries);
-        if (!saved)
-            versions.push_back(current);
-    }
-    return kovcore::reportPage(current, versions);
+    // The versions are the sheet's, as it stands now: the row the case came from or was saved as
+    // among them, marked when the case is still that row.
+    const std::optional<kovcase::RowOrigin> &origin = document.origin();
+    if (!origin || current.details.task.empty())
+        return kovcore::reportPage(current, {}, std::nullopt);
+    const QString path = QString::fromStdString(origin->sheet);
+    QString problem;
+    const std::optional<QByteArray> bytes = readWhole(path, problem);
+    const std::optional<kovsheets::CaseSheet> sheet
+        = bytes ? caseSheet(*bytes, path, problem) : std::nullopt;
+    if (!sheet)
+        return kovcore::reportPage(current, {}, std::nullopt); // no sheet to compare with
+    const kovcase::TaskVersions versions = kovcase::taskVersions(
+        *sheet, current.details.task, document.isOrigin() ? origin : std::nullopt);
+    return kovcore::reportPage(current, versions.cases, versions.shown);
 }
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
@@ -173,9 +208,16 @@ QString CaseMenu::reportText() const
     return qText(kovcore::plainText(currentPage()));
 }
 
-std::optional<QString> CaseMenu::exportPdf(const QString &path) const
+std::optional<QString> CaseMenu::exportPdf(const QString &path)
 {
-    return kovreport::writeCasePdf(path, currentPage());
+    std::optional<QString> failed = kovreport::writeCasePdf(path, currentPage());
+    if (!failed) {
+        document.kept();
+        tellStatus(QString::fromUtf8("Informe exportado a «%1» a las %2.")
+                       .arg(QDir::toNativeSeparators(path),
+                            QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+    }
+    return failed;
 }
 
 std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<SheetRow> &rows) const
@@ -184,18 +226,18 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
     const std::optional<QByteArray> bytes = readWhole(path, problem);
     if (!bytes)
         return problem;
-    kovsheets::MemorySource source(bytes->toStdString());
-    std::string why;
-    const std::optional<kovsheets::CaseSheet> sheet
-        = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString(), why);
+    const std::optional<kovsheets::CaseSheet> sheet = caseSheet(*bytes, path, problem);
     if (!sheet)
-        return qText(why);
+        return problem;
     rows.clear();
     for (const kovsheets::CaseRow &row : sheet->rows) {
         SheetRow r;
         kovcase::CaseContent content = kovcase::contentOf(row);
         r.details = std::move(content.details);
         r.texts = std::move(content.texts);
+        r.row = row.row;
+        r.hash = kovcase::rowHash(row);
+        r.photo = kovcase::photoOf(row);
         r.task = qText(r.details.task);
         r.date = qText(r.details.date);
         if (row.outcome.computed) {
@@ -222,20 +264,19 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
                                  "pase por ellos antes de guardar")
             .arg(unvisited.join(QStringLiteral(", ")));
-    const kovsheets::CaseCells cells
+    kovsheets::CaseCells cells
         = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
+    kovcase::addPhotoCells(view.casePhoto(), cells);
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QString problem;
         const std::optional<QByteArray> old = readWhole(path, problem);
         if (!old)
             return problem;
-        kovsheets::MemorySource source(old->toStdString());
-        std::string why;
-        const std::optional<kovsheets::CaseSheet> sheet
-            = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString(), why);
+        QString why;
+        const std::optional<kovsheets::CaseSheet> sheet = caseSheet(*old, path, why);
         if (!sheet)
-            return qText(why);
+            return why;
         std::vector<std::string> unplaced;
         const std::string row = kovsheets::rowToAppend(*sheet, cells, &unplaced);
         if (leftOut)
@@ -251,61 +292,98 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
               return std::nullopt; // a short write is caught by writeWhole
           }))
         return failed;
-    sheetPath = path;
+    // The case is now the sheet's last row, as it reads back.
+    QString unread;
+    const std::optional<kovsheets::CaseSheet> written = caseSheet(bytes, path, unread);
+    if (written && !written->rows.empty()) {
+        const kovsheets::CaseRow &row = written->rows.back();
+        document.kept(kovcase::RowOrigin{path.toStdString(), row.row, kovcase::rowHash(row)});
+    } else {
+        document.kept();
+    }
+    lastSheet = path;
+    tellStatus(QString::fromUtf8("Caso guardado en «%1» a las %2.")
+                   .arg(QDir::toNativeSeparators(path),
+                        QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     return std::nullopt;
 }
 
-AssessmentForm *CaseMenu::replaceForm()
+bool CaseMenu::mayLeaveCase()
 {
-    // A fresh form is the opening state exactly: initial texts, nothing committed, the focus in
-    // the body weight box. It takes this one's place before this one closes, so the program
-    // never runs out of windows.
-    auto *fresh = new AssessmentForm;
-    fresh->setGeometry(form->normalGeometry());
-    if (form->isMaximized())
-        fresh->showMaximized();
-    else
-        fresh->show();
-    form->close();
-    return fresh;
+    view.commitFocusedBox();
+    if (!document.changed())
+        return true;
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("kov"),
+                    QString::fromUtf8("¿Guardar los cambios del caso?"), QMessageBox::NoButton,
+                    window);
+    ask.setObjectName(QStringLiteral("guardar_cambios_dlg"));
+    ask.setInformativeText(QString::fromUtf8(
+        "Lo escrito desde que se guardó, exportó o imprimió por última vez se perderá si no "
+        "lo guarda."));
+    QPushButton *save = ask.addButton(QStringLiteral("Guardar"), QMessageBox::AcceptRole);
+    QPushButton *discard
+        = ask.addButton(QStringLiteral("No guardar"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = ask.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    ask.setDefaultButton(save);
+    ask.setEscapeButton(cancel);
+    ask.exec();
+    window->activateWindow(); // the focus back in the form, whatever comes next
+    if (ask.clickedButton() == discard)
+        return true;
+    if (ask.clickedButton() == save)
+        return askSaveToSheet();
+    return false;
 }
 
 void CaseMenu::newCase()
 {
-    replaceForm();
+    if (!mayLeaveCase())
+        return;
+    document.reset();
+    status->clear();
+    view.showWholeCase();
 }
 
-AssessmentForm *CaseMenu::openRow(const QString &sheet, const SheetRow &row)
+void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
 {
-    AssessmentForm *fresh = replaceForm();
-    CaseMenu *menu = fresh->caseMenu();
-    menu->caseDetails = row.details;
-    menu->detailsAsked = true;
-    menu->sheetPath = sheet;
-    fresh->enterTexts(row.texts);
-    return fresh;
+    document.open({row.details, row.texts}, {sheet.toStdString(), row.row, row.hash});
+    lastSheet = sheet;
+    status->clear();
+    view.showWholeCase();
+    // The points go back over the photo they were placed on, if it is still the same; else the
+    // user is told which photo and why, without holding the window up.
+    if (row.photo)
+        if (const std::optional<QString> problem = view.restorePhoto(*row.photo)) {
+            auto *note = new QMessageBox(QMessageBox::Information, QStringLiteral("Abrir caso"),
+                                         *problem, QMessageBox::Ok, window);
+            note->setObjectName(QStringLiteral("fotoCaso_msg"));
+            note->setAttribute(Qt::WA_DeleteOnClose);
+            note->open();
+        }
 }
 
 void CaseMenu::askOpenCase()
 {
+    if (!mayLeaveCase())
+        return;
     const QString path = QFileDialog::getOpenFileName(
-        form, QStringLiteral("Abrir caso"), sheetPath.isEmpty() ? QDir::homePath() : sheetPath,
+        window, QStringLiteral("Abrir caso"), lastSheet.isEmpty() ? QDir::homePath() : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv *.txt);;Todos los archivos (*)"));
     if (path.isEmpty())
         return;
     std::vector<SheetRow> rows;
     if (const std::optional<QString> failed = readSheet(path, rows)) {
-        QMessageBox::warning(form, QStringLiteral("Abrir caso"),
+        QMessageBox::warning(window, QStringLiteral("Abrir caso"),
                              QString::fromUtf8("No se pudo leer «%1»: %2").arg(path, *failed));
         return;
     }
     if (rows.empty()) {
-        QMessageBox::information(form, QStringLiteral("Abrir caso"),
+        QMessageBox::information(window, QStringLiteral("Abrir caso"),
                                  QString::fromUtf8("La hoja «%1» no tiene filas.").arg(path));
         return;
     }
 
-    QDialog chooser(form);
+    QDialog chooser(window);
     chooser.setWindowTitle(QStringLiteral("Abrir caso"));
     auto *table = new QTableWidget(static_cast<int>(rows.size()), 4, &chooser);
     table->setObjectName(QStringLiteral("filas_tbl"));
@@ -343,34 +421,37 @@ void CaseMenu::askOpenCase()
     openRow(path, rows[static_cast<std::size_t>(table->currentRow())]);
 }
 
-void CaseMenu::askSaveToSheet()
+bool CaseMenu::askSaveToSheet()
 {
     if (!detailsGivenOrAsked())
-        return;
+        return false;
     const QString path = QFileDialog::getSaveFileName(
-        form, QStringLiteral("Guardar en hoja"),
-        sheetPath.isEmpty() ? QDir::home().filePath(QStringLiteral("casos.csv")) : sheetPath,
+        window, QStringLiteral("Guardar en hoja"),
+        lastSheet.isEmpty() ? QDir::home().filePath(QStringLiteral("casos.csv")) : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv);;Todos los archivos (*)"), nullptr,
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
-        return;
+        return false;
     QStringList leftOut;
-    if (const std::optional<QString> failed = saveToSheet(path, &leftOut))
-        QMessageBox::warning(form, QStringLiteral("Guardar en hoja"),
+    if (const std::optional<QString> failed = saveToSheet(path, &leftOut)) {
+        QMessageBox::warning(window, QStringLiteral("Guardar en hoja"),
                              QString::fromUtf8("No se pudo guardar en «%1»: %2. La hoja queda "
                                                "como estaba.")
                                  .arg(path, *failed));
-    else if (!leftOut.isEmpty())
+        return false;
+    }
+    if (!leftOut.isEmpty())
         QMessageBox::information(
-            form, QStringLiteral("Guardar en hoja"),
+            window, QStringLiteral("Guardar en hoja"),
             QString::fromUtf8("Se guardó el caso en «%1», pero la hoja no tiene columnas para: "
                               "%2. Esos datos no se guardaron.")
                 .arg(path, leftOut.join(QStringLiteral(", "))));
+    return true;
 }
 
 bool CaseMenu::askDetails()
 {
-    CaseDetailsDialog dialog(caseDetails, form);
+    CaseDetailsDialog dialog(document.details(), window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     setDetails(dialog.details());
@@ -379,17 +460,17 @@ bool CaseMenu::askDetails()
 
 bool CaseMenu::detailsGivenOrAsked()
 {
-    return detailsAsked || askDetails();
+    return document.detailsAsked() || askDetails();
 }
 
 void CaseMenu::askExportPdf()
 {
     if (!detailsGivenOrAsked())
         return;
-    const QString suggested = caseDetails.task.empty()
+    const QString suggested = document.details().task.empty()
                                   ? QStringLiteral("informe.pdf")
-                                  : qText(caseDetails.task) + QStringLiteral(".pdf");
-    QString path = QFileDialog::getSaveFileName(form, QStringLiteral("Exportar informe PDF"),
+                                  : qText(document.details().task) + QStringLiteral(".pdf");
+    QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Exportar informe PDF"),
                                                 QDir::home().filePath(suggested),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
@@ -397,7 +478,7 @@ void CaseMenu::askExportPdf()
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     if (const std::optional<QString> failed = exportPdf(path))
-        QMessageBox::warning(form, QStringLiteral("Exportar informe PDF"),
+        QMessageBox::warning(window, QStringLiteral("Exportar informe PDF"),
                              QString::fromUtf8("No se pudo escribir «%1»: %2. No se ha escrito "
                                                "nada.")
                                  .arg(path, *failed));
@@ -412,14 +493,15 @@ void CaseMenu::print()
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
     printer.setDocName(QString::fromUtf8("Evaluación L5/S1"));
-    QPrintPreviewDialog preview(&printer, form);
+    QPrintPreviewDialog preview(&printer, window);
     preview.setWindowTitle(QString::fromUtf8("Imprimir: vista previa"));
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);
         kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
-    preview.exec();
+    if (preview.exec() == QDialog::Accepted) // printed, not closed
+        document.kept();
 }
 
 void CaseMenu::copyReport()
@@ -438,14 +520,14 @@ void CaseMenu::showMethod()
                     .arg(qText(row.name), qText(row.limit), qText(row.source));
     text += QStringLiteral("\n") + qText(page.stricter);
     QMessageBox box(QMessageBox::Information, QString::fromUtf8("Método y criterios"),
-                    qText(page.methodTitle), QMessageBox::Ok, form);
+                    qText(page.methodTitle), QMessageBox::Ok, window);
     box.setInformativeText(text);
     box.exec();
 }
 
 void CaseMenu::showAbout()
 {
-    QMessageBox box(form);
+    QMessageBox box(window);
     box.setWindowTitle(QStringLiteral("Acerca de kov"));
     box.setIcon(QMessageBox::Information);
     box.setText(QStringLiteral("kov %1").arg(kovreport::programVersion()));

@@ -1,12 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
 //
-// The assessment form's menu bar and the case it keeps beside the boxes: the details the user
-// gives, the sheet the case came from or went to, and what each menu entry does with them.
-// The boxes themselves stay the form's: the menu reads the committed values through the form
-// and loads an opened case by typing its texts into the boxes, as a user would.
+// The assessment form's menu bar and what each entry does with the case document
+// (case/document.hpp): the details the user gives, the sheet row the case came from or was
+// saved as, whether a change would be lost. The window that paints the case (a CaseView) is
+// asked only to commit the box being edited and to paint the case again after a new one or an
+// opened one. A status line under the page says what was saved or exported, and where.
 #pragma once
 
+#include "case/document.hpp"
+#include "case/photo.hpp"
 #include "entry/fields.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
@@ -16,27 +19,34 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-class AssessmentForm;
 class QMenuBar;
 class QPainter;
 class QRectF;
 
 namespace kovforms {
 
+class CaseView;
+class Notice;
+
 class CaseMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CaseMenu(AssessmentForm *form);
+    // The menu bar goes above the view's window, which gets the layout that holds it; the view's
+    // page and the status line are added to that layout after it.
+    CaseMenu(CaseView &view, kovcase::CaseDocument &document);
 
     QMenuBar *menuBar() const { return bar; }
+    // Under the page: what was saved or exported last, and where; hidden until then.
+    QWidget *statusLine() const;
 
-    const kovcore::CaseDetails &details() const { return caseDetails; }
+    const kovcore::CaseDetails &details() const { return document.details(); }
     void setDetails(const kovcore::CaseDetails &details);
 
     // The case as it stands (the focused box committed first) and its page, with the versions
@@ -44,8 +54,13 @@ public:
     kovcore::ReportCase currentCase() const;
     kovcore::ReportPage currentPage() const;
 
+    // Whether the case may give way to another, or the window close: at once when nothing would
+    // be lost, else after asking "¿Guardar los cambios del caso?" (Guardar, No guardar,
+    // Cancelar): false when the user cancels, or chose to save and the case was not saved.
+    bool mayLeaveCase();
+
     // What the menu entries do once a place is chosen; each returns the reason it failed.
-    std::optional<QString> exportPdf(const QString &path) const;
+    std::optional<QString> exportPdf(const QString &path);
     // `left out` gets the columns of the case an existing sheet has no place for.
     std::optional<QString> saveToSheet(const QString &path, QStringList *leftOut = nullptr);
     // The sheet's rows, for the list Abrir caso shows.
@@ -54,31 +69,35 @@ public:
         QString task, date, force, verdict;
         kovcore::CaseDetails details;
         std::array<std::string, kovcore::fieldCount> texts;
+        std::uint64_t row = 0;  // where it stands in the sheet, as a spreadsheet numbers it
+        std::uint64_t hash = 0; // its cells as read (kovcase::rowHash)
+        std::optional<kovcase::CasePhoto> photo; // the angles were measured on
     };
     std::optional<QString> readSheet(const QString &path, std::vector<SheetRow> &rows) const;
-    // Loads a row into a fresh form in this one's place; returns that form.
-    AssessmentForm *openRow(const QString &sheet, const SheetRow &row);
+    // Loads a row of `sheet` into the window in place of the case it shows.
+    void openRow(const QString &sheet, const SheetRow &row);
     QString reportText() const;
     void paintPage(QPainter &painter, const QRectF &paper) const;
 
 private:
     void newCase();
     void askOpenCase();
-    void askSaveToSheet();
-    bool askDetails(); // false when the user cancels
+    bool askSaveToSheet(); // true when the case was saved
+    bool askDetails();     // false when the user cancels
     bool detailsGivenOrAsked();
     void askExportPdf();
     void print();
     void copyReport();
     void showMethod();
     void showAbout();
-    AssessmentForm *replaceForm();
+    void tellStatus(const QString &text);
 
-    AssessmentForm *form;
+    CaseView &view;
+    QWidget *window;
+    kovcase::CaseDocument &document;
     QMenuBar *bar;
-    kovcore::CaseDetails caseDetails;
-    bool detailsAsked = false;
-    QString sheetPath; // the sheet the case was opened from or last saved to
+    Notice *status;
+    QString lastSheet; // the sheet last opened or saved to, which the file dialogs start at
 };
 
 } // namespace kovforms

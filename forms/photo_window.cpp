@@ -815,12 +815,17 @@ PhotoWindow::PhotoWindow(QWidget *parent, EnterText enterText)
     refresh();
 }
 
+QSize PhotoWindow::screenPixels() const
+{
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn)
+        return {1920, 1200};
+    return (QSizeF(shownOn->availableSize()) * shownOn->devicePixelRatio()).toSize();
+}
+
 std::optional<QString> PhotoWindow::openFile(const QString &path)
 {
-    QSize fitting(1920, 1200);
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        fitting = (QSizeF(screen->availableSize()) * screen->devicePixelRatio()).toSize();
-    std::variant<Photo, QString> read = openPhoto(path, fitting);
+    std::variant<Photo, QString> read = openPhoto(path, screenPixels());
     if (const QString *problem = std::get_if<QString>(&read))
         return *problem;
     // The same photo again keeps its points; another starts afresh.
@@ -847,6 +852,62 @@ bool PhotoWindow::askOpenFile()
         return false;
     }
     return true;
+}
+
+std::optional<kovcase::CasePhoto> PhotoWindow::casePhoto() const
+{
+    if (!opened)
+        return std::nullopt;
+    kovcase::CasePhoto kept;
+    kept.file = opened->path.toStdString();
+    kept.sha256 = opened->sha256.toStdString();
+    const PhotoCanvas::Marks &marks = photoCanvas->marks();
+    const auto point = [](const std::optional<QPointF> &p) {
+        return p ? std::optional(kovcore::ImagePoint{p->x(), p->y()}) : std::nullopt;
+    };
+    for (int i = 0; i < jointMarkCount; ++i)
+        kept.joints[std::size_t(i)] = point(marks[i]);
+    const auto &top = marks[int(PhotoMark::PlumbTop)];
+    const auto &bottom = marks[int(PhotoMark::PlumbBottom)];
+    if (photoCanvas->plumbUsed() && top && bottom)
+        kept.plumb = kovcore::PlumbLine{*point(top), *point(bottom)};
+    kept.facing = facingChosen();
+    return kept;
+}
+
+std::optional<QString> PhotoWindow::restore(const kovcase::CasePhoto &kept)
+{
+    const QString path = QString::fromStdString(kept.file);
+    if (!QFileInfo::exists(path))
+        return QString::fromStdString(
+            kovcase::photoFoundText(kept, kovcase::comparePhoto(kept, false, {})));
+    std::variant<Photo, QString> read = openPhoto(path, screenPixels());
+    if (const QString *problem = std::get_if<QString>(&read))
+        return *problem;
+    const kovcase::PhotoFound found
+        = kovcase::comparePhoto(kept, true, std::get<Photo>(read).sha256.toStdString());
+    if (found != kovcase::PhotoFound::Same)
+        return QString::fromStdString(kovcase::photoFoundText(kept, found));
+
+    opened = std::move(std::get<Photo>(read));
+    photoCanvas->setPhoto(&*opened);
+    PhotoCanvas::Marks marks{};
+    for (int i = 0; i < jointMarkCount; ++i)
+        if (const std::optional<kovcore::ImagePoint> &p = kept.joints[std::size_t(i)])
+            marks[i] = QPointF(p->x, p->y);
+    if (kept.plumb) {
+        marks[int(PhotoMark::PlumbTop)] = QPointF(kept.plumb->from.x, kept.plumb->from.y);
+        marks[int(PhotoMark::PlumbBottom)] = QPointF(kept.plumb->to.x, kept.plumb->to.y);
+    }
+    plumb->setChecked(kept.plumb.has_value());
+    facing->setCurrentIndex(!kept.facing                             ? 0
+                            : *kept.facing == kovcore::Facing::Right ? 1
+                                                                     : 2);
+    photoCanvas->setMarks(marks);
+    photoCanvas->setCurrentMark(0);
+    setWindowTitle(QString::fromUtf8("Medir en una foto: %1").arg(QFileInfo(path).fileName()));
+    refresh();
+    return std::nullopt;
 }
 
 std::optional<kovcore::Facing> PhotoWindow::facingChosen() const

@@ -7,6 +7,7 @@
 // hands the angles to the form, which enters them into its boxes as if typed and left.
 #pragma once
 
+#include "case/photo.hpp"
 #include "entry/fields.hpp"
 #include "forms/photo_file.hpp"
 #include "model/photo_angles.hpp"
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -130,6 +132,12 @@ public:
     std::optional<QString> openFile(const QString &path);
     // Asks the user for a photo and opens it, or says why it cannot; true once one is open.
     bool askOpenFile();
+    // The photo and its points as the case keeps them; nothing while no photo is open.
+    std::optional<kovcase::CasePhoto> casePhoto() const;
+    // A case's photo again, with its points, the facing and the plumb line as they were kept:
+    // only when the file is there with the same bytes. Otherwise what the user is told, and the
+    // window keeps what it had.
+    std::optional<QString> restore(const kovcase::CasePhoto &kept);
     const std::optional<Photo> &photo() const { return opened; }
     PhotoCanvas *canvas() const { return photoCanvas; }
     std::optional<kovcore::Facing> facingChosen() const;
@@ -144,6 +152,7 @@ public:
 
 private:
     void refresh();
+    QSize screenPixels() const; // what a photo is read to fit
 
     EnterText enter;
     std::optional<Photo> opened;

@@ -5,7 +5,8 @@
 // writing. The first byte chooses the separator (given or found) and the size of the reads;
 // the rest is the sheet. Checks that nothing crashes and that as many lines come out as went
 // in, counted here by a plain reading of the same grammar, each row with at least the header's
-// cells, and reads the result columns back by the names in the output's header.
+// cells, and reads the result columns back by the names in the output's header. The same
+// sheet in JSON: valid UTF-8, and one valid JSON object a line for each row that is not blank.
 #include "sheets/columns.hpp"
 #include "sheets/csv.hpp"
 #include "sheets/memory_io.hpp"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -67,24 +69,23 @@ PlainReading readPlainly(std::string_view bytes, char separator, char lineEnd)
     enum class State { CellStart, Unquoted, Quoted, QuoteInQuoted };
     State state = State::CellStart;
     std::size_t length = 0; // of the record so far, line end excluded
-    bool lastWasCarriageReturn = false;
+    std::size_t carriageReturns = 0; // just before, up to two: CR LF and CR CR LF end a line
     bool headerSeen = false;
     for (const char c : bytes) {
         const bool outside = state != State::Quoted;
         if (c == plain.lineEnd && outside) {
-            const std::size_t content
-                = length - (plain.lineEnd == '\n' && lastWasCarriageReturn ? 1 : 0);
+            const std::size_t content = length - (plain.lineEnd == '\n' ? carriageReturns : 0);
             ++plain.records;
             if (content == 0 && !headerSeen)
                 ++plain.emptyBefore;
             headerSeen = headerSeen || content > 0;
             state = State::CellStart;
             length = 0;
-            lastWasCarriageReturn = false;
+            carriageReturns = 0;
             continue;
         }
         ++length;
-        lastWasCarriageReturn = c == '\r';
+        carriageReturns = c == '\r' ? std::min<std::size_t>(carriageReturns + 1, 2) : 0;
         switch (state) {
         case State::CellStart:
         case State::Unquoted:
@@ -103,6 +104,154 @@ PlainReading readPlainly(std::string_view bytes, char separator, char lineEnd)
     }
     plain.records += length > 0 ? 1 : 0;
     return plain;
+}
+
+// A reading of one JSON value from `at`, as RFC 8259 has it; false where the text is not one.
+class JsonCheck
+{
+public:
+    explicit JsonCheck(std::string_view text) : text_(text) {}
+    bool object()
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        do {
+            if (!string() || !take(':') || !value())
+                return false;
+        } while (take(','));
+        return take('}');
+    }
+    bool atEnd() const { return at_ == text_.size(); }
+
+private:
+    bool take(char c)
+    {
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool word(std::string_view w)
+    {
+        if (text_.substr(at_, w.size()) != w)
+            return false;
+        at_ += w.size();
+        return true;
+    }
+    bool string()
+    {
+        if (!take('"'))
+            return false;
+        while (at_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[at_++]);
+            if (c == '"')
+                return true;
+            if (c < 0x20)
+                return false; // a control character must be escaped
+            if (c != '\\')
+                continue;
+            if (at_ >= text_.size())
+                return false;
+            const char e = text_[at_++];
+            if (e == 'u') {
+                for (int i = 0; i < 4; ++i, ++at_)
+                    if (at_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[at_])))
+                        return false;
+            } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool number()
+    {
+        const std::size_t start = at_;
+        take('-');
+        if (take('0')) {
+        } else if (at_ < text_.size() && text_[at_] >= '1' && text_[at_] <= '9') {
+            while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+                ++at_;
+        } else {
+            return false;
+        }
+        if (take('.')) {
+            const std::size_t digits = at_;
+            while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+                ++at_;
+            if (at_ == digits)
+                return false;
+        }
+        if (take('e') || take('E')) {
+            if (!take('+'))
+                take('-');
+            const std::size_t digits = at_;
+            while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+                ++at_;
+            if (at_ == digits)
+                return false;
+        }
+        return at_ > start;
+    }
+    bool value()
+    {
+        if (at_ >= text_.size())
+            return false;
+        const char c = text_[at_];
+        if (c == '"')
+            return string();
+        if (c == '{')
+            return object();
+        if (c == '[') {
+            ++at_;
+            if (take(']'))
+                return true;
+            do {
+                if (!value())
+                    return false;
+            } while (take(','));
+            return take(']');
+        }
+        if (c == 'n')
+            return word("null");
+        if (c == 't')
+            return word("true");
+        if (c == 'f')
+            return word("false");
+        return number();
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// The sheet in JSON: valid UTF-8, and one JSON object a line for each row that is not blank.
+void checkJson(const std::string &sheet, std::size_t chunk, std::optional<char> separator,
+               const kovsheets::SheetSummary &csv)
+{
+    kovsheets::MemorySource source(sheet, chunk);
+    kovsheets::StringSink sink;
+    kovsheets::SheetOutput output(sink, kovsheets::OutputFormat::Json);
+    kovsheets::SheetSettings settings;
+    settings.separator = separator;
+    const kovsheets::SheetSummary summary = kovsheets::runSheet(source, "fuzz.csv", output, settings);
+    require(output.flush(), "the JSON output could not be written");
+    require(summary.rows == csv.rows && summary.rowsWithoutResult == csv.rowsWithoutResult,
+            "the JSON run read the sheet otherwise");
+    require(kovsheets::isUtf8(sink.bytes), "JSON output that is not UTF-8");
+    std::uint64_t objects = 0;
+    std::string_view rest = sink.bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        require(end != std::string_view::npos, "a JSON line without its line end");
+        JsonCheck line(rest.substr(0, end));
+        require(line.object() && line.atEnd(), "a JSON line that is not one JSON object");
+        ++objects;
+        rest.remove_prefix(end + 1);
+    }
+    require(objects == summary.rows - summary.blankRows, "not one JSON object a row");
 }
 
 } // namespace
@@ -143,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(messages == 1, "an unusable sheet without exactly one message");
         return 0;
     }
+    checkJson(sheet, chunk, separator, summary);
     // A sheet read as UTF-16 is counted in its decoded text, which this plain reading does not
     // see; its output is checked by the tests.
     if (summary.encoding == kovsheets::Encoding::Utf16Le

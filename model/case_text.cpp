@@ -360,11 +360,16 @@ std::string verdictRuleText()
            + std::string(unitSymbol(verdictCriterion.unit)) + ", y peligroso a partir de ella";
 }
 
+std::string unitAndRange(Field field)
+{
+    const FieldRule &rule = ruleFor(field);
+    return std::string(rule.unit) + ", de " + std::string(rule.rangeText);
+}
+
 std::string fieldDescription(Field field)
 {
     const FieldRule &rule = ruleFor(field);
-    std::string description = std::string(rule.accessibleName) + ", " + std::string(rule.unit)
-                              + ", de " + std::string(rule.rangeText);
+    std::string description = std::string(rule.accessibleName) + ", " + unitAndRange(field);
     if (!rule.measuringRule.empty())
         description += ". " + std::string(rule.measuringRule);
     return description;
@@ -373,8 +378,7 @@ std::string fieldDescription(Field field)
 std::string promptQuestion(Field field)
 {
     const FieldRule &rule = ruleFor(field);
-    std::string question = std::string(rule.question) + " Responda " + std::string(rule.unit)
-                           + ", de " + std::string(rule.rangeText) + ".";
+    std::string question = std::string(rule.question) + " Responda " + unitAndRange(field) + ".";
     if (!rule.measuringRule.empty())
         question += " " + std::string(rule.measuringRule) + ".";
     return question;

@@ -87,6 +87,10 @@ std::string countedAsZeroResultNote(const CaseEntries &entries);
 // When a lift is safe and when dangerous, as a sentence.
 std::string verdictRuleText();
 
+// A field's unit and range, as the page writes it under the box's name and the descriptions and
+// questions below say it: "en kilogramos, de 40 a 150".
+std::string unitAndRange(Field field);
+
 // What a box is for, as its accessible description says it: its name, unit and range, and how
 // an angle is measured ("Peso de la persona, en kilogramos, de 40 a 150").
 std::string fieldDescription(Field field);

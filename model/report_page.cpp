@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 
 namespace kovcore {
@@ -221,6 +222,13 @@ std::string footerText(std::string_view version, int page, int pages)
 
 ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions)
 {
+    return reportPage(current, versions,
+                      versions.empty() ? std::nullopt : std::optional(versions.size() - 1));
+}
+
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions,
+                      std::optional<std::size_t> shown)
+{
     const Assessment a = assess(current.inputs);
     const CaseDetails &d = current.details;
     ReportPage page;
@@ -321,37 +329,77 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
                   : "por encima del límite máximo permisible. La guía la tiene por inaceptable "
                     "y pide controles de ingeniería: rediseñar la tarea.");
 
-    if (versions.size() > 1) {
+    if (versions.size() > (shown ? 1u : 0u)) {
         page.versionsTitle = "Versiones de la tarea";
-        page.versionHeadings = {"Versión", "Fecha"};
+        // Each column's heading beside what its cell says of a version.
+        struct Version
+        {
+            std::size_t number;
+            const ReportCase &version;
+            const Assessment &assessment;
+            Standing standing;
+            std::optional<double> forceBefore;
+        };
+        struct Column
+        {
+            std::string heading;
+            std::function<std::string(const Version &)> cell;
+            bool verdict = false;
+        };
+        std::vector<Column> columns{
+            {"Versión", [](const Version &v) { return std::to_string(v.number); }},
+            {"Fecha", [](const Version &v) { return v.version.details.date; }},
+        };
         for (const FieldRule &rule : fieldRules)
-            page.versionHeadings.push_back(std::string(rule.columnHeading) + " ("
-                                           + std::string(rule.unitSymbol) + ")");
-        for (const char *heading : {"Fuerza (kgf)", "Conclusión", "Objeto máx. (kg)", "Cambio"})
-            page.versionHeadings.emplace_back(heading);
-        double before = 0;
+            columns.push_back(
+                {std::string(rule.columnHeading) + " (" + std::string(rule.unitSymbol) + ")",
+                 [field = rule.field](const Version &v) {
+                     return pageUsedText(v.version.entries[indexOf(field)]);
+                 }});
+        columns.push_back(
+            {"Fuerza (kgf)", [](const Version &v) { return figure(v.assessment.force, 2); }});
+        columns.push_back({"Conclusión",
+                           [](const Version &v) {
+                               return std::string(v.standing == Standing::Incomplete ? "incompleto"
+                                                  : v.standing == Standing::Safe     ? "seguro"
+                                                                                     : "peligroso");
+                           },
+                           true});
+        columns.push_back({"Objeto máx. (kg)", [](const Version &v) {
+                               return v.standing == Standing::Incomplete ? std::string("—")
+                                      : v.assessment.heaviestSafeHundredths
+                                          ? figure(*v.assessment.heaviestSafeHundredths / 100.0, 2)
+                                          : std::string("ninguno");
+                           }});
+        columns.push_back({"Cambio", [](const Version &v) {
+                               return v.forceBefore
+                                          ? forceChange(*v.forceBefore, v.assessment.force)
+                                          : std::string("—");
+                           }});
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            page.versionHeadings.push_back(columns[c].heading);
+            if (columns[c].verdict)
+                page.versionVerdictColumn = c;
+        }
+
+        std::optional<double> before;
         for (std::size_t i = 0; i < versions.size(); ++i) {
-            const ReportCase &v = versions[i];
-            const Assessment va = assess(v.inputs);
-            {
-                std::vector<std::string> row{std::to_string(i + 1), v.details.date};
-                for (const Field field : allFields)
-                    row.push_back(pageUsedText(v.entries[indexOf(field)]));
-                const Standing standing = standingOf(v, va.force);
-                row.push_back(figure(va.force, 2));
-                row.push_back(standing == Standing::Incomplete ? "incompleto"
-                              : standing == Standing::Safe     ? "seguro"
-                                                               : "peligroso");
-                row.push_back(standing == Standing::Incomplete ? std::string("—")
-                              : va.heaviestSafeHundredths
-                                  ? figure(*va.heaviestSafeHundredths / 100.0, 2)
-                                  : std::string("ninguno"));
-                row.push_back(i == 0 ? "—" : forceChange(before, va.force));
-                page.versions.push_back(std::move(row));
-                page.versionStanding.push_back(standing);
-            }
+            const Assessment va = assess(versions[i].inputs);
+            const Version v{i + 1, versions[i], va, standingOf(versions[i], va.force), before};
+            std::vector<std::string> row;
+            for (const Column &column : columns)
+                row.push_back(column.cell(v));
+            page.versions.push_back(std::move(row));
+            page.versionStanding.push_back(v.standing);
             before = va.force;
         }
+        if (shown && *shown < versions.size())
+            page.shownVersion = shown;
+        page.versionsNote
+            = shown ? "Este informe es la versión " + std::to_string(*shown + 1) + " de "
+                          + std::to_string(versions.size()) + "."
+                    : std::string("El caso de este informe no está guardado en la hoja: no es "
+                                  "ninguna de estas versiones.");
     }
 
     page.methodTitle = "Método y límites";
@@ -405,6 +453,7 @@ std::string plainText(const ReportPage &page)
                 text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
             text += "\n";
         }
+        text += page.versionsNote + "\n";
     }
 
     text += "\n" + page.methodTitle + "\n" + page.method + "\n";

@@ -103,19 +103,27 @@ struct ReportPage
     std::string stricter;  // what the verdict's threshold is, beside the cited limits
     std::string nioshZone; // the case's zone of the NIOSH limits and what the guide asks in it
 
-    // Filled when the task has more than one version, oldest first, every one.
+    // Filled when the task has another version to compare with, oldest first, every one: a
+    // heading and, in each row, a cell per column, from one list of columns.
     std::string versionsTitle;
     std::vector<std::string> versionHeadings;
     std::vector<std::vector<std::string>> versions;
     std::vector<Standing> versionStanding; // each row's verdict, for its colour
+    std::size_t versionVerdictColumn = 0;  // the column that says it
+    std::string versionsNote;              // which of them this page is, or that it is none
+    std::optional<std::size_t> shownVersion; // the row of this page's case, drawn in bold
 
     std::string methodTitle;
     std::string method;
     std::string signature; // with the evaluator's name when given
 };
 
-// The page of `current`; `versions` are all the versions of its task in sheet order, the
-// current one among them (empty or one alone: no versions table).
+// The page of `current`; `versions` are the versions of its task in sheet order, and `shown`
+// the one `current` is, when it is one of them (a case changed since it was opened or saved is
+// none). The table lists them when there is another to compare with.
+ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions,
+                      std::optional<std::size_t> shown);
+// The same, `current` being the latest of `versions` (or alone, with none).
 ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions = {});
 
 // The page as plain text, to paste into a document.

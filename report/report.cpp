@@ -235,12 +235,14 @@ private:
 void table(Flow &flow, double x, const std::vector<double> &widths,
            const std::vector<std::string> &headings,
            const std::vector<std::vector<std::string>> &rows, double points,
-           const std::function<QColor(std::size_t row, std::size_t column)> &colourOf = {})
+           const std::function<QColor(std::size_t row, std::size_t column)> &colourOf = {},
+           std::optional<std::size_t> boldRow = std::nullopt)
 {
     constexpr double pad = 0.8;
     const Sheet &s = flow.s;
     const QFont head = s.font(points, true);
     const QFont body = s.font(points);
+    const QFont bold = s.font(points, true);
     double total = 0;
     for (const double w : widths)
         total += w;
@@ -269,8 +271,8 @@ void table(Flow &flow, double x, const std::vector<double> &widths,
     };
     std::vector<std::vector<Wrapped>> bodyCells;
     bodyCells.reserve(rows.size());
-    for (const std::vector<std::string> &row : rows)
-        bodyCells.push_back(laid(row, body));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        bodyCells.push_back(laid(rows[r], boldRow == r ? bold : body));
     // The headings keep their first row with them.
     flow.keep(headHeight + (bodyCells.empty() ? 0 : heightOf(bodyCells.front())));
     heading();
@@ -622,15 +624,18 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             used += widths.back();
         }
         widths.push_back(contentWidth - used);
-        const std::size_t fieldColumns = page.versionHeadings.size() - 6;
-        const std::size_t verdictColumn = 2 + fieldColumns + 1;
         table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
               [&](std::size_t r, std::size_t column) {
-                  if (column != verdictColumn || r >= page.versionStanding.size())
+                  if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
                       return ink;
                   return colourOf(page.versionStanding[r]);
-              });
-        flow.y += 4;
+              },
+              page.shownVersion);
+        flow.y += 1;
+        const Wrapped note
+            = wrap(s, text(page.versionsNote), s.font(7.5, false, true), contentWidth);
+        flow.paragraph(note, margin);
+        flow.y += 3;
     }
 
     // Method, observations, measures: each whole, over as many pages as it takes.

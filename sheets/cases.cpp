@@ -135,6 +135,10 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     LastByteSource counted(source);
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
+    if (looksLikeUtf32(start)) {
+        problem = std::string(name) + ": el archivo está en UTF-32; guárdelo como UTF-8";
+        return false;
+    }
     if (looksLikeUtf16(start)) {
         problem = std::string(name) + ": el archivo parece UTF-16";
         return false;

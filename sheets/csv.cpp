@@ -328,6 +328,18 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     const Scan scanned = scan<true>(begin, scanEnd, eof_ && !capped, State::CellStart);
     if (scanned.stop == Stop::OutOfBytes && !capped)
         return Parse::NeedMore;
+    // A quote still open past the longest record: whether it ever closes decides what it is,
+    // so as much of the input as the buffer holds is read first.
+    const bool quoteRunsOn = scanned.stop == Stop::OutOfBytes && scanned.state == State::Quoted
+                             && !std::memchr(scanned.at, '"', static_cast<std::size_t>(end - scanned.at));
+    if (quoteRunsOn && !eof_ && (begin_ > 0 || end_ < buffer_.size()))
+        return Parse::NeedMore;
+    // One that never closes is a stray quote, not a cell of over 1 MiB: the record ends with
+    // its line, and the lines after it are read as the rows they are.
+    const char *const strayLineEnd
+        = quoteRunsOn && eof_
+              ? static_cast<const char *>(std::memchr(begin, lineEnd_, maxRecordBytes))
+              : nullptr;
 
     const bool lineFeed
         = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == lineEnd_;
@@ -344,7 +356,34 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     for (const CopiedCell &copy : copied_)
         record.cells[copy.cell] = {unescaped_.data() + copy.offset, copy.length};
 
-    if (record.tooLong) {
+    record.strayQuote = strayLineEnd != nullptr;
+    if (strayLineEnd) {
+        const char *const limit = strayLineEnd;
+        std::size_t kept = 0;
+        std::size_t copies = 0;
+        const char *keptEnd = begin; // where the cell with the stray quote starts
+        for (; kept < record.cells.size(); ++kept) {
+            const bool copied = copies < copied_.size() && copied_[copies].cell == kept;
+            const char *until = copied ? copied_[copies].until
+                                       : record.cells[kept].data() + record.cells[kept].size();
+            if (until >= limit)
+                break;
+            keptEnd = until + 1; // past its separator
+            copies += copied ? 1 : 0;
+        }
+        record.cells.resize(kept);
+        const char *cellEnd = strayLineEnd;
+        const bool crlfEnd = lineEnd_ == '\n' && cellEnd > keptEnd && cellEnd[-1] == '\r';
+        cellEnd -= crlfEnd ? 1 : 0;
+        // The rest of the line, its quote too, as the text it is.
+        record.cells.emplace_back(keptEnd, static_cast<std::size_t>(cellEnd - keptEnd));
+        record.tooLong = false;
+        record.crlf = crlfEnd;
+        record.raw = {begin, static_cast<std::size_t>(cellEnd - begin)};
+        length = static_cast<std::size_t>(strayLineEnd + 1 - begin);
+        quotedLineFeeds_ = 0;
+        openQuote_ = false;
+    } else if (record.tooLong) {
         // The cells that end within the limit are kept; they are copied out of the buffer
         // before reading past the rest moves it.
         const char *const limit = begin + maxRecordBytes;
@@ -386,7 +425,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     record.openQuote = openQuote_;
     record.loneCarriageReturn = sawLoneCarriageReturn_;
     if (consume) {
-        line_ += quotedLineFeeds_ + (lineFeed || record.tooLong ? 1 : 0);
+        line_ += quotedLineFeeds_ + (lineFeed || record.tooLong || record.strayQuote ? 1 : 0);
         ++row_;
         begin_ += length;
         consumed_ += length;

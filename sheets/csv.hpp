@@ -81,6 +81,9 @@ struct Record
     std::uint64_t row = 0;
     bool tooLong = false;            // longer than maxRecordBytes; `cells` holds those that fit
     bool openQuote = false;          // the input ended inside a quoted cell
+    // A quote opened in the record and never closed, whose cell ran past maxRecordBytes: the
+    // record ends with its line, its last cell the rest of that line as it is.
+    bool strayQuote = false;
     bool crlf = false;               // ended by CR LF, or by CR CR LF
     bool doubleCr = false;           // ended by CR CR LF
     bool highBytes = false;          // has a byte of 0x80 or above (not plain ASCII)

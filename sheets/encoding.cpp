@@ -218,6 +218,24 @@ bool looksLikeUtf16(std::string_view start)
            || (oddZeros * 4 >= pairs * 3 && evenZeros == 0);
 }
 
+bool looksLikeUtf32(std::string_view start)
+{
+    if (start.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4)
+        || start.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4))
+        return true;
+    const std::size_t units = std::min<std::size_t>(start.size() / 4, 64);
+    if (units < 2)
+        return false;
+    std::size_t little = 0; // characters in the first byte of four, zeros after
+    std::size_t big = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::string_view unit = start.substr(4 * i, 4);
+        little += unit[0] != '\0' && unit.substr(1) == std::string_view("\0\0\0", 3) ? 1 : 0;
+        big += unit[3] != '\0' && unit.substr(0, 3) == std::string_view("\0\0\0", 3) ? 1 : 0;
+    }
+    return little * 4 >= units * 3 || big * 4 >= units * 3;
+}
+
 bool looksBinary(std::string_view start)
 {
     for (const char b : start.substr(0, 4096)) {

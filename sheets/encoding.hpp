@@ -59,6 +59,10 @@ std::string cellAsUtf8(std::string_view cell, Encoding encoding);
 // beside each character.
 bool looksLikeUtf16(std::string_view start);
 
+// The start of a file in UTF-32, which no spreadsheet saves a sheet in: a byte-order mark of
+// either order, or ASCII with three zero bytes beside each character.
+bool looksLikeUtf32(std::string_view start);
+
 // Zero bytes or other controls no sheet has: not text at all.
 bool looksBinary(std::string_view start);
 

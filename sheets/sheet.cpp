@@ -74,6 +74,11 @@ public:
                             + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice "
                               "Calc, «Guardar como» con el tipo «Texto CSV (.csv)»; en Excel, "
                               "«Guardar como» con el tipo «CSV UTF-8 (delimitado por comas)»");
+        if (looksLikeUtf32(source_.rawStart()))
+            return unusable(std::string(name_)
+                            + ": está en UTF-32, que kovcalc no lee; guárdelo como UTF-8 (en "
+                              "LibreOffice Calc, «Texto CSV» con el juego de caracteres "
+                              "«Unicode (UTF-8)») o UTF-16 («Texto Unicode» de Excel)");
         // A copy: reading on moves the bytes in the reader's buffer.
         const std::string start(reader_.peekBytes(sheetSniffBytes));
         sheet_ = detectForm(reader_, start, settings_);
@@ -213,6 +218,12 @@ private:
         if (record.tooLong) {
             addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
                                "caben");
+            return;
+        }
+        if (record.strayQuote) {
+            addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
+                               "fila no se calcula y acaba con su línea, y las siguientes se "
+                               "leen como filas");
             return;
         }
         std::string missing;

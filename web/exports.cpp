@@ -84,7 +84,7 @@ KOV_EXPORT(kov_field_name) const char *kov_field_name(int field)
 // "en kilogramos, de 40 a 150": what the page writes under the box's name.
 KOV_EXPORT(kov_field_hint) const char *kov_field_hint(int field)
 {
-    return handOut(kovweb::hintOf(fieldAt(field)));
+    return handOut(kovcore::unitAndRange(fieldAt(field)));
 }
 
 KOV_EXPORT(kov_field_question) const char *kov_field_question(int field)

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "web/page_texts.hpp"
 
-#include "model/case_text.hpp"
-
 #include <string>
 #include <string_view>
 
@@ -23,12 +21,6 @@ std::string webPicture(kovcore::Field field, int scale)
     for (const char c : name)
         path += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     return path + (scale > 1 ? "@2x.png" : ".png");
-}
-
-std::string hintOf(kovcore::Field field)
-{
-    const kovcore::FieldRule &rule = kovcore::ruleFor(field);
-    return std::string(rule.unit) + ", de " + std::string(rule.rangeText);
 }
 
 std::string newtonsText(const kovcore::Assessment &assessment)

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: MIT
 //
 // What the page alone says around the boxes, beyond the field registry, the case texts and the
-// case's face: where each prompt picture is, the hint under a box's name, and the newtons
-// beside the result.
+// case's face: where each prompt picture is, and the newtons beside the result.
 #pragma once
 
 #include "entry/fields.hpp"
@@ -20,9 +19,6 @@ std::string webPicture(kovcore::Field field, int scale);
 
 // The sample picture's file name of the fixed path: "kov2.bmp".
 std::string_view samplePicture(kovcore::Field field);
-
-// "en kilogramos, de 40 a 150": what the page writes under the box's name.
-std::string hintOf(kovcore::Field field);
 
 // The force in newtons as the page shows it beside the result: "2759 N".
 std::string newtonsText(const kovcore::Assessment &assessment);

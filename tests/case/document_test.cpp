@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "case/document.hpp"
-
+#include "case/rows.hpp"
 #include "model/report_page.hpp"
 #include "sheets/cases.hpp"
 #include "sheets/memory_io.hpp"
@@ -138,7 +137,8 @@ TEST_P(Versions, an_opened_row_is_that_version_listed_once_among_the_sheets)
             opened = &row;
     ASSERT_TRUE(opened);
     CaseDocument document;
-    document.open(*opened, {"casos.csv", opened->row, kovcase::rowHash(*opened)});
+    document.open(kovcase::contentOf(*opened),
+                  {"casos.csv", opened->row, kovcase::rowHash(*opened)});
     // A Tab through every box changes nothing: still that version.
     for (const Field field : kovcore::allFields)
         document.session().commit(field, document.session().shown(field));
@@ -178,7 +178,9 @@ TEST(Versions, a_row_changed_in_the_sheet_since_it_was_read_is_not_the_one_shown
 TEST(Document, is_changed_only_by_what_a_save_would_keep)
 {
     CaseDocument document;
-    EXPECT_FALSE(document.changed()); // nothing typed: nothing to lose
+    EXPECT_FALSE(document.changed());                   // nothing typed: nothing to lose
+    document.session().commit(Field::BodyWeight, "40"); // its opening text: nothing typed
+    EXPECT_FALSE(document.changed());
     document.session().commit(Field::BodyWeight, "70");
     EXPECT_TRUE(document.changed());
     document.kept();
@@ -203,7 +205,8 @@ TEST(Document, an_opened_row_changed_and_changed_back_is_that_row_again)
 {
     const kovsheets::CaseSheet sheet = readSheet(twoTasks);
     CaseDocument document;
-    document.open(sheet.rows[0], {"casos.csv", 2, kovcase::rowHash(sheet.rows[0])});
+    document.open(kovcase::contentOf(sheet.rows[0]),
+                  {"casos.csv", 2, kovcase::rowHash(sheet.rows[0])});
     EXPECT_EQ(document.details().task, "A");
     EXPECT_EQ(document.session().shown(Field::Stature), "1,75");
     EXPECT_TRUE(document.detailsAsked());

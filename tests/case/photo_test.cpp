@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "case/photo.hpp"
 
-#include "case/document.hpp"
+#include "case/rows.hpp"
 #include "sheets/cases.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/sheet.hpp"

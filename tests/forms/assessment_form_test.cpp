@@ -937,6 +937,8 @@ void AssessmentFormTest::terminar_commits_the_focused_box_then_closes_the_form()
         visibleAtPress = form->isVisible();
     });
 
+    // What was typed would be lost: asked, the user drops it.
+    kovtest::answerNextQuestion(u"No guardar"_s);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(textAtPress, committed);
     QVERIFY(visibleAtPress);
@@ -1240,6 +1242,7 @@ void AssessmentFormTest::keys_on_the_focused_terminar_close_the_form()
     QVERIFY(!button->isDefault()); // pressed by its key, not as the window's default
     QVERIFY(!button->autoDefault());
     QCOMPARE(box("peso_txtbox")->text(), QStringLiteral("150"));
+    kovtest::answerNextQuestion(u"No guardar"_s); // what was typed would be lost
     press(key);
     QTRY_VERIFY(form.isNull());
 }

@@ -7,6 +7,7 @@
 #include "forms/controls.hpp"
 #include "forms/layout.hpp"
 #include "layout_checks.hpp"
+#include "tests/support/support.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -216,22 +217,25 @@ void CaseMenuTest::new_case_opens_with_the_opening_texts_and_nothing_committed()
 {
     type({"70", "1.75", "10", "30", "30", "90"});
     QTRY_COMPARE(focused()->objectName(), u"resuno_txtbox"_s);
+    form->caseMenu()->setDetails(details());
     QPointer<AssessmentForm> old = form;
+    kovtest::answerNextQuestion(u"No guardar"_s); // the typed case is dropped
     QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(old.isNull());
-    AssessmentForm *fresh = nullptr;
+    // The same window, made afresh in place.
+    QTRY_COMPARE(kovtest::focusedName(), u"peso_txtbox"_s);
+    QCOMPARE(form.data(), old.data());
+    int windows = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<AssessmentForm *>(window))
-            fresh = f;
-    QVERIFY(fresh);
-    QVERIFY(showForm(fresh));
-    QTRY_COMPARE(focused()->objectName(), u"peso_txtbox"_s);
+        windows += qobject_cast<AssessmentForm *>(window) ? 1 : 0;
+    QCOMPARE(windows, 1);
     for (const kovcore::FieldRule &rule : kovcore::fieldRules)
-        QCOMPARE(fresh->findChild<QLineEdit *>(QLatin1String(rule.boxName))->text(),
+        QCOMPARE(form->findChild<QLineEdit *>(QLatin1String(rule.boxName))->text(),
                  QLatin1String(rule.initialText));
-    for (const kovcore::FieldEntry &entry : fresh->caseEntries())
+    for (const kovcore::FieldEntry &entry : form->caseEntries())
         QVERIFY(!entry.committed);
-    QVERIFY(fresh->caseMenu()->details().task.empty());
+    QVERIFY(form->caseMenu()->details().task.empty());
+    QVERIFY(form->findChild<QLineEdit *>(u"resuno_txtbox"_s)->text().isEmpty());
+    QVERIFY(form->findChild<QLineEdit *>(u"concl_txtbox"_s)->text().isEmpty());
 }
 
 void CaseMenuTest::opened_row_goes_through_the_commit_rules_as_if_typed()
@@ -239,8 +243,8 @@ void CaseMenuTest::opened_row_goes_through_the_commit_rules_as_if_typed()
     kovforms::CaseMenu::SheetRow row;
     row.details = details();
     row.texts = {"70", "2.5", "10", "60", "abc", "45.6"};
-    AssessmentForm *opened = form->caseMenu()->openRow(dir.filePath(u"casos.csv"_s), row);
-    QVERIFY(showForm(opened));
+    form->caseMenu()->openRow(dir.filePath(u"casos.csv"_s), row);
+    AssessmentForm *opened = form;
     const auto text = [&](const char *name) {
         return opened->findChild<QLineEdit *>(QLatin1String(name))->text();
     };
@@ -387,8 +391,8 @@ void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows[0].force, u"281.33"_s);
     QCOMPARE(rows[0].task, u"Descarga de cajas"_s);
-    AssessmentForm *opened = form->caseMenu()->openRow(sheet, rows[0]);
-    QVERIFY(showForm(opened));
+    form->caseMenu()->openRow(sheet, rows[0]);
+    AssessmentForm *opened = form;
     auto *object = opened->findChild<QLineEdit *>(u"pobjeto_txtbox"_s);
     object->setFocus();
     QTRY_COMPARE(focused(), object);

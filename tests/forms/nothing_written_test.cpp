@@ -93,6 +93,8 @@ void ProgramSession::the_typical_run_from_the_start_screen_to_terminar()
 
         auto *terminar = kovtest::findControl<QPushButton>("terminar_cmdbtn");
         QVERIFY(terminar);
+        // The case was typed and never saved: asked, the user drops it.
+        kovtest::answerNextQuestion(u"No guardar"_s);
         QTest::mouseClick(terminar, Qt::LeftButton);
     });
     // Closing the last window ends the event loop; the program ends there.

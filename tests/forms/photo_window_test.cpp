@@ -3,6 +3,7 @@
 #include "forms/photo_window.hpp"
 
 #include "forms/assessment_form.hpp"
+#include "forms/case_menu.hpp"
 #include "forms/photo_file.hpp"
 #include "model/figure.hpp"
 
@@ -12,8 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -168,6 +172,7 @@ private Q_SLOTS:
     void points_on_each_other_give_no_angles_and_write_nothing();
     void the_same_photo_again_keeps_its_points();
     void the_form_has_the_menu_entry_and_the_button();
+    void a_saved_case_opens_with_its_points_on_its_photo();
 
 private:
     QString fixture(const QString &name, const QByteArray &bytes);
@@ -541,6 +546,67 @@ void PhotoWindowTest::the_form_has_the_menu_entry_and_the_button()
     QVERIFY(!at.intersects(onScreen(form->findChild<QWidget *>(u"peso_txtbox"_s))));
     QVERIFY(at.left() > onScreen(form->findChild<QWidget *>(u"peso_txtbox"_s)).right());
     QVERIFY(at.right() < onScreen(form->findChild<QWidget *>(u"Frame1"_s)).left());
+    delete form;
+}
+
+// Guardar en hoja keeps the photo's name, hash and points in the case's row; Abrir caso puts
+// the points back over the photo while it is the same file, and says which photo and why when
+// it has changed or gone.
+void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
+{
+    const QString photoPath = fixture(u"obra.jpg"_s,
+                                      encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 0}),
+                                              "JPG"));
+    const auto opened = kovforms::openPhoto(photoPath, {800, 600});
+    QVERIFY(std::holds_alternative<kovforms::Photo>(opened));
+    kovcase::CasePhoto kept;
+    kept.file = QFileInfo(photoPath).absoluteFilePath().toStdString();
+    kept.sha256 = std::get<kovforms::Photo>(opened).sha256.toStdString();
+    kept.joints = {kovcore::ImagePoint{1200, 990}, kovcore::ImagePoint{1090, 640},
+                   kovcore::ImagePoint{950, 820}, kovcore::ImagePoint{800, 700}};
+    kept.facing = kovcore::Facing::Left;
+
+    auto *form = new AssessmentForm;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!form->restorePhoto(kept));
+    QCOMPARE(form->casePhoto(), kept);
+    const std::array<std::string, kovcore::fieldCount> texts{"70", "1.75", "10", "25", "40", "95"};
+    for (const kovcore::Field field : kovcore::allFields)
+        form->enterText(field, texts[kovcore::indexOf(field)]);
+    const QString sheet = dir.filePath(u"casos.csv"_s);
+    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+
+    std::vector<kovforms::CaseMenu::SheetRow> rows;
+    QVERIFY(!form->caseMenu()->readSheet(sheet, rows));
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].photo, kept);
+
+    // A new case has no photo; the saved one opened again has its points on its photo, and
+    // nothing to tell.
+    form->caseMenu()->openRow(sheet, {});
+    QVERIFY(!form->casePhoto());
+    form->caseMenu()->openRow(sheet, rows[0]);
+    QCOMPARE(form->casePhoto(), kept);
+    QVERIFY(!form->findChild<QMessageBox *>(u"fotoCaso_msg"_s));
+
+    // The photo edited since: its points are not put on it, and the user is told.
+    QVERIFY(write(photoPath, encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 3}), "JPG")));
+    form->caseMenu()->openRow(sheet, rows[0]);
+    auto *note = form->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
+    QVERIFY(note);
+    QVERIFY2(note->text().contains(u"«obra.jpg» ha cambiado"_s), qPrintable(note->text()));
+    QVERIFY(!form->casePhoto());
+    // The angles are the case's own, as saved.
+    QCOMPARE(form->findChild<QLineEdit *>(u"angtronco_txtbox"_s)->text(), u"25"_s);
+    delete note;
+
+    // The photo gone: said with its name and where it was.
+    QVERIFY(QFile::remove(photoPath));
+    form->caseMenu()->openRow(sheet, rows[0]);
+    note = form->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
+    QVERIFY(note);
+    QVERIFY2(note->text().contains(u"No se encuentra la foto «obra.jpg»"_s), qPrintable(note->text()));
     delete form;
 }
 

@@ -140,7 +140,9 @@ void InformeTest::a_sheet_makes_a_task_list_and_a_page_per_task_with_its_version
     QVERIFY(versions.contains(QStringLiteral("Versiones de la tarea")));
     QVERIFY(
         versions.contains(QStringLiteral("1 24/12/2026 70 1,75 10 30 30 90 281,33 peligroso")));
+    // The page is the latest version's, marked so.
     QVERIFY(versions.contains(QStringLiteral("2 27/12/2026 70 1,75 5 30 30 90 206,65 seguro")));
+    QVERIFY(versions.contains(QStringLiteral("Este informe es la versión 2 de 2.")));
     QVERIFY2(versions.contains(QStringLiteral("-732 N (-26,5 %)")), qPrintable(versions));
     QVERIFY(versions.contains(QStringLiteral("página 3 de 4")));
     QVERIFY(!text[3].contains(QStringLiteral("Versiones de la tarea")));

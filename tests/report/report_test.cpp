@@ -89,6 +89,8 @@ private slots:
     void pdf_says_the_case_in_words_a_reader_can_select_data();
     void pdf_says_the_case_in_words_a_reader_can_select();
     void versions_stand_side_by_side_with_the_change_in_force();
+    void the_version_shown_is_marked_once_data();
+    void the_version_shown_is_marked_once();
     void long_text_goes_on_over_pages_and_nothing_is_dropped_data();
     void long_text_goes_on_over_pages_and_nothing_is_dropped();
     void numbers_take_the_decimal_comma_with_one_precision_each();
@@ -202,6 +204,41 @@ void ReportTest::versions_stand_side_by_side_with_the_change_in_force()
     QVERIFY2(change.startsWith('-') && change.contains(" N (") && change.endsWith(" %)"),
              qPrintable(change));
     QVERIFY2(words.contains(change), qPrintable(change + " not in:\n" + words));
+}
+
+void ReportTest::the_version_shown_is_marked_once_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// Three versions of a task, the page of one of them: each listed once, that one said.
+void ReportTest::the_version_shown_is_marked_once()
+{
+    QFETCH(int, shown);
+    std::vector<ReportCase> cases;
+    for (int v = 0; v < 3; ++v) {
+        CaseDetails d = sampleDetails();
+        d.date = QStringLiteral("%1/12/2026").arg(20 + v).toStdString();
+        cases.push_back(kovcore::caseFromTexts(
+            d, {"70", "1.75", std::to_string(10 - v), "30", "30", "90"}));
+    }
+    const auto at = static_cast<std::size_t>(shown);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("versiones.pdf"));
+    QVERIFY(!writeCase(pdf, kovcore::reportPage(cases[at], cases, at)));
+    const QString words = pdfWords(pdf).simplified();
+    for (int v = 0; v < 3; ++v) {
+        const QString row = QStringLiteral("%1 %2/12/2026 70 1,75 %3 30 30 90")
+                                .arg(v + 1)
+                                .arg(20 + v)
+                                .arg(10 - v);
+        QCOMPARE(words.count(row), 1);
+    }
+    QVERIFY(words.contains(QStringLiteral("Este informe es la versión %1 de 3.").arg(shown + 1)));
+    QVERIFY(words.contains(QStringLiteral("Peso del objeto (kg) %1 %1").arg(10 - shown)));
 }
 
 // Some words of ordinary length, `characters` long, the same for the same seed.

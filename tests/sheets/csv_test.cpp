@@ -120,6 +120,25 @@ TEST(CsvReadingLimits, a_long_quoted_record_is_skipped_whole_with_its_line_feeds
     EXPECT_EQ(records[2].line, 5u); // the quoted record took lines 2 to 4
 }
 
+TEST(CsvReadingLimits, a_quote_that_never_closes_past_one_mebibyte_ends_with_its_line)
+{
+    // A stray quote, not a cell: the lines after it are the rows they look like.
+    const std::string stray = "x,\"open,z\r\n" + std::string(kovsheets::maxRecordBytes, 'y') + "\n";
+    for (const std::size_t chunk : {std::size_t{4093}, std::size_t{1} << 16}) {
+        const auto records = readAll("a\n" + stray + "b,c\nd\n", ',', chunk);
+        ASSERT_EQ(records.size(), 5u);
+        EXPECT_TRUE(records[1].strayQuote);
+        EXPECT_FALSE(records[1].tooLong);
+        EXPECT_EQ(records[1].cells, (std::vector<std::string>{"x", "\"open,z"}));
+        EXPECT_EQ(records[1].line, 2u);
+        EXPECT_EQ(records[2].cells.at(0).size(), kovsheets::maxRecordBytes); // the line of y's
+        EXPECT_EQ(records[2].line, 3u);
+        EXPECT_EQ(records[3].cells, (std::vector<std::string>{"b", "c"}));
+        EXPECT_EQ(records[3].line, 4u);
+        EXPECT_EQ(records[4].cells, (std::vector<std::string>{"d"}));
+    }
+}
+
 TEST(CsvReadingLimits, an_endless_line_is_one_bad_record)
 {
     // 64 MiB with no line end: read past in pieces, one bad record.

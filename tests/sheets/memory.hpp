@@ -20,6 +20,7 @@ struct ReadRecord
     std::vector<std::string> cells;
     std::uint64_t line;
     bool tooLong;
+    bool strayQuote = false;
 };
 
 inline std::vector<ReadRecord> readAll(const std::string &bytes, char separator,
@@ -34,7 +35,7 @@ inline std::vector<ReadRecord> readAll(const std::string &bytes, char separator,
     kovsheets::Record record;
     while (reader.next(record))
         records.push_back({std::vector<std::string>(record.cells.begin(), record.cells.end()),
-                           record.line, record.tooLong});
+                           record.line, record.tooLong, record.strayQuote});
     return records;
 }
 

@@ -181,6 +181,23 @@ TEST(Sheet, a_line_over_one_mebibyte_keeps_the_cells_that_fit)
     EXPECT_EQ(run.summary.rowsWithoutResult, 1u);
 }
 
+TEST(Sheet, a_quote_that_never_closes_is_said_and_takes_no_row_after_it)
+{
+    const SheetRunResult run = runOn(header + "\"a;70;1,75;10;30;30;90\n"
+                                     + std::string(kovsheets::maxRecordBytes + 10, 'x')
+                                     + "\nb;70;1,75;10;30;30;90\n");
+    const auto records = kovtest::readAll(run.output, ';');
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].cells[0], "\"a;70;1,75;10;30;30;90");
+    EXPECT_EQ(cell(records, 1, "avisos").rfind("unas comillas que se abren en esta fila no se "
+                                               "cierran nunca",
+                                               0),
+              0u);
+    EXPECT_EQ(records[3].cells[0], "b");
+    EXPECT_EQ(cell(records, 3, "fuerza_kgf"), "281,33");
+    EXPECT_EQ(run.summary.rows, 3u);
+}
+
 TEST(Sheet, names_a_row_as_a_spreadsheet_does_and_the_line_where_they_differ)
 {
     const SheetRunResult run = runOn("nota;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n"
@@ -705,6 +722,30 @@ TEST_P(EncodingEvidence, is_every_character_of_the_sheet_judged_whole)
 INSTANTIATE_TEST_SUITE_P(Table, EncodingEvidence, testing::ValuesIn(evidenceCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// Every control character a cell may hold comes out of JSON escaped, never as it is.
+TEST(Json, escapes_every_control_character)
+{
+    std::string sheet = "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\n";
+    for (int i = 0; i < 200; ++i) // past the start, where controls say a file is not text
+        sheet += "p;70;1,75;10;30;30;90\n";
+    for (int c = 0; c < 0x20; ++c)
+        sheet += "\"a" + std::string(1, static_cast<char>(c)) + "b\";70;1,75;10;30;30;90\n";
+    std::vector<std::string> messages;
+    const std::string json = runAll({sheet}, messages, {}, kovsheets::OutputFormat::Json);
+    const std::vector<std::string> lines = physicalLines(json, "\n");
+    ASSERT_EQ(lines.size(), 200u + 0x20) << json.substr(0, 200);
+    for (int c = 0; c < 0x20; ++c) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        const std::string expected = c == '\n'   ? "\\n"
+                                     : c == '\r' ? "\\r"
+                                     : c == '\t' ? "\\t"
+                                                 : escaped;
+        EXPECT_EQ(lines[200 + c].rfind("{\"tarea\":\"a" + expected + "b\",\"peso\":70,", 0), 0u)
+            << c << ": " << lines[200 + c];
+    }
+}
+
 TEST(LateAccent, an_ascii_sheet_is_utf8_with_kovcalcs_own_texts)
 {
     const SheetRunResult run = runOn(lateAccentSheet("", 3000));
@@ -785,6 +826,30 @@ TEST_P(Workbook, is_named_with_how_to_save_it_as_csv)
     EXPECT_NE(run.messages[0].find(GetParam().said), std::string::npos) << run.messages[0];
     EXPECT_NE(run.messages[0].find("«Texto CSV (.csv)»"), std::string::npos);
     EXPECT_EQ(run.output, "");
+}
+
+// UTF-32, which no spreadsheet saves a sheet in, is said by its name, not read as UTF-16.
+TEST(Utf32, is_named_and_not_read)
+{
+    std::string littleEndian;
+    std::string bigEndian;
+    for (const char c : std::string("tarea\tpeso\testatura\tpobjeto\tangtronco\tangbrazo\t"
+                                    "angantbrazo\nA\t70\t1,75\t10\t30\t30\t90\n")) {
+        littleEndian += std::string(1, c) + std::string(3, '\0');
+        bigEndian += std::string(3, '\0') + std::string(1, c);
+    }
+    for (const std::string &sheet : {std::string("\xFF\xFE\0\0", 4) + littleEndian, littleEndian,
+                                     std::string("\0\0\xFE\xFF", 4) + bigEndian, bigEndian}) {
+        const SheetRunResult run = runOn(sheet);
+        EXPECT_EQ(run.summary.status, SheetSummary::Status::Unusable);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].rfind("hoja.csv: está en UTF-32, que kovcalc no lee; guárdelo "
+                                        "como UTF-8",
+                                        0),
+                  0u)
+            << run.messages[0];
+        EXPECT_EQ(run.output, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Workbook, testing::ValuesIn(workbookCases),

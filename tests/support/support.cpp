@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/support.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +69,36 @@ void whileTheEventLoopRuns(std::function<void()> steps)
         steps();
         if (QTest::currentTestFailed())
             QApplication::exit(1);
+    });
+}
+
+void whenModalShows(std::function<bool(QWidget *modal)> act, QObject *owner)
+{
+    auto *watch = new QTimer(owner ? owner : qApp);
+    watch->setInterval(5);
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, act = std::move(act)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !act(modal))
+            return;
+        watch->stop();
+        watch->deleteLater();
+    });
+    watch->start();
+    QTimer::singleShot(10000, watch, [watch] { watch->deleteLater(); });
+}
+
+void answerNextQuestion(const QString &button)
+{
+    whenModalShows([button](QWidget *modal) {
+        auto *question = qobject_cast<QMessageBox *>(modal);
+        if (!question)
+            return false;
+        for (QAbstractButton *answer : question->buttons())
+            if (answer->text() == button) {
+                answer->click();
+                return true;
+            }
+        return false;
     });
 }
 

@@ -49,6 +49,14 @@ template <typename T = QWidget> T *findControl(const char *name)
     return nullptr;
 }
 
+// Runs `act` on the next modal window as soon as it shows (the question or the file dialog a
+// click brings up holds that click until it is answered), until `act` says it is done with it.
+// It is given up when `owner` goes, or when nothing has shown within a while, so that it does
+// not answer in another's place.
+void whenModalShows(std::function<bool(QWidget *modal)> act, QObject *owner = nullptr);
+// Presses the button of that text in the next message box.
+void answerNextQuestion(const QString &button);
+
 // Runs `steps` once the event loop runs, as a user acting on the program would. They may use
 // Qt Test's checks; one that fails ends the event loop with status 1, so a session under test
 // fails instead of waiting for a window that will not close.

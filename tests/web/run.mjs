@@ -13,7 +13,8 @@ import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { compare, nativeCases, siteFile, wasmCore } from './cases.mjs';
-import { desktop, launch, openPage, phone } from './browser.mjs';
+import { desktop, launch, launchArguments, openPage, phone } from './browser.mjs';
+import { contrast, decodePng } from './pixels.mjs';
 import { serveSite } from '../../web/serve.mjs';
 
 const [site, bin, caseCount = '1000000'] = process.argv.slice(2);
@@ -374,6 +375,116 @@ test('cases typed by taps on a phone and by clicks on a desktop agree with kovca
       assert.deepEqual(missed, [], run.by);
       assert.deepEqual(differ, [], run.by);
     });
+  }
+});
+
+const zoomed = { width: 640, height: 400, deviceScaleFactor: 2 }; // 1280 x 800 at 200 %
+const keyboardUp = { width: 360, height: 400, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const landscape = { width: 740, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+// Whether the element is whole inside the window, after the frame now coming.
+async function inView(page, selector) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+  const [whole, where] = await page.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return [r.top >= 0 && r.bottom <= innerHeight + 0.5 && r.left >= 0 && r.right <= innerWidth + 0.5,
+            `${element.id || element.tagName} at ${r.left.toFixed(1)}, ${r.top.toFixed(1)} to ${r.right.toFixed(1)},`
+            + ` ${r.bottom.toFixed(1)} in ${innerWidth} x ${innerHeight}`];
+  });
+  inView.last = where;
+  return whole;
+}
+
+test('the box the keyboard goes to is in view with its name, at 200 % and with a phone keyboard up', async () => {
+  const runs = [['200 %, Tab', zoomed, 'Tab'], ['keyboard up, Next', keyboardUp, 'Enter'],
+                ['keyboard up, Tab', keyboardUp, 'Tab']];
+  for (const [name, viewport, key] of runs) {
+    await withPage(viewport, async (page) => {
+      const out = [];
+      for (let field = 0; field <= 6; field++) {
+        const id = await page.evaluate(() => document.activeElement.id);
+        if (!await inView(page, `#${id}`)) out.push(inView.last);
+        if (field < 6 && !await inView(page, `label[for="${id}"]`)) out.push(`the name of ${id}: ${inView.last}`);
+        await page.keyboard.press(key);
+      }
+      assert.deepEqual(out, [], name);
+    });
+  }
+});
+
+test('with large text the boxes go under their names and hints, which stay whole', async () => {
+  for (const width of [360, 412]) {
+    for (const font of [16, 28, 32]) {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        await page.setViewport({ ...phone, width });
+        // The browser's default font size, as a user sets it.
+        await (await page.createCDPSession()).send('Page.setFontSizes', { fontSizes: { standard: font } });
+        await page.goto(served.url);
+        await page.waitForSelector('body[data-ready="true"]');
+        const rows = await page.$$eval('.field', (fields) => fields.map((field) => {
+          const rect = (selector) => field.querySelector(selector).getBoundingClientRect().toJSON();
+          return { label: rect('label'), hint: rect('.hint'), box: rect('input'), scale: parseFloat(getComputedStyle(field).fontSize) };
+        }));
+        const where = `${font} px on ${width} px`;
+        const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        for (const [i, row] of rows.entries()) {
+          assert.ok(row.scale >= font, `${where}: the page's text is ${row.scale} px`);
+          assert.ok(!overlap(row.box, row.label) && !overlap(row.box, row.hint), `${where}, box ${i + 1}: ${JSON.stringify(row)}`);
+          assert.ok(row.box.right <= width && row.label.right <= width && row.hint.right <= width, `${where}, box ${i + 1}`);
+          // Beside them at the usual size, under them when large.
+          assert.equal(row.box.top >= row.hint.bottom, font > 16, `${where}, box ${i + 1}`);
+        }
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, where);
+      } finally {
+        await context.close();
+      }
+    }
+  }
+});
+
+test('a phone on its side shows the whole picture beside each box tapped', async () => {
+  await withPage(landscape, async (page) => {
+    for (let field = 0; field < 6; field++) {
+      const selector = `.field:nth-of-type(${field + 1}) input`;
+      assert.ok(await touchBox(page, selector, 'tap'), `box ${field + 1}`);
+      await page.waitForFunction(() => document.getElementById('Imagen').complete);
+      assert.ok(await inView(page, '#Imagen'), `the picture of box ${field + 1}: ${inView.last}`);
+      assert.ok(await inView(page, selector), `box ${field + 1}: ${inView.last}`);
+      const [w, h] = await page.$eval('#Imagen', (picture) => [picture.clientWidth, picture.clientHeight]);
+      assert.ok(Math.abs(w / h - 265 / 281) < 0.01, `the picture drawn ${w} x ${h}`);
+    }
+  });
+});
+
+test('the focus ring stands out, and under a browser\'s forced dark mode too', async () => {
+  for (const dark of [false, true]) {
+    const own = await launch(dark ? { args: [...launchArguments, '--enable-features=WebContentsForceDark'] } : {});
+    try {
+      const { page } = await openPage(own, served.url, desktop);
+      for (const selector of ['#peso_txtbox', '#resuno_txtbox']) {
+        // Along the middle of the box's left side, from 10 px out to the box: the ring lies in
+        // the 7 px next to the box, the page beyond it.
+        const band = async () => {
+          const { x, y, height } = await (await page.$(selector)).boundingBox();
+          const shot = decodePng(Buffer.from(await page.screenshot({ clip: { x: x - 10, y, width: 10, height } })));
+          const middle = Math.floor(shot.height / 2);
+          return [...Array(10).keys()].map((i) => shot.pixel(i, middle));
+        };
+        await page.evaluate(() => document.activeElement.blur());
+        const before = await band();
+        await page.focus(selector);
+        const after = await band();
+        const page_ = after[0];
+        const ring = Math.max(...after.slice(3).map((p) => contrast(p, page_)));
+        const unfocused = Math.max(...before.slice(3).map((p) => contrast(p, before[0])));
+        assert.ok(ring >= 3, `${dark ? 'forced dark' : 'light'}, ${selector}: the ring's contrast ${ring.toFixed(2)}`);
+        assert.ok(unfocused < 1.5, `${selector} unfocused: ${unfocused.toFixed(2)}`);
+      }
+    } finally {
+      await own.close();
+    }
   }
 });
 

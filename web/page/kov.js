@@ -57,7 +57,10 @@ for (let field = 0; field < core.fieldCount; field++) {
   const description = document.createElement('span');
   description.id = `${id}_desc`;
   description.hidden = true;
-  row.append(label, hint, box, note, description);
+  const words = document.createElement('div');
+  words.className = 'words';
+  words.append(label, hint);
+  row.append(words, box, note, description);
   figure.before(row);
   boxes.push({ field, row, box, note, description, shownNote: null });
 }

@@ -448,6 +448,8 @@ test('a phone on its side shows the whole picture beside each box tapped', async
   await withPage(landscape, async (page) => {
     for (let field = 0; field < 6; field++) {
       const selector = `.field:nth-of-type(${field + 1}) input`;
+      // Scrolled to the middle of the screen, as a user would before the tap.
+      await page.$eval(selector, (box) => box.scrollIntoView({ block: 'center' }));
       assert.ok(await touchBox(page, selector, 'tap'), `box ${field + 1}`);
       await page.waitForFunction(() => document.getElementById('Imagen').complete);
       assert.ok(await inView(page, '#Imagen'), `the picture of box ${field + 1}: ${inView.last}`);

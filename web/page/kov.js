@@ -191,8 +191,15 @@ const entryOf = (element) => boxes.find((entry) => entry.box === element);
 // and a note come or gone above it since the browser scrolled to it.
 function keepInView(control, row = control) {
   if (pointerBusy) return; // under the finger already, and it must stay there
-  row.scrollIntoView({ block: 'nearest' });
-  if (row !== control) control.scrollIntoView({ block: 'nearest' });
+  const bring = () => {
+    row.scrollIntoView({ block: 'nearest' });
+    if (row !== control) control.scrollIntoView({ block: 'nearest' });
+  };
+  bring();
+  // Once more as the next frame is drawn, in case the page has moved meanwhile.
+  requestAnimationFrame(() => {
+    if (document.activeElement === control) bring();
+  });
 }
 
 document.addEventListener('focusin', (event) => {

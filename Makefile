@@ -1,7 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The kov developers
 # SPDX-License-Identifier: MIT
 #
-# Front door over CMake: configure once into build/, then build incrementally.
+# Front door over CMake: configure once into build/, then build incrementally. Each tree is a
+# preset of CMakePresets.json (default, sanitize, fuzz, web, windows); the variables below only
+# move a tree elsewhere or change its build type.
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +17,7 @@ deps:
 
 $(BUILD)/CMakeCache.txt:
 	@tools/install-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --preset default -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,26 +39,23 @@ package: build web
 clean:
 	rm -rf $(BUILD)
 
-# Robustness runs, each in a build tree of its own.
-SANITIZE_BUILD ?= build-sanitize
+# Robustness runs, each in a build tree of its own. The sanitizer run's tree is its preset's, where
+# its test preset (with the sanitizers' options) runs.
+SANITIZE_BUILD  = build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_TIME      ?= 60
-SANITIZER_ENV   = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:strict_string_checks=1 \
-                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
 .PHONY: test-sanitize fuzz fuzz-run
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer, no recovery.
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON
+	cmake --preset sanitize
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz: needs clang++ and libFuzzer (Debian: clang libclang-rt-14-dev)" >&2; exit 1; }
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DKOV_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target commit_fuzz sheet_fuzz
 
 # The committed seeds stay as they are: the fuzzer grows a scratch copy, and any crashing
@@ -102,8 +101,7 @@ WEB_TESTS  = tests/web
 
 web: build
 	@tools/install-deps --web
-	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKOV_WEBPICS=$(abspath $(BUILD))/bin/kov_webpics
+	cmake --preset web -B $(WEB_BUILD) -DKOV_WEBPICS=$(abspath $(BUILD))/bin/kov_webpics
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web

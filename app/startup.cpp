@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -46,6 +48,31 @@ void preferForMsSansSerif()
 }
 #endif
 
+// The few words of Qt's that its Spanish catalogue lacks: the file dialog's name for a folder
+// (Qt 6 moved it to a context of its own, which the catalogue does not have yet).
+class WordsQtLacks : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        static constexpr std::pair<const char *, const char *> words[] = {
+            {"Folder", "Carpeta"},
+            {"File Folder", "Carpeta de archivos"},
+            {"Drive", "Unidad"},
+        };
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        for (const auto &[english, spanish] : words)
+            if (qstrcmp(sourceText, english) == 0)
+                return QString::fromUtf8(spanish);
+        return {};
+    }
+};
+
 // Qt's own words (a box's context menu, the standard dialogs) in Spanish, as all the rest: from
 // Qt's Spanish translations, in the folder Qt keeps them in (Debian's qt6-translations-l10n),
 // or, on Windows, in the translations folder the installer puts beside the program. Without
@@ -57,6 +84,8 @@ void installQtTranslations()
     folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
 #endif
     folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Asked after Qt's catalogue, for what it lacks.
+    QCoreApplication::installTranslator(new WordsQtLacks(qApp));
     auto *translator = new QTranslator(qApp);
     for (const QString &folder : folders) {
         if (translator->load(QStringLiteral("qtbase_es"), folder)) {

@@ -340,9 +340,15 @@ bool AssessmentForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         // Another window, a context menu or the menu bar (Alt) takes the focus only for a
         // while: the user has not left the box, so nothing is committed.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-            || reason == Qt::MenuBarFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        if (reason == Qt::MenuBarFocusReason) {
+            // Told to the box as a popup's, after which a line edit keeps its selection and
+            // caret, as it does for a context menu: back from the menu, typing goes on as it was.
+            QFocusEvent asForAPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+            static_cast<QObject *>(control)->event(&asForAPopup);
+            return true;
+        }
         if (control != focusHolder)
             return false;
         focusHolder = nullptr;

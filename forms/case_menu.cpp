@@ -133,6 +133,9 @@ CaseMenu::CaseMenu(CaseView &caseView, kovcase::CaseDocument &caseDocument)
     add(help, "metodo_action", QString::fromUtf8("&Método y criterios…"),
         QKeySequence::HelpContents, &CaseMenu::showMethod);
     add(help, "acerca_action", QStringLiteral("&Acerca de kov"), {}, &CaseMenu::showAbout);
+    // A screen reader names an open menu by its accessible name, which Qt leaves empty.
+    for (QMenu *menu : {file, edit, help})
+        menu->setAccessibleName(menu->title().remove(u'&'));
 
     // The bar spans the window's top whatever its width; the layout's controls keep their
     // places in the client area below it.
@@ -495,6 +498,7 @@ void CaseMenu::print()
     printer.setDocName(QString::fromUtf8("Evaluación L5/S1"));
     QPrintPreviewDialog preview(&printer, window);
     preview.setWindowTitle(QString::fromUtf8("Imprimir: vista previa"));
+    keepPrintWithinReach(&preview);
     const kovcore::ReportPage page = currentPage();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&page](QPrinter *target) {
         QPainter painter(target);

@@ -5,6 +5,8 @@
 #include "forms/layout.hpp"
 #include "forms/pictures.hpp"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -12,12 +14,14 @@
 #include <QPainter>
 #include <QPen>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolBar>
 
 #include <memory>
 #include <string_view>
@@ -105,6 +109,29 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available)
 void fitToScreen(QWidget *window, const QSize &wanted)
 {
     window->resize(windowMinimumFor(wanted, window->screen()->availableSize()));
+}
+
+void keepPrintWithinReach(QPrintPreviewDialog *preview)
+{
+    auto *bar = preview->findChild<QToolBar *>();
+    if (!bar)
+        return;
+    // Found by the texts the preview gives them, in whatever language Qt speaks.
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const QString pageSetup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+    QList<QAction *> first;
+    for (QAction *action : bar->actions())
+        if (action->text() == print || action->text() == pageSetup)
+            first << action;
+    QAction *before = bar->actions().value(0);
+    for (QAction *action : first) {
+        if (action->text() == print && action->shortcut().isEmpty())
+            action->setShortcut(QKeySequence::Print);
+        bar->insertAction(before, action);
+    }
+    if (!first.isEmpty())
+        bar->insertSeparator(before);
+    fitToScreen(preview, preview->sizeHint());
 }
 
 QPalette lightPalette()

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QValidator>
 
+class QPrintPreviewDialog;
 class QPushButton;
 class QWidget;
 
@@ -64,6 +65,11 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available);
 // Sizes a window as `wanted`, but never beyond the free area of its screen with the window's
 // frame: what does not fit then scrolls inside it.
 void fitToScreen(QWidget *window, const QSize &wanted);
+
+// A print preview usable on a small screen or at a large scale: it fits the screen, and its
+// Print and Page setup buttons come first in its tool bar, so they are never among the buttons
+// the bar hides behind "»" when it is too narrow; Print also answers Ctrl+P.
+void keepPrintWithinReach(QPrintPreviewDialog *preview);
 
 // Takes out the line breaks a paste brings (a spreadsheet cell copied ends in one), keeping the
 // caret where it was among the rest; anything else is accepted as it stands.

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -289,10 +290,38 @@ private:
     QString choice() const { return box()->currentText(); }
 };
 
+// The popup that What's This (Shift+F1) shows a control's note in, as a notification of that
+// note: the toolkit presents it as a nameless window, which a screen reader does not speak.
+class WhatsThisAccessible : public QAccessibleWidget
+{
+public:
+    WhatsThisAccessible(QWidget *popup, const QString &note)
+        : QAccessibleWidget(popup, QAccessible::Notification), shownNote(note)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return shownNote;
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QString shownNote;
+};
+
 QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String("QWhatsThat")) {
+        // Shown for the focused control, with its What's This as it stands.
+        const QWidget *control = QApplication::focusWidget();
+        if (!control || control->whatsThis().isEmpty())
+            return nullptr;
+        return new WhatsThisAccessible(static_cast<QWidget *>(object), control->whatsThis());
+    }
     if (className == QLatin1String("QComboBox")) {
         auto *box = static_cast<QComboBox *>(object);
         return box->isEditable() ? nullptr : new ChoiceAccessible(box);

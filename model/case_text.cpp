@@ -147,22 +147,45 @@ std::string usedText(const FieldEntry &entry)
                                                       : inUsersMark(entry.shown, entry.typed);
 }
 
+namespace {
+
+// One character of a typed text as a note shows it: its bytes, its code point, and the mark it
+// is shown by when it shows nothing.
+struct ShownCharacter
+{
+    std::string_view bytes;
+    char32_t code;
+    std::optional<Unseen> unseen;
+};
+
+// The typed text read once for quoted() and unseenCharactersNote(): only the blanks that number
+// reading passes over go, for any other character may be why a text is not a number, so it
+// stays, shown.
+std::vector<ShownCharacter> shownCharacters(std::string_view typed)
+{
+    const std::string_view text = trimmed(typed);
+    std::vector<ShownCharacter> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character c = characterAt(text, at);
+        characters.push_back({text.substr(at, c.length), c.code, unseenCharacter(c)});
+        at += c.length;
+    }
+    return characters;
+}
+
+} // namespace
+
 std::string quoted(std::string_view typed, std::size_t longest)
 {
-    // Only the blanks that number reading passes over go: any other character may be why a
-    // text is not a number, so it stays, shown.
-    const std::string_view text = trimmed(typed);
     std::string shown;
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end in `shown`
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Character c = characterAt(text, at);
+    for (const ShownCharacter &c : shownCharacters(typed)) {
         units += c.code >= 0x10000 ? 2 : 1;
-        if (const std::optional<Unseen> unseen = unseenCharacter(c))
-            shown += unseen->mark;
+        if (c.unseen)
+            shown += c.unseen->mark;
         else
-            shown.append(text.substr(at, c.length));
-        at += c.length;
+            shown += c.bytes;
         if (units <= longest - 1)
             cut = shown.size();
         if (units > longest)
@@ -173,20 +196,16 @@ std::string quoted(std::string_view typed, std::size_t longest)
 
 std::string unseenCharactersNote(std::string_view typed)
 {
-    const std::string_view text = trimmed(typed);
     std::vector<char32_t> named;
     std::string note;
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Character c = characterAt(text, at);
-        at += c.length;
-        const std::optional<Unseen> unseen = unseenCharacter(c);
-        if (!unseen || std::find(named.begin(), named.end(), c.code) != named.end())
+    for (const ShownCharacter &c : shownCharacters(typed)) {
+        if (!c.unseen || std::find(named.begin(), named.end(), c.code) != named.end())
             continue;
         named.push_back(c.code);
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
-        note += (note.empty() ? " (" : "; ") + std::string(unseen->mark) + " es " + code + ", "
-                + std::string(unseen->name);
+        note += (note.empty() ? " (" : "; ") + std::string(c.unseen->mark) + " es " + code + ", "
+                + std::string(c.unseen->name);
     }
     return note.empty() ? note : note + ")";
 }
@@ -214,6 +233,7 @@ std::string commitNote(const FieldEntry &entry)
 {
     if (!entry.committed)
         return {};
+    const bool emptied = withoutWhiteSpace(entry.typed).empty();
     const std::string used = usedText(entry);
     switch (entry.outcome) {
     case CommitOutcome::HeldToUpper:
@@ -221,7 +241,7 @@ std::string commitNote(const FieldEntry &entry)
     case CommitOutcome::HeldToLower:
         return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
     case CommitOutcome::NotANumber:
-        if (withoutWhiteSpace(entry.typed).empty())
+        if (emptied)
             return "El cuadro quedó vacío; se usa " + used;
         return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número"
                + unseenCharactersNote(entry.typed) + "; se usa " + used;

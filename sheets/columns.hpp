@@ -78,28 +78,45 @@ enum class ResultKind : std::uint8_t {
 
 // The columns kovcalc adds, in their order: one row each drives the header, the cells, the
 // JSON keys, --help and the manual's list.
+// Which of a row's results a column holds (sheets/row.hpp's ResultTexts gives each).
+enum class ResultCell : std::uint8_t { Force, Newtons, Verdict, HeaviestSafe, Notes };
+
 struct OutputColumn
 {
     std::string_view name;
     std::string_view what; // for --help and the manual
     ResultKind kind;
+    ResultCell cell;
 };
 
 inline constexpr std::array outputColumns{
     OutputColumn{"fuerza_kgf", "la fuerza en kg, como la muestra el formulario",
-                 ResultKind::Number},
-    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", ResultKind::WholeNumber},
+                 ResultKind::Number, ResultCell::Force},
+    OutputColumn{"fuerza_n", "la fuerza en newtons enteros", ResultKind::WholeNumber,
+                 ResultCell::Newtons},
     OutputColumn{"conclusion", "«El levantamiento es seguro» o «El levantamiento es peligroso»",
-                 ResultKind::Words},
+                 ResultKind::Words, ResultCell::Verdict},
     OutputColumn{"peso_max_seguro_kg",
                  "el peso máximo seguro del objeto, con dos decimales; vacía si ni 1 kg es seguro",
-                 ResultKind::Number},
+                 ResultKind::Number, ResultCell::HeaviestSafe},
     OutputColumn{"avisos",
                  "los valores llevados a su límite o redondeados, o por qué la fila no tiene "
                  "resultado",
-                 ResultKind::Text},
+                 ResultKind::Text, ResultCell::Notes},
 };
 inline constexpr std::size_t outputColumnCount = outputColumns.size();
+// Each result a row gives has its one column, in whatever order the columns stand.
+static_assert(
+    [] {
+        std::array<int, outputColumnCount> held{};
+        for (const OutputColumn &column : outputColumns)
+            ++held[static_cast<std::size_t>(column.cell)];
+        for (const int count : held)
+            if (count != 1)
+                return false;
+        return true;
+    }(),
+    "each result has one column in outputColumns");
 
 // Where a column of that name is in outputColumns.
 std::optional<std::size_t> outputColumnIndex(std::string_view name);

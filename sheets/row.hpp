@@ -41,27 +41,27 @@ struct ResultTexts
     std::string heaviestSafe;        // "7.90"; empty when not even 1 kg is safe
     std::string_view notes;          // their numbers already have the sheet's decimal mark
 
-    // The text of the result column outputColumns[column].
+    // The text of the result column outputColumns[column], as that column's row says.
     std::string_view operator[](std::size_t column) const
     {
-        switch (column) {
-        case 0:
+        switch (outputColumns[column].cell) {
+        case ResultCell::Force:
             return force;
-        case 1:
+        case ResultCell::Newtons:
             return newtons;
-        case 2:
+        case ResultCell::Verdict:
             return verdict;
-        case 3:
+        case ResultCell::HeaviestSafe:
             return heaviestSafe;
-        default:
+        case ResultCell::Notes:
             return notes;
         }
+        return notes; // not reached: every cell is named above
     }
 
 private:
     char newtonDigits[24];
 };
-static_assert(outputColumnCount == 5, "ResultTexts gives one text per result column");
 
 using RowTexts = std::array<std::string_view, inputColumnCount>;
 

@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup.hpp"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +26,8 @@ private slots:
     void a_box_context_menu_is_in_spanish_data();
     void a_box_context_menu_is_in_spanish();
     void the_standard_buttons_are_in_spanish();
+    void the_file_dialog_names_the_kinds_of_file_in_spanish_data();
+    void the_file_dialog_names_the_kinds_of_file_in_spanish();
 };
 
 void QtTextsTest::initTestCase()
@@ -66,6 +72,30 @@ void QtTextsTest::the_standard_buttons_are_in_spanish()
 {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+void QtTextsTest::the_file_dialog_names_the_kinds_of_file_in_spanish_data()
+{
+    QTest::addColumn<QString>("name"); // made in a folder of the test's own; empty: the folder
+    QTest::addColumn<QString>("kind"); // what the file dialog's type column says
+
+    QTest::newRow("a folder") << QString() << QStringLiteral("Carpeta");
+    // A file's kind is its MIME type's comment, in the desktop's language: not Qt's to say.
+}
+
+void QtTextsTest::the_file_dialog_names_the_kinds_of_file_in_spanish()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.path();
+    if (!name.isEmpty()) {
+        path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // What the file dialog's model asks for each row of its type column.
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(path)), kind);
 }
 
 QTEST_MAIN(QtTextsTest)

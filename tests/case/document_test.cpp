@@ -72,7 +72,7 @@ TEST(Details, each_stands_once_on_the_page_in_its_place_and_in_the_copied_report
         if (rule.place == DetailPlace::Measures) {
             // Each line a measure's, said with the measure's own line.
             const std::size_t cut = (d.*rule.member).find('\n');
-            for (const std::string line :
+            for (const std::string &line :
                  {(d.*rule.member).substr(0, cut), (d.*rule.member).substr(cut + 1)})
                 EXPECT_NE(copied.find(line), std::string::npos) << line << "\n" << copied;
             continue;

@@ -180,9 +180,9 @@ TEST(Replacement, an_output_that_cannot_be_written_is_an_error)
                                     + arguments + " 2> stderr.txt";
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << arguments;
-        EXPECT_NE(readFile(folder + "/stderr.txt").find("no queda espacio en el disco"),
-                  std::string::npos)
-            << arguments;
+        const std::string said = readFile(folder + "/stderr.txt");
+        EXPECT_NE(said.find("no queda espacio en el disco"), std::string::npos) << arguments;
+        EXPECT_EQ(said.rfind("kovcalc: ", 0), 0u) << said;
     }
 }
 

@@ -22,12 +22,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -126,6 +128,7 @@ private slots:
     void escape_closes_each_dialog_data();
     void escape_closes_each_dialog();
     void details_fit_the_screen_and_each_field_scrolls_into_view();
+    void the_print_preview_fits_and_keeps_its_print_button_in_view();
 
 private:
     // Shows the details dialog, its first field focused.
@@ -400,6 +403,48 @@ void DialogsTest::details_fit_the_screen_and_each_field_scrolls_into_view()
         QVERIFY2(room.contains(shown), qPrintable(nameOf(now)));
         QTest::keyClick(now, Qt::Key_Tab);
     }
+}
+
+void DialogsTest::the_print_preview_fits_and_keeps_its_print_button_in_view()
+{
+    bool checked = false;
+    // Printing asks for the details first, once.
+    whileModal([this] { action("imprimir_action")->trigger(); },
+               [&checked](QDialog *asked) {
+                   QTimer::singleShot(0, qApp, [&checked] {
+                       QPointer<QPrintPreviewDialog> preview;
+                       const bool up = QTest::qWaitFor([&preview] {
+                           preview = qobject_cast<QPrintPreviewDialog *>(
+                               QApplication::activeModalWidget());
+                           return preview && preview->isVisible();
+                       });
+                       if (!up || !preview)
+                           return;
+                       [&] {
+                           const QRect screen = preview->screen()->availableGeometry();
+                           QVERIFY(screen.contains(preview->frameGeometry()));
+                           auto *bar = preview->findChild<QToolBar *>();
+                           QVERIFY(bar);
+                           const QString print
+                               = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+                           QAction *printing = nullptr;
+                           for (QAction *a : bar->actions())
+                               if (a->text() == print)
+                                   printing = a;
+                           QVERIFY(printing);
+                           QWidget *button = bar->widgetForAction(printing);
+                           QVERIFY(button && button->isVisible());
+                           QVERIFY(bar->rect().contains(
+                               QRect(button->mapTo(bar, QPoint(0, 0)), button->size())));
+                           QCOMPARE(printing->shortcut(), QKeySequence(QKeySequence::Print));
+                           checked = true;
+                       }();
+                       preview->reject();
+                   });
+                   if (qobject_cast<kovforms::CaseDetailsDialog *>(asked))
+                       asked->accept();
+               });
+    QVERIFY(checked);
 }
 
 int main(int argc, char **argv)

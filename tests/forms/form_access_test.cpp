@@ -8,6 +8,7 @@
 #include "forms/controls.hpp"
 #include "contrast_checks.hpp"
 #include "layout_checks.hpp"
+#include "screen_reader_log.hpp"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -114,6 +115,8 @@ private slots:
     void tab_brings_the_question_and_the_verdict_into_view();
     void alt_for_the_menu_commits_nothing_until_the_box_is_left();
     void the_result_box_describes_itself_in_plain_text();
+    void shift_f1_has_the_note_spoken_data();
+    void shift_f1_has_the_note_spoken();
 
 private:
     bool showForm();
@@ -336,6 +339,13 @@ void FormAccessTest::alt_for_the_menu_commits_nothing_until_the_box_is_left()
 {
     QVERIFY(showForm());
     QLineEdit *weight = box("peso_txtbox");
+    // A box left selected as Tab reached it is as it was after a look at the menu: typing
+    // replaces its text.
+    QTest::keyClick(weight, Qt::Key_Alt);
+    QTest::keyRelease(weight, Qt::Key_Alt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(focused(), weight);
+    QCOMPARE(weight->selectedText(), u"40"_s);
     QTest::keyClicks(weight, u"abc"_s);
     // Alt alone gives the menu bar the keyboard; Escape gives it back.
     QTest::keyClick(weight, Qt::Key_Alt);
@@ -381,10 +391,34 @@ void FormAccessTest::the_result_box_describes_itself_in_plain_text()
     }
 }
 
+void FormAccessTest::shift_f1_has_the_note_spoken_data()
+{
+    QTest::addColumn<int>("tabs"); // from the body weight box
+    QTest::newRow("an input box") << 0;
+    QTest::newRow("the result box") << 6;
+}
+
+void FormAccessTest::shift_f1_has_the_note_spoken()
+{
+    QFETCH(int, tabs);
+    QVERIFY(showForm());
+    for (int i = 0; i < tabs; ++i)
+        press(Qt::Key_Tab);
+    const QString note = focused()->whatsThis();
+    QVERIFY(!note.isEmpty());
+    kovtest::ScreenReaderLog::clear();
+    QTest::keyClick(focused(), Qt::Key_F1, Qt::ShiftModifier);
+    QTRY_VERIFY(kovtest::ScreenReaderLog::spoken().contains(note));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : focused(),
+                    Qt::Key_Escape);
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+    kovtest::ScreenReaderLog::start(); // before the first form installs the program's handler
     FormAccessTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStringList>
 #include <QTranslator>
 
@@ -96,6 +97,20 @@ void installQtTranslations()
     delete translator;
 }
 
+// Qt's file dialogs keep the folders visited and their view in a settings file of Qt's own
+// (~/.config/QtProject.conf), written as each dialog closes. The program writes nothing of its
+// own accord, so user settings are pointed at a folder that cannot exist: the dialogs find no
+// history there and cannot leave any (the menu keeps the last sheet's place itself, in memory).
+// Windows keeps such settings in the registry, which this does not reach.
+void keepFileDialogHistoryInMemory()
+{
+#ifndef Q_OS_WIN
+    const QString nowhere = QStringLiteral("/dev/null/kov");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+#endif
+}
+
 } // namespace
 
 void prepareApplication()
@@ -107,6 +122,7 @@ void prepareApplication()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     QApplication::setApplicationName(QStringLiteral("kov"));
+    keepFileDialogHistoryInMemory();
     installQtTranslations();
     // The menu entry's id, so a dock groups the running window with its launcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zavir.kov"));

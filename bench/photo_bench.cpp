@@ -6,10 +6,13 @@
 // same size, the image drawn once into a canvas of the same size); then a point dragged across
 // the photo, each step's handling and repaint timed, against a frame at 60 Hz.
 //   photo_bench [WORK_DIR] [REPETITIONS]
-#include "forms/photo_file.hpp"
+#include "report/photo_file.hpp"
 #include "forms/photo_window.hpp"
+#include "model/report_page.hpp"
+#include "report/report.hpp"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -114,6 +117,47 @@ int main(int argc, char **argv)
                 median(ours), median(plain), median(ours) / median(plain),
                 *std::min_element(ours.begin(), ours.end())
                     / *std::min_element(plain.begin(), plain.end()));
+
+    // The report page with the photo against the page without it plus a plain JPEG encode of a
+    // crop of the same size as the page's.
+    {
+        const auto read = kovreport::openPhoto(path, shownSize);
+        kovcore::ReportPage page = kovcore::reportPage(
+            kovcore::caseFromTexts({}, {"70", "1.75", "10", "30", "45", "100"}));
+        kovcore::PhotoRecord kept;
+        kept.file = path.toStdString();
+        kept.sha256 = std::get<kovreport::Photo>(read).sha256.toStdString();
+        kept.joints = {kovcore::ImagePoint{2600, 2200}, kovcore::ImagePoint{2950, 1600},
+                       kovcore::ImagePoint{3350, 2000}, kovcore::ImagePoint{3900, 1900}};
+        kovcore::ReportPage withPhoto = page;
+        kovcore::attachPhoto(withPhoto, kept);
+        const QImage crop = std::get<kovreport::Photo>(read).shown.copy(0, 0, 567, 413);
+        const QString pdf = work + QStringLiteral("/informe.pdf");
+        std::vector<double> photoPage, floor;
+        for (int i = 0; i < repetitions; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (kovreport::writeCasePdf(pdf, withPhoto))
+                return 1;
+            photoPage.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
+            if (kovreport::writeCasePdf(pdf, page))
+                return 1;
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            crop.save(&buffer, "JPG", 90);
+            floor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        // The first page reads the photo; the later ones find it read, as a preview's repaints
+        // and a sheet's pages do.
+        std::printf("report page with the photo %.1f ms (the first, which reads the photo: %.1f "
+                    "ms), without it plus a JPEG encode of the crop %.1f ms, ratio %.2f (target "
+                    "<= 1.5; the first page %.2f)\n",
+                    median(photoPage), photoPage.front(), median(floor),
+                    median(photoPage) / median(floor), photoPage.front() / median(floor));
+        QFile::remove(pdf);
+    }
 
     // A point dragged across the photo: each move handled and the canvas repainted at once.
     kovforms::PhotoWindow window(nullptr, {});

@@ -74,6 +74,7 @@ void addPhotoCells(const std::optional<CasePhoto> &photo, kovsheets::CaseCells &
     cells.emplace_back(photoFacingColumn(), !photo->facing                         ? ""
                                             : *photo->facing == kovcore::Facing::Right ? "derecha"
                                                                                        : "izquierda");
+    cells.emplace_back(std::string(photoInReportColumn), photo->inReport ? "sí" : "no");
 }
 
 std::optional<CasePhoto> photoOf(const kovsheets::CaseRow &row)
@@ -94,6 +95,7 @@ std::optional<CasePhoto> photoOf(const kovsheets::CaseRow &row)
         photo.facing = kovcore::Facing::Right;
     else if (facing == "izquierda")
         photo.facing = kovcore::Facing::Left;
+    photo.inReport = row.cell(photoInReportColumn) != "no";
     return photo;
 }
 

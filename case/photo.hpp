@@ -23,25 +23,17 @@ struct CaseRow;
 
 namespace kovcase {
 
-struct CasePhoto
-{
-    std::string file;   // the path the photo was opened from, UTF-8
-    std::string sha256; // of its bytes, lower-case hex
-    // In the upright photo's whole pixels; none for a point not placed.
-    std::array<std::optional<kovcore::ImagePoint>, 4> joints;
-    std::optional<kovcore::PlumbLine> plumb;
-    std::optional<kovcore::Facing> facing; // as chosen; none: the side of the hands
-
-    bool operator==(const CasePhoto &) const = default;
-};
+using CasePhoto = kovcore::PhotoRecord;
 
 // The row's columns: foto, foto_sha256, then each point's as the keypoint columns name them
-// with "foto_" before ("foto_cadera_x"), then foto_orienta.
+// with "foto_" before ("foto_cadera_x"), then foto_orienta and foto_en_informe ("no" for a photo
+// left out of the report).
 inline constexpr std::string_view photoFileColumn = "foto";
 inline constexpr std::string_view photoHashColumn = "foto_sha256";
 inline constexpr std::string_view photoColumnPrefix = "foto_";
 std::string photoPointColumn(std::size_t keypointColumn); // "foto_" + keypointColumns[i]
 std::string photoFacingColumn();                          // "foto_orienta"
+inline constexpr std::string_view photoInReportColumn = "foto_en_informe";
 
 // The photo's cells, added after `cells` (a kovsheets::CaseCells); a case without a photo adds
 // none.

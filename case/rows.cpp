@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "case/rows.hpp"
 
+#include "case/photo.hpp"
+
 #include "sheets/columns.hpp"
 
 #include <utility>
@@ -117,6 +119,7 @@ void SheetTasks::add(const kovsheets::CaseRow &row, std::string_view where)
     task.summary.versions = static_cast<int>(task.kept.size());
     task.summary.force = row.outcome.force;
     task.summary.heaviestSafeHundredths = row.outcome.heaviestSafeHundredths;
+    task.photo = photoOf(row);
 }
 
 std::vector<SheetTasks::Task> SheetTasks::release()

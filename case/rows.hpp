@@ -8,6 +8,7 @@
 
 #include "case/document.hpp"
 #include "model/case_details.hpp"
+#include "model/photo_angles.hpp"
 #include "model/report_page.hpp"
 #include "sheets/cases.hpp"
 
@@ -52,6 +53,7 @@ public:
         kovcore::CaseDetails latest;   // every detail of its latest version
         std::vector<std::string> kept; // each version's date and six texts, packed
         kovcore::TaskSummary summary;
+        std::optional<kovcore::PhotoRecord> photo; // the latest version's, if it has one
     };
 
     // A row with a result; `where` ("tareas.csv:5") names a task for a row without a tarea.

@@ -209,7 +209,9 @@ int main(int argc, char *argv[])
     // One task's page, its cases worked out again from their texts just for it.
     const auto taskPage = [](const kovcase::SheetTasks::Task &task) {
         const std::vector<kovcore::ReportCase> versions = kovcase::SheetTasks::versionsOf(task);
-        return kovcore::reportPage(versions.back(), versions, versions.size() - 1);
+        kovcore::ReportPage page = kovcore::reportPage(versions.back(), versions, versions.size() - 1);
+        kovcore::attachPhoto(page, task.photo);
+        return page;
     };
 
     const std::vector<kovcore::LabelledText> byWhom = who.details();

@@ -166,7 +166,8 @@ kovcore::CaseDetails CaseDetailsDialog::details() const
 {
     kovcore::CaseDetails d;
     for (std::size_t i = 0; i < kovcore::detailRules.size(); ++i)
-        d.*kovcore::detailRules[i].member = valueOf(fields[i]);
+        d.*kovcore::detailRules[i].member
+            = kovcore::enteredDetail(kovcore::detailRules[i], valueOf(fields[i]));
     return d;
 }
 

@@ -14,6 +14,7 @@
 #include "sheets/cases.hpp"
 #include "sheets/columns.hpp"
 #include "sheets/memory_io.hpp"
+#include "sheets/sheet.hpp"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -182,6 +183,13 @@ kovcore::ReportCase CaseMenu::currentCase() const
 
 kovcore::ReportPage CaseMenu::currentPage() const
 {
+    kovcore::ReportPage page = pageWithoutPhoto();
+    kovcore::attachPhoto(page, view.casePhoto());
+    return page;
+}
+
+kovcore::ReportPage CaseMenu::pageWithoutPhoto() const
+{
     const kovcore::ReportCase current = currentCase();
     // The versions are the sheet's, as it stands now: the row the case came from or was saved as
     // among them, marked when the case is still that row.
@@ -256,6 +264,10 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
 
 std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
 {
+    // A spreadsheet program's own file is no sheet kov writes, whether it exists or not.
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    if (const std::string kind = kovsheets::workbookKindByName(name); !kind.empty())
+        return qText(kovsheets::notATextSheet(name, kind));
     const kovcore::ReportCase current = currentCase();
     // A box never visited counts as 0 in the form's result, but its row would be read with the
     // box's text: the sheet would not say what the form computed. So it is visited first.
@@ -428,13 +440,16 @@ bool CaseMenu::askSaveToSheet()
 {
     if (!detailsGivenOrAsked())
         return false;
-    const QString path = QFileDialog::getSaveFileName(
+    QString path = QFileDialog::getSaveFileName(
         window, QStringLiteral("Guardar en hoja"),
         lastSheet.isEmpty() ? QDir::home().filePath(QStringLiteral("casos.csv")) : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv);;Todos los archivos (*)"), nullptr,
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
         return false;
+    // A name without an extension is a CSV sheet's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
     QStringList leftOut;
     if (const std::optional<QString> failed = saveToSheet(path, &leftOut)) {
         QMessageBox::warning(window, QStringLiteral("Guardar en hoja"),
@@ -470,9 +485,9 @@ void CaseMenu::askExportPdf()
 {
     if (!detailsGivenOrAsked())
         return;
-    const QString suggested = document.details().task.empty()
-                                  ? QStringLiteral("informe.pdf")
-                                  : qText(document.details().task) + QStringLiteral(".pdf");
+    const QString task = kovreport::fileNameFrom(qText(document.details().task));
+    const QString suggested
+        = (task.isEmpty() ? QStringLiteral("informe") : task) + QStringLiteral(".pdf");
     QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Exportar informe PDF"),
                                                 QDir::home().filePath(suggested),
                                                 QStringLiteral("PDF (*.pdf)"));
@@ -495,7 +510,11 @@ void CaseMenu::print()
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
-    printer.setDocName(QString::fromUtf8("Evaluación L5/S1"));
+    // Printing to a file proposes this name: it may hold no "/".
+    const std::string &task = document.details().task;
+    printer.setDocName(kovreport::fileNameFrom(QString::fromUtf8("Evaluación L5/S1")
+                                               + (task.empty() ? QString()
+                                                               : QStringLiteral(" - ") + qText(task))));
     QPrintPreviewDialog preview(&printer, window);
     preview.setWindowTitle(QString::fromUtf8("Imprimir: vista previa"));
     keepPrintWithinReach(&preview);

@@ -80,6 +80,7 @@ public:
     void paintPage(QPainter &painter, const QRectF &paper) const;
 
 private:
+    kovcore::ReportPage pageWithoutPhoto() const;
     void newCase();
     void askOpenCase();
     bool askSaveToSheet(); // true when the case was saved

@@ -214,7 +214,7 @@ PhotoCanvas::PhotoCanvas(QWidget *parent) : QWidget(parent)
         "Mayúsculas diez"));
 }
 
-void PhotoCanvas::setPhoto(const Photo *photo)
+void PhotoCanvas::setPhoto(const kovreport::Photo *photo)
 {
     shownPhoto = photo;
     view = QPixmap();
@@ -769,6 +769,13 @@ PhotoWindow::PhotoWindow(QWidget *parent, EnterText enterText)
         "Dos puntos más sobre algo que cuelga a plomo (el marco de una puerta, una columna) "
         "marcan la vertical"));
 
+    inReport = new QCheckBox(QString::fromUtf8("&Incluir la foto en el informe"), this);
+    inReport->setObjectName(QStringLiteral("fotoInforme_check"));
+    inReport->setChecked(true);
+    inReport->setAccessibleDescription(QString::fromUtf8(
+        "La foto muestra a un trabajador: el informe la lleva recortada, con los puntos, salvo "
+        "que se quite esta marca"));
+
     anglesShown = new QLabel(this);
     anglesShown->setObjectName(QStringLiteral("angulos_lbl"));
     anglesShown->setTextFormat(Qt::PlainText);
@@ -790,6 +797,7 @@ PhotoWindow::PhotoWindow(QWidget *parent, EnterText enterText)
     facingRow->addWidget(facing, 1);
     side->addLayout(facingRow);
     side->addWidget(plumb);
+    side->addWidget(inReport);
     side->addWidget(anglesShown);
     side->addWidget(sketch, 1);
     side->addWidget(openButton);
@@ -808,7 +816,8 @@ PhotoWindow::PhotoWindow(QWidget *parent, EnterText enterText)
 
     setTabOrder(photoCanvas, facing);
     setTabOrder(facing, plumb);
-    setTabOrder(plumb, useButton);
+    setTabOrder(plumb, inReport);
+    setTabOrder(inReport, useButton);
     setTabOrder(useButton, openButton);
     setTabOrder(openButton, closeButton);
     resize(1100, 720);
@@ -825,12 +834,12 @@ QSize PhotoWindow::screenPixels() const
 
 std::optional<QString> PhotoWindow::openFile(const QString &path)
 {
-    std::variant<Photo, QString> read = openPhoto(path, screenPixels());
+    std::variant<kovreport::Photo, QString> read = kovreport::openPhoto(path, screenPixels());
     if (const QString *problem = std::get_if<QString>(&read))
         return *problem;
     // The same photo again keeps its points; another starts afresh.
-    const bool same = opened && opened->sha256 == std::get<Photo>(read).sha256;
-    opened = std::move(std::get<Photo>(read));
+    const bool same = opened && opened->sha256 == std::get<kovreport::Photo>(read).sha256;
+    opened = std::move(std::get<kovreport::Photo>(read));
     photoCanvas->setPhoto(&*opened);
     if (!same)
         photoCanvas->clearMarks();
@@ -872,6 +881,7 @@ std::optional<kovcase::CasePhoto> PhotoWindow::casePhoto() const
     if (photoCanvas->plumbUsed() && top && bottom)
         kept.plumb = kovcore::PlumbLine{*point(top), *point(bottom)};
     kept.facing = facingChosen();
+    kept.inReport = inReport->isChecked();
     return kept;
 }
 
@@ -881,15 +891,15 @@ std::optional<QString> PhotoWindow::restore(const kovcase::CasePhoto &kept)
     if (!QFileInfo::exists(path))
         return QString::fromStdString(
             kovcase::photoFoundText(kept, kovcase::comparePhoto(kept, false, {})));
-    std::variant<Photo, QString> read = openPhoto(path, screenPixels());
+    std::variant<kovreport::Photo, QString> read = kovreport::openPhoto(path, screenPixels());
     if (const QString *problem = std::get_if<QString>(&read))
         return *problem;
     const kovcase::PhotoFound found
-        = kovcase::comparePhoto(kept, true, std::get<Photo>(read).sha256.toStdString());
+        = kovcase::comparePhoto(kept, true, std::get<kovreport::Photo>(read).sha256.toStdString());
     if (found != kovcase::PhotoFound::Same)
         return QString::fromStdString(kovcase::photoFoundText(kept, found));
 
-    opened = std::move(std::get<Photo>(read));
+    opened = std::move(std::get<kovreport::Photo>(read));
     photoCanvas->setPhoto(&*opened);
     PhotoCanvas::Marks marks{};
     for (int i = 0; i < jointMarkCount; ++i)
@@ -900,6 +910,7 @@ std::optional<QString> PhotoWindow::restore(const kovcase::CasePhoto &kept)
         marks[int(PhotoMark::PlumbBottom)] = QPointF(kept.plumb->to.x, kept.plumb->to.y);
     }
     plumb->setChecked(kept.plumb.has_value());
+    inReport->setChecked(kept.inReport);
     facing->setCurrentIndex(!kept.facing                             ? 0
                             : *kept.facing == kovcore::Facing::Right ? 1
                                                                      : 2);

@@ -9,7 +9,7 @@
 
 #include "case/photo.hpp"
 #include "entry/fields.hpp"
-#include "forms/photo_file.hpp"
+#include "report/photo_file.hpp"
 #include "model/photo_angles.hpp"
 
 #include <QPixmap>
@@ -51,8 +51,8 @@ class PhotoCanvas : public QWidget
 public:
     explicit PhotoCanvas(QWidget *parent = nullptr);
 
-    void setPhoto(const Photo *photo); // nullptr: none; the points are kept
-    const Photo *photo() const { return shownPhoto; }
+    void setPhoto(const kovreport::Photo *photo); // nullptr: none; the points are kept
+    const kovreport::Photo *photo() const { return shownPhoto; }
 
     using Marks = std::array<std::optional<QPointF>, photoMarkCount>;
     const Marks &marks() const { return points; }
@@ -93,7 +93,7 @@ private:
     void paintMagnifier(QPainter &painter) const;
     void tellCurrent();
 
-    const Photo *shownPhoto = nullptr;
+    const kovreport::Photo *shownPhoto = nullptr;
     Marks points;
     bool withPlumb = false;
     int current = 0;
@@ -138,7 +138,7 @@ public:
     // only when the file is there with the same bytes. Otherwise what the user is told, and the
     // window keeps what it had.
     std::optional<QString> restore(const kovcase::CasePhoto &kept);
-    const std::optional<Photo> &photo() const { return opened; }
+    const std::optional<kovreport::Photo> &photo() const { return opened; }
     PhotoCanvas *canvas() const { return photoCanvas; }
     std::optional<kovcore::Facing> facingChosen() const;
     kovcore::PhotoMeasurement measurement() const;
@@ -155,13 +155,14 @@ private:
     QSize screenPixels() const; // what a photo is read to fit
 
     EnterText enter;
-    std::optional<Photo> opened;
+    std::optional<kovreport::Photo> opened;
     PhotoCanvas *photoCanvas = nullptr;
     PostureSketch *sketch = nullptr;
     QLabel *status = nullptr;
     QLabel *anglesShown = nullptr;
     QComboBox *facing = nullptr;
     QCheckBox *plumb = nullptr;
+    QCheckBox *inReport = nullptr;
     QPushButton *openButton = nullptr;
     QPushButton *useButton = nullptr;
     QPushButton *closeButton = nullptr;

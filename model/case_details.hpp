@@ -146,6 +146,34 @@ constexpr const DetailRule &detailRuleOf(std::string CaseDetails::*member)
     return detailRules[0]; // not reached: every member has its row
 }
 
+// A detail as it is entered: in a one-line detail (or a choice, or a date) each line break
+// (CR LF, LF, CR, the Unicode line and paragraph separators, NEL) becomes a space, so that a
+// pasted cell stays one line of the page and one task in a sheet; the others as they are.
+inline std::string enteredDetail(const DetailRule &rule, std::string text)
+{
+    if (rule.input == DetailInput::Lines)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += ' ';
+        } else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) {
+            out += ' ';
+            i += 2;
+        } else if (text.compare(i, 2, "\xC2\x85") == 0) {
+            out += ' ';
+            i += 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The sheet column that names a case's task, which leads a saved row.
 inline constexpr std::string_view taskColumn = detailRuleOf(&CaseDetails::task).column;
 

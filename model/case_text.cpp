@@ -149,38 +149,45 @@ std::string usedText(const FieldEntry &entry)
 
 namespace {
 
-// One character of a typed text as a note shows it: its bytes, its code point, and the mark it
-// is shown by when it shows nothing.
+// One character of a typed text as a note shows it: its bytes, its code point, whether it is
+// white space, and the mark it is shown by when it shows nothing.
 struct ShownCharacter
 {
     std::string_view bytes;
     char32_t code;
+    bool white;
     std::optional<Unseen> unseen;
 };
+using ShownText = std::vector<ShownCharacter>;
 
-// The typed text read once for quoted() and unseenCharactersNote(): only the blanks that number
+// A typed text read once for everything a note says of it: only the blanks that number
 // reading passes over go, for any other character may be why a text is not a number, so it
 // stays, shown.
-std::vector<ShownCharacter> shownCharacters(std::string_view typed)
+ShownText shownCharacters(std::string_view typed)
 {
     const std::string_view text = trimmed(typed);
-    std::vector<ShownCharacter> characters;
+    ShownText characters;
     for (std::size_t at = 0; at < text.size();) {
         const Utf8Character c = characterAt(text, at);
-        characters.push_back({text.substr(at, c.length), c.code, unseenCharacter(c)});
+        const bool white = isWhiteSpace(c.code);
+        characters.push_back({text.substr(at, c.length), c.code, white, unseenCharacter(c)});
         at += c.length;
     }
     return characters;
 }
 
-} // namespace
+// Nothing but white space, or nothing at all: a box left empty.
+bool allWhite(const ShownText &text)
+{
+    return std::all_of(text.begin(), text.end(), [](const ShownCharacter &c) { return c.white; });
+}
 
-std::string quoted(std::string_view typed, std::size_t longest)
+std::string quotedText(const ShownText &text, std::size_t longest)
 {
     std::string shown;
     std::size_t units = 0;
     std::size_t cut = 0; // where the first longest - 1 units end in `shown`
-    for (const ShownCharacter &c : shownCharacters(typed)) {
+    for (const ShownCharacter &c : text) {
         units += c.code >= 0x10000 ? 2 : 1;
         if (c.unseen)
             shown += c.unseen->mark;
@@ -194,11 +201,20 @@ std::string quoted(std::string_view typed, std::size_t longest)
     return shown;
 }
 
-std::string unseenCharactersNote(std::string_view typed)
+std::string guillemetedText(const ShownText &text, std::size_t longest)
+{
+    std::string out = "«" + quotedText(text, longest) + "»";
+    for (char &c : out)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    return out;
+}
+
+std::string unseenNote(const ShownText &text)
 {
     std::vector<char32_t> named;
     std::string note;
-    for (const ShownCharacter &c : shownCharacters(typed)) {
+    for (const ShownCharacter &c : text) {
         if (!c.unseen || std::find(named.begin(), named.end(), c.code) != named.end())
             continue;
         named.push_back(c.code);
@@ -210,13 +226,21 @@ std::string unseenCharactersNote(std::string_view typed)
     return note.empty() ? note : note + ")";
 }
 
+} // namespace
+
+std::string quoted(std::string_view typed, std::size_t longest)
+{
+    return quotedText(shownCharacters(typed), longest);
+}
+
+std::string unseenCharactersNote(std::string_view typed)
+{
+    return unseenNote(shownCharacters(typed));
+}
+
 std::string inGuillemets(std::string_view typed, std::size_t longest)
 {
-    std::string out = "«" + quoted(typed, longest) + "»";
-    for (char &c : out)
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
-    return out;
+    return guillemetedText(shownCharacters(typed), longest);
 }
 
 std::string forceFigure(double r)
@@ -233,20 +257,23 @@ std::string commitNote(const FieldEntry &entry)
 {
     if (!entry.committed)
         return {};
-    const bool emptied = withoutWhiteSpace(entry.typed).empty();
+    const ShownText typed = shownCharacters(entry.typed);
     const std::string used = usedText(entry);
+    constexpr std::size_t longest = boxTextLength;
     switch (entry.outcome) {
     case CommitOutcome::HeldToUpper:
-        return "Se escribió " + quoted(entry.typed) + "; el máximo es " + used + ", se usa " + used;
+        return "Se escribió " + quotedText(typed, longest) + "; el máximo es " + used
+               + ", se usa " + used;
     case CommitOutcome::HeldToLower:
-        return "Se escribió " + quoted(entry.typed) + "; el mínimo es " + used + ", se usa " + used;
+        return "Se escribió " + quotedText(typed, longest) + "; el mínimo es " + used
+               + ", se usa " + used;
     case CommitOutcome::NotANumber:
-        if (emptied)
+        if (allWhite(typed))
             return "El cuadro quedó vacío; se usa " + used;
-        return "Se escribió " + inGuillemets(entry.typed) + ", que no es un número"
-               + unseenCharactersNote(entry.typed) + "; se usa " + used;
+        return "Se escribió " + guillemetedText(typed, longest) + ", que no es un número"
+               + unseenNote(typed) + "; se usa " + used;
     case CommitOutcome::Rounded:
-        return "Se escribió " + quoted(entry.typed) + "; se usan grados enteros: " + used;
+        return "Se escribió " + quotedText(typed, longest) + "; se usan grados enteros: " + used;
     case CommitOutcome::Kept:
         break;
     }

@@ -15,12 +15,15 @@ namespace kovcore {
 // The words the program says about a case, in UTF-8, built in one place for every screen and
 // page that shows them: the form's boxes and result, kovcalc, the web page and the report.
 
+// How much of a typed text a note quotes, in UTF-16 code units: what a text box shows.
+inline constexpr std::size_t boxTextLength = 24;
+
 // A typed text as a note quotes it: without the blanks around it that number reading passes
 // over (spaces, tabs, line breaks), every character that shows nothing (a no-break or thin
 // space, a byte-order mark, a control) shown by a mark ("␣", "¤", "␌"), and cut short with
 // "…" when longer than `longest` UTF-16 code units (a text box's 24 by default; kovcalc's
 // messages allow more).
-std::string quoted(std::string_view typed, std::size_t longest = 24);
+std::string quoted(std::string_view typed, std::size_t longest = boxTextLength);
 
 // What each mark quoted() put in for a character that shows nothing stands for, after the
 // quote: " (␣ es U+00A0, espacio de no separación)"; empty when there is none.
@@ -28,7 +31,7 @@ std::string unseenCharactersNote(std::string_view typed);
 
 // The same between guillemets, with the line breaks and tabs inside shown as spaces, as a note
 // or a message names a text that is not a number («diez»).
-std::string inGuillemets(std::string_view typed, std::size_t longest = 24);
+std::string inGuillemets(std::string_view typed, std::size_t longest = boxTextLength);
 
 // The value a calculation uses for a field, as a note or a report writes it: what the box shows
 // since its last commit, a bound or a rounded value in the decimal mark the user typed ("2,1");

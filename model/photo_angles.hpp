@@ -102,6 +102,22 @@ struct PhotoMeasurement
 PhotoMeasurement measurePhotoAngles(const PhotoPoints &points,
                                     std::optional<Facing> facing = std::nullopt);
 
+// A photo the angles were measured on and the points placed on it, as a case keeps it and its
+// report shows it: the file, the SHA-256 that tells it is still the same, the points in the
+// upright photo's pixels, the facing as chosen, and whether the report is to show it (it shows
+// a worker; the user may leave it out).
+struct PhotoRecord
+{
+    std::string file;   // the path it was opened from, UTF-8
+    std::string sha256; // of its bytes, lower-case hex
+    std::array<std::optional<ImagePoint>, 4> joints; // none for a point not placed
+    std::optional<PlumbLine> plumb;
+    std::optional<Facing> facing; // as chosen; none: the side of the hands
+    bool inReport = true;
+
+    bool operator==(const PhotoRecord &) const = default;
+};
+
 // The text a measured angle is entered as, as if typed: whole degrees for a field kept in whole
 // degrees, else to a tenth, as close as points placed on a photo give it ("29.8", "100").
 std::string photoAngleText(double degrees, bool wholeDegrees);

@@ -417,6 +417,19 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     return page;
 }
 
+void attachPhoto(ReportPage &page, const std::optional<PhotoRecord> &photo)
+{
+    page.photo.reset();
+    page.photoLine.clear();
+    if (!photo || !photo->inReport)
+        return;
+    page.photo = photo;
+    const std::size_t slash = photo->file.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? photo->file : photo->file.substr(slash + 1);
+    page.photoLine = "Ángulos medidos sobre la foto «" + name + "» (SHA-256 "
+                     + photo->sha256.substr(0, 16) + "…)";
+}
+
 std::string plainText(const ReportPage &page)
 {
     std::string text = page.title + "\n" + page.frame + "\n\n";
@@ -434,6 +447,9 @@ std::string plainText(const ReportPage &page)
             text += " (" + row.note + ")";
         text += "\n";
     }
+
+    if (!page.photoLine.empty())
+        text += "\n" + page.photoLine + "\n";
 
     text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n";
     for (const std::string *line : {&page.incompleteNote, &page.margin, &page.heaviest})

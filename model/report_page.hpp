@@ -7,6 +7,7 @@
 #include "model/assessment.hpp"
 #include "model/case_details.hpp"
 #include "model/figure.hpp"
+#include "model/photo_angles.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -116,7 +117,15 @@ struct ReportPage
     std::string methodTitle;
     std::string method;
     std::string signature; // with the evaluator's name when given
+
+    // The photo the angles were measured on, with its points, when the report is to show it;
+    // and the line that names it, in the page and in the copied text.
+    std::optional<PhotoRecord> photo;
+    std::string photoLine;
 };
+
+// The page with the case's photo, when there is one and the user has not left it out.
+void attachPhoto(ReportPage &page, const std::optional<PhotoRecord> &photo);
 
 // The page of `current`; `versions` are the versions of its task in sheet order, and `shown`
 // the one `current` is, when it is one of them (a case changed since it was opened or saved is

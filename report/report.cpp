@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "report/report.hpp"
 
+#include "report/photo_file.hpp"
+
 #include "case/face.hpp"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -437,6 +440,111 @@ void paintFigure(const Sheet &s, double left, double top, double width, double h
     p.restore();
 }
 
+// The photo a page shows, read at most once while the file stays as it was: a print preview
+// paints the page again and again, and a sheet's report may show one photo on many pages.
+std::variant<Photo, QString> photoForPage(const QString &file)
+{
+    struct Read
+    {
+        QString file;
+        qint64 size = -1;
+        QDateTime modified;
+        std::variant<Photo, QString> photo;
+    };
+    static std::optional<Read> last;
+    const QFileInfo info(file);
+    if (!last || last->file != file || last->size != info.size()
+        || last->modified != info.lastModified())
+        last = Read{file, info.size(), info.lastModified(), openPhoto(file, QSize(2400, 2400))};
+    return last->photo;
+}
+
+// The photo the angles were measured on, cropped round the points placed on it, with its
+// segments and points drawn over it, beside the line that names it. Scaled to about 150 dots
+// an inch for its place, so that the page's JPEG stays small. A photo that is gone or has
+// changed since is named and not shown.
+void photoBand(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
+    const kovcore::PhotoRecord &kept = *page.photo;
+    constexpr double height = 70; // mm
+    constexpr double dotsPerMm = 150 / 25.4;
+    const std::variant<Photo, QString> read = photoForPage(QString::fromStdString(kept.file));
+    QString problem;
+    if (const QString *why = std::get_if<QString>(&read))
+        problem = *why;
+    else if (std::get<Photo>(read).sha256.toStdString() != kept.sha256)
+        problem = QString::fromUtf8("La foto ha cambiado desde que se midieron en ella los "
+                                    "ángulos: no se muestra.");
+    const Wrapped line = wrap(s, text(page.photoLine), s.font(8.5, true), contentWidth);
+    if (!problem.isEmpty()) {
+        const Wrapped why = wrap(s, problem, s.font(8.5), contentWidth);
+        flow.keep(line.height + why.height + 2);
+        flow.put(line, margin, flow.y);
+        flow.y += line.height + 0.5;
+        flow.put(why, margin, flow.y);
+        flow.y += why.height + 4;
+        return;
+    }
+    const Photo &photo = std::get<Photo>(read);
+    const double toShown = double(photo.shown.width()) / photo.upright.width();
+    std::vector<QPointF> placed;
+    for (const std::optional<kovcore::ImagePoint> &p : kept.joints)
+        if (p)
+            placed.emplace_back(p->x * toShown, p->y * toShown);
+    if (placed.empty())
+        return;
+    // The person round the points: their box and nearly half as much again about it, more
+    // above, where the head is.
+    QRectF around(placed.front(), QSizeF());
+    for (const QPointF &p : placed)
+        around |= QRectF(p, QSizeF(1, 1));
+    const double grow = std::max(around.width(), around.height()) * 0.45 + 20;
+    const QRect crop = around.adjusted(-grow, -1.6 * grow, grow, grow)
+                           .toAlignedRect()
+                           .intersected(photo.shown.rect());
+    const double widthMm = std::min(contentWidth * 0.6, height * crop.width() / crop.height());
+    const double heightMm = widthMm * crop.height() / crop.width();
+    const QImage cropped = photo.shown.copy(crop).scaled(
+        QSize(int(widthMm * dotsPerMm), int(heightMm * dotsPerMm)), Qt::KeepAspectRatio,
+        Qt::SmoothTransformation);
+
+    flow.keep(line.height + heightMm + 3);
+    flow.put(line, margin, flow.y);
+    flow.y += line.height + 1;
+    const double top = flow.y;
+    const double perPixel = widthMm / crop.width(); // mm a shown pixel
+    std::vector<QPointF> marks; // in mm on the page
+    for (const std::optional<kovcore::ImagePoint> &p : kept.joints)
+        if (p)
+            marks.emplace_back(margin + (p->x * toShown - crop.x()) * perPixel,
+                               top + (p->y * toShown - crop.y()) * perPixel);
+    const bool allFour = marks.size() == kept.joints.size();
+    flow.draw([&s, cropped, marks, allFour, top, widthMm, heightMm] {
+        QPainter &p = s.p;
+        p.drawImage(s.box(margin, top, widthMm, heightMm), cropped);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        if (allFour) {
+            QPolygonF body;
+            for (const QPointF &m : marks)
+                body << s.at(m.x(), m.y());
+            p.setPen(QPen(QColor(0, 0, 0, 150), s.device(1.1), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawPolyline(body);
+            p.setPen(QPen(QColor(0xFF, 0xE0, 0x40), s.device(0.55), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawPolyline(body);
+        }
+        p.setPen(QPen(Qt::black, s.device(0.2)));
+        p.setBrush(QColor(0xE0, 0x30, 0x30));
+        for (const QPointF &m : marks)
+            p.drawEllipse(s.at(m.x(), m.y()), s.device(0.9), s.device(0.9));
+        p.restore();
+    });
+    flow.y = top + heightMm + 4;
+}
+
 void paintFooter(const Sheet &s, const QString &footer)
 {
     s.line(margin, footerTop - 1.5, paperWidth - margin, footerTop - 1.5, rule, 0.2);
@@ -579,6 +687,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         ry += result[i].height + gaps[i];
     }
     flow.y = bandTop + bandHeight + 4;
+    if (page.photo)
+        photoBand(flow, page);
 
     // The criteria, the force beside each in its own unit.
     std::vector<std::vector<std::string>> criteria;
@@ -675,6 +785,17 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
 }
 
 } // namespace
+
+QString fileNameFrom(const QString &text)
+{
+    QString name = text;
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'-';
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
+        name.chop(1);
+    return name;
+}
 
 QString programVersion()
 {

@@ -33,6 +33,11 @@ inline constexpr double figureHeight = 88;
 kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::ReportPage &page,
                                      double width, double height);
 
+// `text` made fit to be a file's name on any system: each character a name may not hold ("/",
+// "\\", ":", "*", "?", "\"", "<", ">", "|", a control character) a "-", no blank or dot at the
+// end: "Evaluación L5/S1" gives "Evaluación L5-S1".
+QString fileNameFrom(const QString &text);
+
 // The program's version, as the footer and the PDF's creator say it.
 QString programVersion();
 

@@ -135,6 +135,10 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     LastByteSource counted(source);
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
+    if (const std::string workbook = workbookKind(start); !workbook.empty()) {
+        problem = notATextSheet(name, workbook);
+        return false;
+    }
     if (looksLikeUtf32(start)) {
         problem = std::string(name) + ": el archivo está en UTF-32; guárdelo como UTF-8";
         return false;
@@ -190,10 +194,18 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
                 values[map.valueOfCarried[i]] = text;
             row.cells.emplace_back(sheet.header[cell], std::move(text));
         }
-        RowTexts texts{};
-        for (std::size_t i = 0; i < inputColumnCount; ++i)
-            texts[i] = values[i];
-        evaluator.evaluate(texts, '.', row.outcome);
+        // A row kovcalc gives no result for has none here either.
+        std::string shape;
+        if (addShapeReasonsBefore(record, map, shape))
+            addShapeReasonsAfter(record, map, shape);
+        if (shape.empty()) {
+            RowTexts texts{};
+            for (std::size_t i = 0; i < inputColumnCount; ++i)
+                texts[i] = values[i];
+            evaluator.evaluate(texts, '.', row.outcome);
+        } else {
+            row.outcome.refuse(shape);
+        }
         each(row);
     }
     if (reader.readError()) {

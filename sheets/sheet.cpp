@@ -26,7 +26,8 @@ constexpr std::uint64_t rowsBetweenProgress = 4096;
 // The most output held while the sheet is ASCII and kovcalc's notes are not.
 constexpr std::size_t longestHold = 8 << 20;
 
-// What a spreadsheet program's own file is called, by its first bytes; empty for any other.
+} // namespace
+
 std::string workbookKind(std::string_view start)
 {
     if (start.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
@@ -40,6 +41,33 @@ std::string workbookKind(std::string_view start)
         return "un libro de Excel (.xlsx)";
     return "un archivo comprimido (ZIP)";
 }
+
+std::string workbookKindByName(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension(name.substr(dot + 1));
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "xls")
+        return "un libro de Excel antiguo (.xls)";
+    if (extension == "xlsx" || extension == "xlsm")
+        return "un libro de Excel (.xlsx)";
+    if (extension == "ods")
+        return "una hoja de cálculo de LibreOffice (.ods)";
+    return {};
+}
+
+std::string notATextSheet(std::string_view name, std::string_view kind)
+{
+    return std::string(name) + ": es " + std::string(kind)
+           + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice Calc, «Guardar "
+             "como» con el tipo «Texto CSV (.csv)»; en Excel, «Guardar como» con el tipo «CSV "
+             "UTF-8 (delimitado por comas)»";
+}
+
+namespace {
 
 bool allBlank(const std::string_view *begin, const std::string_view *end)
 {
@@ -56,6 +84,51 @@ void addReason(std::string &reasons, std::string_view reason)
     reasons += reason;
 }
 
+} // namespace
+
+bool addShapeReasonsBefore(const Record &record, const ColumnMap &map, std::string &reasons)
+{
+    if (record.tooLong) {
+        addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
+                           "caben");
+        return false;
+    }
+    if (record.strayQuote) {
+        addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
+                           "fila no se calcula y acaba con su línea, y las siguientes se "
+                           "leen como filas");
+        return false;
+    }
+    std::string missing;
+    std::size_t missingCount = 0;
+    for (std::size_t i = 0; i < inputColumnCount; ++i) {
+        if (map.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
+            continue; // measured from the points instead
+        if (map.cellOf[i] < record.cells.size() || !inputColumns[i].required)
+            continue;
+        if (!missing.empty())
+            missing += ", ";
+        missing += inputColumns[i].name;
+        ++missingCount;
+    }
+    if (missingCount > 0)
+        addReason(reasons, (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
+    return true;
+}
+
+void addShapeReasonsAfter(const Record &record, const ColumnMap &map, std::string &reasons)
+{
+    const std::vector<std::string_view> &cells = record.cells;
+    if (cells.size() > map.width && !allBlank(cells.data() + map.width, cells.data() + cells.size()))
+        addReason(reasons, "la fila tiene " + groupedCount(cells.size()) + " celdas y la cabecera "
+                               + groupedCount(map.width)
+                               + "; las de más se copian al final de la fila");
+    if (record.openQuote)
+        addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+}
+
+namespace {
+
 // One sheet's run: how it is written, its header mapped to the columns, then its rows one at
 // a time, each assembled from its cells, worked out and handed to the writer.
 class SheetRun
@@ -70,10 +143,7 @@ public:
     SheetSummary run()
     {
         if (const std::string workbook = workbookKind(source_.rawStart()); !workbook.empty())
-            return unusable(std::string(name_) + ": es " + workbook
-                            + ", no una hoja de texto; ábralo y guárdelo como CSV: en LibreOffice "
-                              "Calc, «Guardar como» con el tipo «Texto CSV (.csv)»; en Excel, "
-                              "«Guardar como» con el tipo «CSV UTF-8 (delimitado por comas)»");
+            return unusable(notATextSheet(name_, workbook));
         if (looksLikeUtf32(source_.rawStart()))
             return unusable(std::string(name_)
                             + ": está en UTF-32, que kovcalc no lee; guárdelo como UTF-8 (en "
@@ -215,19 +285,8 @@ private:
     void assemble(const Record &record, std::string &reasons)
     {
         const std::vector<std::string_view> &cells = record.cells;
-        if (record.tooLong) {
-            addReason(reasons, "la fila pasa de 1 MiB y no se calcula; se copian las celdas que "
-                               "caben");
+        if (!addShapeReasonsBefore(record, map_, reasons))
             return;
-        }
-        if (record.strayQuote) {
-            addReason(reasons, "unas comillas que se abren en esta fila no se cierran nunca: la "
-                               "fila no se calcula y acaba con su línea, y las siguientes se "
-                               "leen como filas");
-            return;
-        }
-        std::string missing;
-        std::size_t missingCount = 0;
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
             if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
                 continue; // from the points, below
@@ -242,25 +301,10 @@ private:
                 continue;
             }
             texts_[i] = {};
-            if (!inputColumns[i].required)
-                continue; // left out, as it may be
-            if (!missing.empty())
-                missing += ", ";
-            missing += inputColumns[i].name;
-            ++missingCount;
         }
-        if (missingCount > 0)
-            addReason(reasons,
-                      (missingCount == 1 ? "falta la celda " : "faltan las celdas ") + missing);
         if (map_.fromKeypoints)
             measureKeypoints(cells, reasons);
-        if (cells.size() > map_.width
-            && !allBlank(cells.data() + map_.width, cells.data() + cells.size()))
-            addReason(reasons, "la fila tiene " + groupedCount(cells.size())
-                                   + " celdas y la cabecera " + groupedCount(map_.width)
-                                   + "; las de más se copian al final de la fila");
-        if (record.openQuote)
-            addReason(reasons, "unas comillas no se cierran antes del final del archivo");
+        addShapeReasonsAfter(record, map_, reasons);
     }
 
     // The angles' texts of a row of photo points, measured from them.

@@ -59,6 +59,21 @@ inline constexpr std::size_t sheetSniffBytes = 64 * 1024;
 // and the decimal marks. The line end is its first record's.
 SheetForm detectForm(CsvReader &reader, std::string_view start, const SheetSettings &settings);
 
+// What a spreadsheet program's own file is ("un libro de Excel (.xlsx)"), by its first bytes,
+// or, for a file not written yet, by its name's extension; empty for a text sheet.
+std::string workbookKind(std::string_view start);
+std::string workbookKindByName(std::string_view name);
+// Why such a file is not read or written as a sheet, and how to make one of it:
+// "casos.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; ábralo y guárdelo como CSV…".
+std::string notATextSheet(std::string_view name, std::string_view kind);
+
+// Why a row cannot be worked out whatever its values, by its shape, in kovcalc's words, added
+// to `reasons`: first (false when the row is refused outright) too long, or a quote that never
+// closes, or a required value's cell missing; after, cells past the header's that are not
+// empty, and the sheet ending inside quotes. kovcalc and the case reader ask the same.
+bool addShapeReasonsBefore(const Record &record, const ColumnMap &map, std::string &reasons);
+void addShapeReasonsAfter(const Record &record, const ColumnMap &map, std::string &reasons);
+
 // Where the first byte that is not ASCII is; npos for none.
 std::size_t firstHighByte(std::string_view bytes);
 // The encoding of a sheet whose first byte that is not ASCII begins `fromFirstHighByte`

@@ -973,6 +973,10 @@ void AssessmentFormTest::a_box_is_marked_while_it_holds_other_than_what_was_type
     QTest::newRow("letters in a fresh box restore its initial text")
         << u"peso_txtbox"_s << u""_s << u"abc"_s << u"40"_s
         << u"Se escribió «abc», que no es un número; se usa 40"_s;
+    QTest::newRow("a no-break space that makes it no number is shown and named")
+        << u"peso_txtbox"_s << u""_s << u"70\u00A0"_s << u"40"_s
+        << u"Se escribió «70␣», que no es un número (␣ es U+00A0, espacio de no separación); "
+           u"se usa 40"_s;
     QTest::newRow("an erased box gets its last good text back")
         << u"pobjeto_txtbox"_s << u"12.5"_s << u""_s << u"12.5"_s
         << u"El cuadro quedó vacío; se usa 12.5"_s;

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void every_detail_has_its_field_label_and_name_data();
     void every_detail_has_its_field_label_and_name();
     void every_detail_typed_comes_back_in_its_place();
+    void line_breaks_pasted_into_a_one_line_detail_become_spaces_data();
+    void line_breaks_pasted_into_a_one_line_detail_become_spaces();
 };
 
 void CaseDetailsTest::every_detail_has_its_field_label_and_name_data()
@@ -100,6 +102,34 @@ void CaseDetailsTest::every_detail_typed_comes_back_in_its_place()
     const kovcore::CaseDetails typed = dialog.details();
     for (const kovcore::DetailRule &rule : kovcore::detailRules)
         QCOMPARE(typed.*rule.member, givenText(rule));
+}
+
+void CaseDetailsTest::line_breaks_pasted_into_a_one_line_detail_become_spaces_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("LF") << u"Descarga\nde cajas"_s << u"Descarga de cajas"_s;
+    QTest::newRow("CR LF, a cell copied") << u"Descarga\r\nde cajas\r\n"_s << u"Descarga de cajas"_s;
+    QTest::newRow("CR") << u"Descarga\rde cajas"_s << u"Descarga de cajas"_s;
+    QTest::newRow("line separator") << u"Descarga\u2028de cajas"_s << u"Descarga de cajas"_s;
+    QTest::newRow("none") << u"Descarga de cajas"_s << u"Descarga de cajas"_s;
+}
+
+// A line break pasted into Tarea would split the task's versions in a sheet and break the
+// page's line: it becomes a space. Observaciones keeps its lines.
+void CaseDetailsTest::line_breaks_pasted_into_a_one_line_detail_become_spaces()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    kovforms::CaseDetailsDialog dialog({});
+    for (const char *name : {"tarea_txt", "empresa_txt", "evaluador_txt"})
+        qobject_cast<QLineEdit *>(dialog.findChild<QWidget *>(QLatin1String(name)))
+            ->setText(pasted);
+    typeInto(dialog.findChild<QWidget *>(u"observaciones_txt"_s), u"una\ndos"_s);
+    const kovcore::CaseDetails d = dialog.details();
+    for (const std::string *value : {&d.task, &d.company, &d.evaluator})
+        QCOMPARE(QString::fromStdString(*value), kept);
+    QCOMPARE(d.observations, std::string("una\ndos"));
 }
 
 QTEST_MAIN(CaseDetailsTest)

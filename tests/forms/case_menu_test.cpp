@@ -16,12 +16,16 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +81,10 @@ private slots:
     void opened_row_goes_through_the_commit_rules_as_if_typed();
     void exported_pdf_and_copied_report_say_the_case();
     void case_with_boxes_never_visited_exports_as_incomplete();
+    void a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was();
+    void a_sheet_named_without_an_extension_is_a_csv();
+    void printing_to_a_file_proposes_a_name_without_a_slash();
+    void abrir_caso_and_kovcalc_give_every_row_the_same_result();
     void values_changed_after_the_result_are_what_is_exported();
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
@@ -298,6 +306,148 @@ void CaseMenuTest::case_with_boxes_never_visited_exports_as_incomplete()
     QVERIFY2(words.contains(u"Caso incompleto: calculado con 0 en estatura"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"El levantamiento es seguro"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"Objeto más pesado seguro"_s), qPrintable(words));
+}
+
+// Guardar en hoja onto a name of Excel's or LibreOffice's own files, new or there already,
+// writes nothing and says why as kovcalc says it of such a file.
+void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    const QString fresh = dir.filePath(u"nuevo.xlsx"_s);
+    const std::optional<QString> refused = form->caseMenu()->saveToSheet(fresh);
+    QVERIFY(refused);
+    QVERIFY2(refused->startsWith(u"nuevo.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; "
+                                 u"ábralo y guárdelo como CSV"_s),
+             qPrintable(*refused));
+    QVERIFY(!QFile::exists(fresh));
+
+    // A workbook saved under a sheet's name: its first bytes say what it is.
+    const QString disguised = dir.filePath(u"libro.csv"_s);
+    const QByteArray workbook("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml",
+                              52);
+    {
+        QFile f(disguised);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(workbook);
+    }
+    const std::optional<QString> also = form->caseMenu()->saveToSheet(disguised);
+    QVERIFY(also);
+    QCOMPARE(fileBytes(disguised), workbook);
+    QProcess kovcalc;
+    kovcalc.start(QStringLiteral(KOVCALC), {disguised});
+    QVERIFY(kovcalc.waitForFinished(30000));
+    const QString said = QString::fromUtf8(kovcalc.readAllStandardError());
+    QVERIFY2(said.contains(*also), qPrintable(said + u"\n"_s + *also));
+}
+
+// A name typed without an extension in Guardar en hoja becomes a CSV sheet's.
+void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    const QString bare = dir.filePath(u"casos_nuevos"_s);
+    kovtest::whenModalShows(
+        [bare](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            if (!files)
+                return false;
+            files->selectFile(bare);
+            static_cast<QDialog *>(files)->accept();
+            return true;
+        },
+        form);
+    form->findChild<QAction *>(u"guardar_action"_s)->trigger();
+    QTRY_VERIFY(QFile::exists(bare + u".csv"_s));
+    QVERIFY(!QFile::exists(bare));
+    QVERIFY(fileBytes(bare + u".csv"_s).contains("Descarga de cajas"));
+}
+
+// The print dialog's "print to file" proposes the document's name as the file's: a "/" in it
+// would name a folder that is not there.
+void CaseMenuTest::printing_to_a_file_proposes_a_name_without_a_slash()
+{
+    type({"70", "1.75", "10", "30", "30", "90"});
+    kovcore::CaseDetails d = details();
+    d.task = "Carga L5/S1: cajas";
+    form->caseMenu()->setDetails(d);
+    QString docName;
+    kovtest::whenModalShows(
+        [&docName](QWidget *modal) {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
+            if (!preview)
+                return false;
+            docName = preview->printer()->docName();
+            preview->reject();
+            return true;
+        },
+        form);
+    form->findChild<QAction *>(u"imprimir_action"_s)->trigger();
+    QTRY_VERIFY(!docName.isEmpty());
+    QCOMPARE(docName, u"Evaluación L5-S1 - Carga L5-S1- cajas"_s);
+}
+
+// One sheet through Abrir caso's list of rows and through kovcalc: each row has a force in
+// both or in neither, and the same one. The rows are the ones that tell readers apart: extra
+// cells, empty extra cells, a cell missing, a word for a number, a period in a semicolon
+// sheet, a value held to its bound, a quoted cell, and an empty row.
+void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
+{
+    const QString sheet = dir.filePath(u"comparada.csv"_s);
+    {
+        QFile f(sheet);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+                "A;70;1,75;10;30;30;90\r\n"
+                "B;70;1,75;10;30;30;90;extra\r\n"
+                "C;70;1,75;10;30;30;90;;\r\n"
+                "D;diez;1,75;10;30;30;90\r\n"
+                "E;70;1,75;10;30;30\r\n"
+                "F;\"70\";1.75;10;30;30;90\r\n"
+                "G;70;1,75;10;300;30;90\r\n"
+                ";;;;;;\r\n"
+                "H;70;1,75; 7,5 ;20;30;90\r\n");
+    }
+    QProcess kovcalc;
+    kovcalc.start(QStringLiteral(KOVCALC), {sheet});
+    QVERIFY(kovcalc.waitForFinished(30000));
+    // kovcalc's force of each task, or nothing.
+    QMap<QString, QString> computed;
+    const QList<QByteArray> lines = kovcalc.readAllStandardOutput().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].trimmed().split(';');
+        if (cells.size() > 7 && !cells[0].isEmpty())
+            computed.insert(QString::fromUtf8(cells[0]), QString::fromUtf8(cells[7]));
+    }
+    QCOMPARE(computed.size(), 8);
+
+    QMap<QString, QString> listed;
+    kovtest::whenModalShows(
+        [&](QWidget *modal) {
+            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                files->selectFile(sheet);
+                static_cast<QDialog *>(files)->accept();
+                return false;
+            }
+            auto *rows = modal->findChild<QTableWidget *>(u"filas_tbl"_s);
+            if (!rows)
+                return false;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (!rows->item(r, 0)->text().isEmpty())
+                    listed.insert(rows->item(r, 0)->text(), rows->item(r, 2)->text());
+            static_cast<QDialog *>(modal)->reject();
+            return true;
+        },
+        form);
+    form->findChild<QAction *>(u"abrir_action"_s)->trigger();
+    QTRY_COMPARE(listed.size(), computed.size());
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
+        // kovcalc writes the semicolon sheet's decimal comma; the list, the form's figure.
+        QString force = it.value();
+        force.replace(u',', u'.');
+        QVERIFY2(listed.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(listed.value(it.key()), force);
+    }
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values

@@ -4,16 +4,18 @@
 // The program writes nothing. This executable runs itself as a child with --flow, with HOME,
 // the XDG folders, TMPDIR and the working folder pointing at fresh empty folders; the child
 // starts the program as main() does and goes through a whole session with Qt Test: start
-// screen, form, the typical run, Terminar. After the child has ended, every folder must
+// screen, form, the typical run, a file dialog opened and closed, Terminar. After the child has ended, every folder must
 // still be empty.
 #include "app/startup.hpp"
 #include "entry/fields.hpp"
 #include "tests/support/support.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -65,6 +67,7 @@ void ProgramSession::the_typical_run_from_the_start_screen_to_terminar()
         QVERIFY(form);
         QVERIFY(QTest::qWaitForWindowActive(form));
 
+
         const struct
         {
             const char *box;
@@ -90,6 +93,28 @@ void ProgramSession::the_typical_run_from_the_start_screen_to_terminar()
         const double force = result->text().toDouble();
         QVERIFY2(force > 281 && force < 282, qPrintable(result->text()));
         QCOMPARE(conclusion->text(), u"El levantamiento es peligroso"_s);
+
+        // A file dialog looked into and closed: Qt's dialogs keep a history of their own, in a
+        // settings file, unless the program keeps it from them.
+        bool looked = false;
+        kovtest::whenModalShows(
+            [&looked](QWidget *modal) {
+                auto *files = qobject_cast<QFileDialog *>(modal);
+                if (!files)
+                    return false;
+                looked = true;
+                files->reject();
+                return true;
+            },
+            form);
+        auto *open = form->findChild<QAction *>(u"abrir_action"_s);
+        QVERIFY(open);
+        kovtest::answerNextQuestion(u"No guardar"_s); // the case typed is not kept first
+        open->trigger();
+        QVERIFY(looked);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
 
         auto *terminar = kovtest::findControl<QPushButton>("terminar_cmdbtn");
         QVERIFY(terminar);

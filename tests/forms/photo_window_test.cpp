@@ -4,7 +4,7 @@
 
 #include "forms/assessment_form.hpp"
 #include "forms/case_menu.hpp"
-#include "forms/photo_file.hpp"
+#include "report/photo_file.hpp"
 #include "model/figure.hpp"
 
 #include <QAccessible>
@@ -557,11 +557,11 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     const QString photoPath = fixture(u"obra.jpg"_s,
                                       encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 0}),
                                               "JPG"));
-    const auto opened = kovforms::openPhoto(photoPath, {800, 600});
-    QVERIFY(std::holds_alternative<kovforms::Photo>(opened));
+    const auto opened = kovreport::openPhoto(photoPath, {800, 600});
+    QVERIFY(std::holds_alternative<kovreport::Photo>(opened));
     kovcase::CasePhoto kept;
     kept.file = QFileInfo(photoPath).absoluteFilePath().toStdString();
-    kept.sha256 = std::get<kovforms::Photo>(opened).sha256.toStdString();
+    kept.sha256 = std::get<kovreport::Photo>(opened).sha256.toStdString();
     kept.joints = {kovcore::ImagePoint{1200, 990}, kovcore::ImagePoint{1090, 640},
                    kovcore::ImagePoint{950, 820}, kovcore::ImagePoint{800, 700}};
     kept.facing = kovcore::Facing::Left;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-namespace kovforms {
+namespace kovreport {
 
 // A photo as the photo window shows it: read once, upright as its EXIF orientation says, at no
 // more than the size it is shown at. Points are kept in pixels of the whole upright photo, so
@@ -36,4 +36,4 @@ std::variant<Photo, QString> openPhoto(const QString &path, const QSize &fitting
 // first bytes say it is a HEIC/HEIF photo or a camera's RAW file; nothing otherwise.
 std::optional<QString> unsupportedPhotoKind(const QString &fileName, const QByteArray &head);
 
-} // namespace kovforms
+} // namespace kovreport

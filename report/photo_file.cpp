@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The kov developers
 // SPDX-License-Identifier: MIT
-#include "forms/photo_file.hpp"
+#include "report/photo_file.hpp"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <future>
 
-namespace kovforms {
+namespace kovreport {
 
 namespace {
 
@@ -172,4 +172,4 @@ std::variant<Photo, QString> openPhoto(const QString &path, const QSize &fitting
     return photo;
 }
 
-} // namespace kovforms
+} // namespace kovreport

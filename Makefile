@@ -74,8 +74,9 @@ fuzz-run: fuzz
 
 # Windows, cross-built here: kov.exe, kovcalc.exe, the installer and the MSI in build-windows/
 # (Qt for Windows is built once, about 5 to 10 minutes, then cached; SIGN_CERT and SIGN_KEY, PEM
-# files, sign them), and its checks under Wine on the X display $(WINDOWS_DISPLAY). Neither is
-# part of `make test`.
+# files, sign them; KOV_SOURCE_OFFER_CONTACT names who answers the offer of Qt's source, which a
+# signed build needs and without which the build is a marked test build), and its checks under
+# Wine on the X display $(WINDOWS_DISPLAY). Neither is part of `make test`.
 WINDOWS_BUILD   ?= build-windows
 WINDOWS_DISPLAY ?= :91
 

@@ -118,6 +118,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Binary standard streams and UTF-8 console output, as kovcalc's own: its messages reach
+    // a pipe as the same bytes as on Linux.
+    kovcli::prepareStandardStreams(argc, argv);
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     // Who and when, as kovcalc's options gave them, before the file names.

@@ -20,9 +20,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <clocale>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -302,10 +302,14 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success &success) {
-        app.exit(success);
-        // The help or the version is the run's whole output: one that cannot be written fails.
-        std::cout.flush();
-        if (!std::cout || std::fflush(stdout) != 0) {
+        // The help or the version is the run's whole output, written in one piece (a console
+        // would otherwise get it a byte at a time); one that cannot be written fails.
+        std::ostringstream out;
+        std::ostringstream errors;
+        app.exit(success, out, errors);
+        if (!errors.str().empty())
+            kovcli::writeError(errors.str());
+        if (!kovcli::writeOutput(out.str())) {
             kovcli::message("la salida estándar: no se puede escribir: "
                             + kovcli::systemErrorText(errno));
             return exitUsage;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -123,6 +124,34 @@ void writeError(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+bool writeOutput(std::string_view text)
+{
+    if (std::fflush(stdout) != 0)
+        return false;
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        errno = EBADF;
+        return false;
+    }
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode) && writeConsoleText(handle, text))
+        return true;
+    // Straight to the handle: through stdout, a pipe or a file would get it a byte at a time.
+    while (!text.empty()) {
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+        if (!WriteFile(handle, text.data(), size, &written, nullptr) || written == 0) {
+            const DWORD error = GetLastError();
+            errno = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? EPIPE
+                    : error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC
+                                                                                 : EIO;
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
 bool errorTakesEscapes()
 {
     return false;
@@ -202,6 +231,12 @@ void prepareStandardStreams(int &, char **&)
 void writeError(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool writeOutput(std::string_view text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size()
+           && std::fflush(stdout) == 0;
 }
 
 bool errorTakesEscapes()

@@ -19,6 +19,12 @@ void prepareStandardStreams(int &argc, char **&argv);
 // been split; to a file or a pipe, and elsewhere, the bytes go as they are.
 void writeError(std::string_view text);
 
+// Writes UTF-8 text that is a run's whole output (the help, the version) to standard output
+// in one piece: on a Windows console as UTF-16 in one wide write, like writeError, elsewhere
+// in as few writes as the system takes, after whatever stdout still holds. False with errno
+// set when it cannot all be written.
+bool writeOutput(std::string_view text);
+
 // One message on standard error, as a line that starts with "kovcalc: ": every message of
 // kovcalc and of its report goes through here. A NUL read from a sheet is shown as "\0", not
 // taken for the end of the line.

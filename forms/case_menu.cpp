@@ -262,6 +262,11 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
     return std::nullopt;
 }
 
+QString CaseMenu::sheetFileName(const QString &chosen)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".csv") : chosen;
+}
+
 std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
 {
     // A spreadsheet program's own file is no sheet kov writes, whether it exists or not.
@@ -447,9 +452,7 @@ bool CaseMenu::askSaveToSheet()
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
         return false;
-    // A name without an extension is a CSV sheet's.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+    path = sheetFileName(path);
     QStringList leftOut;
     if (const std::optional<QString> failed = saveToSheet(path, &leftOut)) {
         QMessageBox::warning(window, QStringLiteral("Guardar en hoja"),

@@ -63,6 +63,9 @@ public:
     std::optional<QString> exportPdf(const QString &path);
     // `left out` gets the columns of the case an existing sheet has no place for.
     std::optional<QString> saveToSheet(const QString &path, QStringList *leftOut = nullptr);
+    // The sheet a name chosen in Guardar en hoja stands for: one typed without an extension is
+    // a CSV sheet's, so ".csv" is added.
+    static QString sheetFileName(const QString &chosen);
     // The sheet's rows, for the list Abrir caso shows.
     struct SheetRow
     {

@@ -118,9 +118,9 @@ double pointToSegment(FramePoint p, FramePoint a, FramePoint b)
 {
     const FramePoint ab = b - a;
     const double length2 = ab.x * ab.x + ab.y * ab.y;
-    const double t
-        = length2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.0, 1.0)
-                      : 0.0;
+    const double t = length2 > 0
+                         ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.0, 1.0)
+                         : 0.0;
     const FramePoint q = a + ab * t;
     return std::hypot(p.x - q.x, p.y - q.y);
 }
@@ -139,8 +139,8 @@ double strokeToRect(const FrameStroke &s, const FrameRect &r)
 {
     if (pointToRect(s.from, r) == 0 || pointToRect(s.to, r) == 0)
         return 0;
-    const FramePoint corners[] = {
-        {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    const FramePoint corners[]
+        = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
     double best = std::min(pointToRect(s.from, r), pointToRect(s.to, r));
     for (int i = 0; i < 4; ++i) {
         if (segmentsCross(s.from, s.to, corners[i], corners[(i + 1) % 4]))
@@ -162,12 +162,9 @@ std::vector<FrameStroke> bodyStrokes(const PostureFigure &f, double S)
 {
     const auto p = [](FigurePoint q) { return FramePoint{q.x, q.y}; };
     const double leg = 0.045 * S / 2;
-    return {{p(f.l5s1), p(f.knee), leg},
-            {p(f.knee), p(f.ankle), leg},
-            {p(f.ankle), p(f.heel), leg},
-            {p(f.heel), p(f.toes), leg},
-            {p(f.l5s1), p(f.neck), 0.075 * S / 2},
-            {p(f.shoulder), p(f.elbow), 0.035 * S / 2},
+    return {{p(f.l5s1), p(f.knee), leg},           {p(f.knee), p(f.ankle), leg},
+            {p(f.ankle), p(f.heel), leg},          {p(f.heel), p(f.toes), leg},
+            {p(f.l5s1), p(f.neck), 0.075 * S / 2}, {p(f.shoulder), p(f.elbow), 0.035 * S / 2},
             {p(f.elbow), p(f.hands), 0.03 * S / 2}};
 }
 
@@ -180,8 +177,8 @@ FrameRect loadBox(const PostureFigure &f, double S, const std::vector<FrameStrok
     for (int step = 0; step <= 60; ++step) {
         const double centre = f.hands.x + step * 0.01 * S;
         box = {centre - side / 2, f.hands.y - strap - side, centre + side / 2, f.hands.y - strap};
-        bool clearOfBody = pointToRect({f.headCentre.x, f.headCentre.y}, box)
-                           > f.headRadius + clear;
+        bool clearOfBody
+            = pointToRect({f.headCentre.x, f.headCentre.y}, box) > f.headRadius + clear;
         for (const FrameStroke &limb : body)
             clearOfBody = clearOfBody && strokeToRect(limb, box) > limb.halfWidth + clear;
         if (clearOfBody)
@@ -205,8 +202,9 @@ FigureDrawing layOutFigure(const PostureFigure &f, FigureSize frame,
     double minX = std::min(f.heel.x, f.headCentre.x - f.headRadius);
     double maxX = std::max(f.toes.x, f.headCentre.x + f.headRadius);
     double minY = f.floor, maxY = f.headCentre.y + f.headRadius;
-    for (const FigurePoint q : {f.shoulder, f.elbow, f.hands, f.neck, tail,
-                                FigurePoint{load.left, load.top}, FigurePoint{load.right, load.bottom}}) {
+    for (const FigurePoint q :
+         {f.shoulder, f.elbow, f.hands, f.neck, tail, FigurePoint{load.left, load.top},
+          FigurePoint{load.right, load.bottom}}) {
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
         minY = std::min(minY, q.y);
@@ -226,8 +224,8 @@ FigureDrawing layOutFigure(const PostureFigure &f, FigureSize frame,
                     (frame.height - (maxY - minY) * d.scale) / 2 + maxY * d.scale};
         const auto at = [&](FigurePoint q) { return d.at(q); };
         for (const FrameStroke &limb : bodyInMetres)
-            d.body.push_back({at({limb.from.x, limb.from.y}), at({limb.to.x, limb.to.y}),
-                              d.mm(limb.halfWidth)});
+            d.body.push_back(
+                {at({limb.from.x, limb.from.y}), at({limb.to.x, limb.to.y}), d.mm(limb.halfWidth)});
         d.headCentre = at(f.headCentre);
         d.headRadius = d.mm(f.headRadius);
         const FramePoint loadTopLeft = at({load.left, load.bottom});
@@ -240,9 +238,10 @@ FigureDrawing layOutFigure(const PostureFigure &f, FigureSize frame,
 
         constexpr double thin = 0.15;
         d.floor = {at({minX + 0.05 * S, f.floor}), at({maxX - 0.05 * S, f.floor}), thin};
-        d.verticals = {FrameStroke{at(f.l5s1), at({f.l5s1.x, f.l5s1.y + 0.3 * S}), thin},
-                       FrameStroke{at(f.shoulder), at({f.shoulder.x, f.shoulder.y - 0.15 * S}), thin},
-                       FrameStroke{at(f.elbow), at({f.elbow.x, f.elbow.y - 0.12 * S}), thin}};
+        d.verticals
+            = {FrameStroke{at(f.l5s1), at({f.l5s1.x, f.l5s1.y + 0.3 * S}), thin},
+               FrameStroke{at(f.shoulder), at({f.shoulder.x, f.shoulder.y - 0.15 * S}), thin},
+               FrameStroke{at(f.elbow), at({f.elbow.x, f.elbow.y - 0.12 * S}), thin}};
         d.lines = {d.floor, d.verticals[0], d.verticals[1], d.verticals[2]};
         // The arcs run from each vertical to its segment, counter-clockwise from three o'clock.
         d.arcs = {FigureDrawing::Arc{at(f.l5s1), d.mm(0.12 * S), 90, -f.trunkAngle},
@@ -290,8 +289,8 @@ FigureDrawing layOutFigure(const PostureFigure &f, FigureSize frame,
 
         // Each label near what it names, tried first in the direction where it reads best,
         // then round about and further off.
-        const double arcMiddle[] = {90 - f.trunkAngle / 2, -90 + f.armAngle / 2,
-                                    -90 + f.forearmAngle / 2};
+        const double arcMiddle[]
+            = {90 - f.trunkAngle / 2, -90 + f.armAngle / 2, -90 + f.forearmAngle / 2};
         const auto onArc = [&](std::size_t i) {
             const FigureDrawing::Arc &arc = d.arcs[i];
             const double a = radians(arcMiddle[i]);
@@ -320,9 +319,9 @@ FigureDrawing layOutFigure(const PostureFigure &f, FigureSize frame,
                     const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1); // 0, +1, -1, +2, -2...
                     const double a = radians(wanted[i].direction + turn * 15.0);
                     const FramePoint unit{std::cos(a), -std::sin(a)};
-                    const FramePoint centre = wanted[i].anchor + unit * r
-                                              + FramePoint{unit.x * size.width / 2,
-                                                           unit.y * size.height / 2};
+                    const FramePoint centre
+                        = wanted[i].anchor + unit * r
+                          + FramePoint{unit.x * size.width / 2, unit.y * size.height / 2};
                     const FrameRect box{centre.x - size.width / 2, centre.y - size.height / 2,
                                         centre.x + size.width / 2, centre.y + size.height / 2};
                     bool free = clearOfDrawing(box);

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace kovcore {
 
@@ -301,7 +301,7 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
         page.criteria.push_back(
             {std::string(c.name), criterionLimit(c), std::string(c.source),
              incomplete ? "sin comparar: caso incompleto" : criterionVerdict(c, a.force),
-             incomplete         ? Standing::Incomplete
+             incomplete          ? Standing::Incomplete
              : c.isSafe(a.force) ? Standing::Safe
                                  : Standing::Dangerous});
     const double verdictNewtons = verdictCriterion.unit == ForceUnit::Newton
@@ -310,24 +310,27 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
     const char *comparison = verdictNewtons < nioshActionLimit.limit    ? "más estricto que"
                              : verdictNewtons == nioshActionLimit.limit ? "igual que"
                                                                         : "menos estricto que";
-    page.stricter = "La conclusión sigue el umbral fijo de kov, " + limitInBothUnits(verdictCriterion)
-                    + ", " + comparison + " el límite de acción de NIOSH ("
-                    + criterionLimit(nioshActionLimit)
+    page.stricter = "La conclusión sigue el umbral fijo de kov, "
+                    + limitInBothUnits(verdictCriterion) + ", " + comparison
+                    + " el límite de acción de NIOSH (" + criterionLimit(nioshActionLimit)
                     + "). Los límites de NIOSH 1981 se citan como referencia, con su fuente.";
     page.nioshZone
         = incomplete
               ? "Zona NIOSH 1981: sin situar, porque el caso está incompleto."
               : "Zona NIOSH 1981 de este caso: "
-          + std::string(
-              nioshActionLimit.isSafe(a.force)
-                  ? "por debajo del límite de acción. La guía la tiene por un riesgo nominal "
-                    "para la mayoría de los trabajadores y no pide medidas."
-              : nioshMaximumPermissibleLimit.isSafe(a.force)
-                  ? "entre el límite de acción y el límite máximo permisible. La guía pide "
-                    "controles administrativos (selección y formación de los trabajadores) o "
-                    "de ingeniería que reduzcan la carga."
-                  : "por encima del límite máximo permisible. La guía la tiene por inaceptable "
-                    "y pide controles de ingeniería: rediseñar la tarea.");
+                    + std::string(nioshActionLimit.isSafe(a.force)
+                                      ? "por debajo del límite de acción. La guía la tiene por un "
+                                        "riesgo nominal "
+                                        "para la mayoría de los trabajadores y no pide medidas."
+                                  : nioshMaximumPermissibleLimit.isSafe(a.force)
+                                      ? "entre el límite de acción y el límite máximo permisible. "
+                                        "La guía pide "
+                                        "controles administrativos (selección y formación de los "
+                                        "trabajadores) o "
+                                        "de ingeniería que reduzcan la carga."
+                                      : "por encima del límite máximo permisible. La guía la tiene "
+                                        "por inaceptable "
+                                        "y pide controles de ingeniería: rediseñar la tarea.");
 
     if (versions.size() > (shown ? 1u : 0u)) {
         page.versionsTitle = "Versiones de la tarea";
@@ -425,7 +428,8 @@ void attachPhoto(ReportPage &page, const std::optional<PhotoRecord> &photo)
         return;
     page.photo = photo;
     const std::size_t slash = photo->file.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? photo->file : photo->file.substr(slash + 1);
+    const std::string name
+        = slash == std::string::npos ? photo->file : photo->file.substr(slash + 1);
     page.photoLine = "Ángulos medidos sobre la foto «" + name + "» (SHA-256 "
                      + photo->sha256.substr(0, 16) + "…)";
 }
@@ -538,9 +542,9 @@ void SheetWho::addRow(std::string_view rowCompany, std::string_view rowEvaluator
 
 void SheetWho::give(std::string CaseDetails::*member, std::string text)
 {
-    Seen &seen = member == &CaseDetails::company ? company
+    Seen &seen = member == &CaseDetails::company     ? company
                  : member == &CaseDetails::evaluator ? evaluator
-                                                      : date;
+                                                     : date;
     seen.given = std::move(text);
 }
 
@@ -556,8 +560,8 @@ std::vector<LabelledText> SheetWho::details() const
         return text;
     };
     for (const auto &[member, seen] :
-         {std::pair{&CaseDetails::company, &company}, std::pair{&CaseDetails::evaluator, &evaluator},
-          std::pair{&CaseDetails::date, &date}}) {
+         {std::pair{&CaseDetails::company, &company},
+          std::pair{&CaseDetails::evaluator, &evaluator}, std::pair{&CaseDetails::date, &date}}) {
         std::string text = seen->given ? *seen->given : said(*seen);
         if (!seen->given && member == &CaseDetails::date && seen->values.size() > 1
             && !firstDate.empty() && firstDate != lastDate)

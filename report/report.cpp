@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/report.hpp"
 
-#include "report/photo_file.hpp"
-
 #include "case/face.hpp"
+#include "report/photo_file.hpp"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,8 +11,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -138,8 +137,7 @@ Wrapped wrap(const Sheet &s, const QString &text, const QFont &font, double widt
     const double leading = std::max(0.0, QFontMetricsF(font, s.p.device()).leading());
     double y = 0;
     w.layout->beginLayout();
-    for (QTextLine line = w.layout->createLine(); line.isValid();
-         line = w.layout->createLine()) {
+    for (QTextLine line = w.layout->createLine(); line.isValid(); line = w.layout->createLine()) {
         line.setLineWidth(s.device(width));
         line.setPosition(QPointF(0, y));
         w.tops.push_back(s.mm(y));
@@ -309,8 +307,7 @@ void table(Flow &flow, double x, const std::vector<double> &widths,
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const Wrapped &w = cells[i];
                 const double from = next[i] < w.lines() ? w.tops[next[i]] : 0;
-                while (next[i] < w.lines()
-                       && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
+                while (next[i] < w.lines() && w.tops[next[i]] - from + w.heights[next[i]] <= room) {
                     flow.drawLine(w, next[i], column + pad, flow.y + pad + w.tops[next[i]] - from,
                                   colourOf ? colourOf(r, i) : ink);
                     used = std::max(used, w.tops[next[i]] - from + w.heights[next[i]]);
@@ -336,7 +333,7 @@ constexpr double figureLabelPoints = 7.5;
 std::array<QString, kovcore::figureLabelCount> figureLabels(const kovcore::ReportPage &page)
 {
     return {QStringLiteral("L5/S1"), QString::fromUtf8("Compresión"), text(page.trunkLabel),
-            text(page.armLabel),     text(page.forearmLabel),          text(page.objectLabel)};
+            text(page.armLabel),     text(page.forearmLabel),         text(page.objectLabel)};
 }
 
 } // namespace
@@ -347,7 +344,8 @@ kovcore::FigureDrawing figureDrawing(const QPaintDevice &device, const kovcore::
     // The labels measured in the device's own metrics, in mm of the sheet.
     const double unit = device.logicalDpiX() / 25.4;
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(figureLabelPoints * 25.4 / 72 * unit))));
     const QFontMetricsF metrics(font, &device);
     std::array<kovcore::FigureSize, kovcore::figureLabelCount> sizes;
     const auto labels = figureLabels(page);
@@ -505,16 +503,16 @@ void photoBand(Flow &flow, const kovcore::ReportPage &page)
                            .intersected(photo.shown.rect());
     const double widthMm = std::min(contentWidth * 0.6, height * crop.width() / crop.height());
     const double heightMm = widthMm * crop.height() / crop.width();
-    const QImage cropped = photo.shown.copy(crop).scaled(
-        QSize(int(widthMm * dotsPerMm), int(heightMm * dotsPerMm)), Qt::KeepAspectRatio,
-        Qt::SmoothTransformation);
+    const QImage cropped
+        = photo.shown.copy(crop).scaled(QSize(int(widthMm * dotsPerMm), int(heightMm * dotsPerMm)),
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
     flow.keep(line.height + heightMm + 3);
     flow.put(line, margin, flow.y);
     flow.y += line.height + 1;
     const double top = flow.y;
     const double perPixel = widthMm / crop.width(); // mm a shown pixel
-    std::vector<QPointF> marks; // in mm on the page
+    std::vector<QPointF> marks;                     // in mm on the page
     for (const std::optional<kovcore::ImagePoint> &p : kept.joints)
         if (p)
             marks.emplace_back(margin + (p->x * toShown - crop.x()) * perPixel,
@@ -570,7 +568,6 @@ QColor colourOf(kovcore::Standing standing)
     return greyedColour;
 }
 
-
 // The whole case laid out: the first page's heading, details, figure and result, criteria;
 // then the versions, the method, the observations and the measures, which go on over further
 // pages as they need; the signature at the foot of the last.
@@ -609,9 +606,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             if (i >= list->size())
                 continue;
             const kovcore::LabelledText &item = (*list)[i];
-            cells.emplace_back(wrap(s, text(item.label) + QStringLiteral(":"), s.font(9, true),
-                                    labelWidth),
-                               x);
+            cells.emplace_back(
+                wrap(s, text(item.label) + QStringLiteral(":"), s.font(9, true), labelWidth), x);
             cells.emplace_back(wrap(s, text(item.text), s.font(9), half - 3 - labelWidth),
                                x + labelWidth);
             h = std::max(h, cells.back().first.height + 0.6);
@@ -665,8 +661,8 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             s.p.setBrush(Qt::NoBrush);
             s.p.drawRect(s.box(margin, bandTop, figureWidth, figureHeight));
         });
-        const Wrapped why = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12,
-                                 Qt::AlignHCenter);
+        const Wrapped why
+            = wrap(s, text(page.figureMissing), s.font(9), figureWidth - 12, Qt::AlignHCenter);
         flow.put(why, margin + 6, bandTop + (figureHeight - why.height) / 2);
     }
     flow.draw([&s, side, bandTop] {
@@ -704,8 +700,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     flow.paragraph(wrap(s, text(page.nioshZone), s.font(8.5), contentWidth), margin);
     flow.y += 4;
 
-    const auto title = [&](const std::string &t, double points, double after,
-                           double keepWith) {
+    const auto title = [&](const std::string &t, double points, double after, double keepWith) {
         const Wrapped w = wrap(s, text(t), s.font(points, true), contentWidth);
         flow.keep(w.height + after + keepWith);
         flow.put(w, margin, flow.y);
@@ -734,13 +729,14 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
             used += widths.back();
         }
         widths.push_back(contentWidth - used);
-        table(flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
-              [&](std::size_t r, std::size_t column) {
-                  if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
-                      return ink;
-                  return colourOf(page.versionStanding[r]);
-              },
-              page.shownVersion);
+        table(
+            flow, margin, widths, page.versionHeadings, page.versions, versionsPoints,
+            [&](std::size_t r, std::size_t column) {
+                if (column != page.versionVerdictColumn || r >= page.versionStanding.size())
+                    return ink;
+                return colourOf(page.versionStanding[r]);
+            },
+            page.shownVersion);
         flow.y += 1;
         const Wrapped note
             = wrap(s, text(page.versionsNote), s.font(7.5, false, true), contentWidth);
@@ -749,8 +745,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     }
 
     // Method, observations, measures: each whole, over as many pages as it takes.
-    const auto paragraph = [&](const std::string &heading, const std::string &body,
-                               double points) {
+    const auto paragraph = [&](const std::string &heading, const std::string &body, double points) {
         if (body.empty())
             return;
         const Wrapped w = wrap(s, text(body), s.font(points), contentWidth);
@@ -778,9 +773,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     if (flow.y + 2 > top)
         flow.newPage();
     constexpr double signLeft = paperWidth - margin - 75;
-    flow.draw([&s, top] {
-        s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25);
-    });
+    flow.draw([&s, top] { s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25); });
     flow.put(signature, signLeft, top + 13);
 }
 
@@ -855,10 +848,10 @@ void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper
 
 std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page)
 {
-    return writePdf(path, text(page.title), [&](QPagedPaintDevice &device, QPainter &painter,
-                                                const QRectF &paper) {
-        paintCase(device, painter, paper, page);
-    });
+    return writePdf(path, text(page.title),
+                    [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
+                        paintCase(device, painter, paper, page);
+                    });
 }
 
 void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::SummaryPage &page,
@@ -901,12 +894,11 @@ void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::Sum
         flow.y += 5;
     }
     if (!page.problems.empty()) {
-        flow.put(wrap(s, text(page.problemsTitle), s.font(10, true), contentWidth), margin,
-                 flow.y);
+        flow.put(wrap(s, text(page.problemsTitle), s.font(10, true), contentWidth), margin, flow.y);
         flow.y += 5.5;
         for (const std::string &problem : page.problems) {
-            const Wrapped w = wrap(s, text(oneLine(problem, contentWidth)), s.font(points),
-                                   contentWidth);
+            const Wrapped w
+                = wrap(s, text(oneLine(problem, contentWidth)), s.font(points), contentWidth);
             flow.put(w, margin, flow.y);
             flow.y += w.height + 1;
             if (flow.y > footerTop - 8)
@@ -994,8 +986,7 @@ std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
 std::optional<QString> writePdf(const QString &path, const QString &title,
                                 const DocumentPainter &paint)
 {
-    return writeWhole(path,
-                      [&](QIODevice &device) { return writePdfInto(device, title, paint); });
+    return writeWhole(path, [&](QIODevice &device) { return writePdfInto(device, title, paint); });
 }
 
 std::optional<QString> writePdf(const QString &path, const QString &title, int pages,

@@ -190,10 +190,10 @@ template <bool keep>
                     const char *cellEnd = p;
                     if (keep && lineEnd == '\n' && cellEnd > cellBegin && cellEnd[-1] == '\r') {
                         --cellEnd;
-                        crlf_ = true;
+                        endCarriageReturns_ = 1;
                         if (cellEnd > cellBegin && cellEnd[-1] == '\r') {
                             --cellEnd;
-                            doubleCr_ = true;
+                            endCarriageReturns_ = 2;
                         }
                     }
                     if (keep)
@@ -279,10 +279,10 @@ template <bool keep>
             if (p < end && *p == '\n' && lineEnd == '\n' && tailEnd > tailBegin
                 && tailEnd[-1] == '\r') {
                 --tailEnd;
-                crlf_ = true;
+                endCarriageReturns_ = 1;
                 if (tailEnd > tailBegin && tailEnd[-1] == '\r') {
                     --tailEnd;
-                    doubleCr_ = true;
+                    endCarriageReturns_ = 2;
                 }
             }
             if (keep) {
@@ -315,7 +315,8 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     record.cells.clear();
     cells_ = &record.cells;
     quotedLineFeeds_ = 0;
-    sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = crlf_ = doubleCr_ = false;
+    sawQuote_ = sawHighByte_ = sawLoneCarriageReturn_ = openQuote_ = false;
+    endCarriageReturns_ = 0;
 
     const char *const base = buffer_.data();
     const char *const begin = base + begin_;
@@ -326,31 +327,47 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     const bool capped = room > maxRecordBytes + 2;
     const char *const scanEnd = capped ? begin + maxRecordBytes + 2 : end;
     const Scan scanned = scan<true>(begin, scanEnd, eof_ && !capped, State::CellStart);
-    if (scanned.stop == Stop::OutOfBytes && !capped)
-        return Parse::NeedMore;
-    // A quote still open past the longest record: whether it ever closes decides what it is,
-    // so as much of the input as the buffer holds is read first.
-    const bool quoteRunsOn = scanned.stop == Stop::OutOfBytes && scanned.state == State::Quoted
-                             && !std::memchr(scanned.at, '"', static_cast<std::size_t>(end - scanned.at));
-    if (quoteRunsOn && !eof_ && (begin_ > 0 || end_ < buffer_.size()))
-        return Parse::NeedMore;
-    // One that never closes is a stray quote, not a cell of over 1 MiB: the record ends with
-    // its line, and the lines after it are read as the rows they are.
-    const char *const strayLineEnd
-        = quoteRunsOn && eof_
-              ? static_cast<const char *>(std::memchr(begin, lineEnd_, maxRecordBytes))
-              : nullptr;
+    const char *strayLineEnd = nullptr;
+    const char *strayCellStart = nullptr;
+    if (scanned.stop == Stop::OutOfBytes) {
+        if (!capped)
+            return Parse::NeedMore;
+        // A quote still open past the longest record: whether it ever closes decides what it
+        // is, so as much of the input as the buffer holds is read first.
+        const bool quoteRunsOn
+            = scanned.state == State::Quoted
+              && !std::memchr(scanned.at, '"', static_cast<std::size_t>(end - scanned.at));
+        if (quoteRunsOn && !eof_ && (begin_ > 0 || end_ < buffer_.size()))
+            return Parse::NeedMore;
+        // One that never closes is a stray quote, not a cell of over 1 MiB: the record ends
+        // with the line the quote is on, and the lines after it are read as the rows they are.
+        // The cells before it are all finished; the quote's starts after the last one.
+        if (quoteRunsOn && eof_) {
+            strayCellStart = begin;
+            for (std::size_t cell = 0, copies = 0; cell < record.cells.size(); ++cell) {
+                const bool copied = copies < copied_.size() && copied_[copies].cell == cell;
+                strayCellStart = (copied ? copied_[copies].until
+                                         : record.cells[cell].data() + record.cells[cell].size())
+                                 + 1; // past its separator
+                copies += copied ? 1 : 0;
+            }
+            const char *const limit = begin + maxRecordBytes;
+            if (strayCellStart < limit)
+                strayLineEnd = static_cast<const char *>(std::memchr(
+                    strayCellStart, lineEnd_, static_cast<std::size_t>(limit - strayCellStart)));
+        }
+    }
 
-    const bool lineFeed
+    bool lineFeed
         = scanned.stop == Stop::RecordEnd && scanned.at > begin && scanned.at[-1] == lineEnd_;
     std::size_t content = static_cast<std::size_t>(scanned.at - begin);
     if (scanned.stop == Stop::RecordEnd)
-        content -= (lineFeed ? 1 : 0) + (crlf_ && lineFeed ? 1 : 0) + (doubleCr_ && lineFeed ? 1 : 0);
+        content -= lineFeed ? 1 + endCarriageReturns_ : 0;
     record.tooLong = scanned.stop == Stop::OutOfBytes || content > maxRecordBytes;
     record.line = line_;
     record.row = row_;
-    record.crlf = crlf_ && lineFeed;
-    record.doubleCr = doubleCr_ && lineFeed;
+    record.crlf = lineFeed && endCarriageReturns_ > 0;
+    record.doubleCr = lineFeed && endCarriageReturns_ > 1;
     record.plain = false;
     record.highBytes = sawHighByte_;
     for (const CopiedCell &copy : copied_)
@@ -358,20 +375,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
 
     record.strayQuote = strayLineEnd != nullptr;
     if (strayLineEnd) {
-        const char *const limit = strayLineEnd;
-        std::size_t kept = 0;
-        std::size_t copies = 0;
-        const char *keptEnd = begin; // where the cell with the stray quote starts
-        for (; kept < record.cells.size(); ++kept) {
-            const bool copied = copies < copied_.size() && copied_[copies].cell == kept;
-            const char *until = copied ? copied_[copies].until
-                                       : record.cells[kept].data() + record.cells[kept].size();
-            if (until >= limit)
-                break;
-            keptEnd = until + 1; // past its separator
-            copies += copied ? 1 : 0;
-        }
-        record.cells.resize(kept);
+        const char *const keptEnd = strayCellStart;
         const char *cellEnd = strayLineEnd;
         const bool crlfEnd = lineEnd_ == '\n' && cellEnd > keptEnd && cellEnd[-1] == '\r';
         cellEnd -= crlfEnd ? 1 : 0;
@@ -381,7 +385,9 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
         record.crlf = crlfEnd;
         record.raw = {begin, static_cast<std::size_t>(cellEnd - begin)};
         length = static_cast<std::size_t>(strayLineEnd + 1 - begin);
-        quotedLineFeeds_ = 0;
+        lineFeed = true; // the record ends at its line's
+        // Only those inside the cells before the stray quote's, which closed.
+        quotedLineFeeds_ = static_cast<std::uint64_t>(std::count(begin, keptEnd, lineEnd_));
         openQuote_ = false;
     } else if (record.tooLong) {
         // The cells that end within the limit are kept; they are copied out of the buffer
@@ -425,7 +431,7 @@ CsvReader::Parse CsvReader::parse(char separator, Record &record, std::size_t &l
     record.openQuote = openQuote_;
     record.loneCarriageReturn = sawLoneCarriageReturn_;
     if (consume) {
-        line_ += quotedLineFeeds_ + (lineFeed || record.tooLong || record.strayQuote ? 1 : 0);
+        line_ += quotedLineFeeds_ + (lineFeed || record.tooLong ? 1 : 0);
         ++row_;
         begin_ += length;
         consumed_ += length;

@@ -180,8 +180,7 @@ private:
     bool sawHighByte_ = false;
     bool sawLoneCarriageReturn_ = false;
     bool openQuote_ = false;
-    bool crlf_ = false;
-    bool doubleCr_ = false;
+    std::uint8_t endCarriageReturns_ = 0; // before the record's line feed: CR LF 1, CR CR LF 2
     std::size_t copyStart_ = 0;
     char lineEnd_ = '\n';
     char classified_ = 0;   // the separator byteClass_ was made for

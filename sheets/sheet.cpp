@@ -209,10 +209,13 @@ public:
 
         Record record;
         while (reader_.next(record)) {
-            row(record);
+            // The first row that is not ASCII settles an encoding the start left open.
+            row(sheet_.encodingKnown || !record.highBytes ? record : settleEncoding(record));
+            if (summary_.rows % rowsBetweenProgress != 0)
+                continue;
             if (output_.writer().failed())
                 break; // nowhere to write the rest
-            if (settings_.progress && summary_.rows % rowsBetweenProgress == 0)
+            if (settings_.progress)
                 settings_.progress(sheet_.encoding == Encoding::Utf16Le
                                            || sheet_.encoding == Encoding::Utf16Be
                                        ? source_.decodedFileBytes()
@@ -323,24 +326,21 @@ private:
         }
     }
 
-    void row(const Record &read)
+    void row(const Record &record)
     {
         ++summary_.rows;
-        const std::vector<std::string_view> &cells = read.cells;
-        if (cells.empty() && !read.tooLong) { // an empty line stays one
+        const std::vector<std::string_view> &cells = record.cells;
+        if (cells.empty() && !record.tooLong) { // an empty line stays one
             ++summary_.blankRows;
             writer_->emptyLine();
             return;
         }
-        if (!read.tooLong && !read.openQuote
+        if (!record.tooLong && !record.openQuote
             && allBlank(cells.data(), cells.data() + cells.size())) {
             ++summary_.blankRows;
             writer_->blank();
             return;
         }
-
-        const Record &record
-            = !sheet_.encodingKnown && read.highBytes ? settleEncoding(read) : read;
 
         std::string reasons;
         assemble(record, reasons);

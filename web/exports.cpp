@@ -11,6 +11,7 @@
 #include "case/session.hpp"
 #include "entry/fields.hpp"
 #include "model/case_text.hpp"
+#include "model/photo_angles.hpp"
 #include "model/safety.hpp"
 #include "web/page_texts.hpp"
 
@@ -23,6 +24,7 @@
 namespace {
 
 kovcase::Session session;
+kovcore::PhotoMeasurement photoMeasured;
 std::string input;
 std::string text; // the last text handed out, when it had to be made
 std::size_t textLength = 0;
@@ -236,4 +238,52 @@ KOV_EXPORT(kov_stale_note) const char *kov_stale_note()
 KOV_EXPORT(kov_zero_note) const char *kov_zero_note()
 {
     return handOut(std::string_view(session.countedAsZeroNote()));
+}
+
+// The three angles of points placed on a photo, by the form's rule: L5/S1 (at the hip), the
+// shoulder, the elbow and the hands in the photo's upright pixels; `facing` 0 for the side of
+// the hands, 1 right, 2 left; with `plumb`, two points of a plumb line give the vertical. 0 when
+// measured, 1 when not (kov_photo_problem() says why).
+KOV_EXPORT(kov_photo_measure)
+int kov_photo_measure(double hipX, double hipY, double shoulderX, double shoulderY, double elbowX,
+                      double elbowY, double handsX, double handsY, int facing, int plumb,
+                      double plumbFromX, double plumbFromY, double plumbToX, double plumbToY)
+{
+    kovcore::PhotoPoints points{{hipX, hipY}, {shoulderX, shoulderY}, {elbowX, elbowY},
+                                {handsX, handsY}, {}};
+    if (plumb != 0)
+        points.plumb = kovcore::PlumbLine{{plumbFromX, plumbFromY}, {plumbToX, plumbToY}};
+    const std::optional<kovcore::Facing> faces
+        = facing == 1   ? std::optional(kovcore::Facing::Right)
+          : facing == 2 ? std::optional(kovcore::Facing::Left)
+                        : std::nullopt;
+    photoMeasured = kovcore::measurePhotoAngles(points, faces);
+    return photoMeasured.angles ? 0 : 1;
+}
+
+// The text the last measured angle of the field is entered as; empty for a field no angle
+// of the photo goes into, or when nothing was measured.
+KOV_EXPORT(kov_photo_angle_text) const char *kov_photo_angle_text(int field)
+{
+    const kovcore::Field f = fieldAt(field);
+    if (!photoMeasured.angles)
+        return handOut(std::string_view());
+    for (const kovcore::Field measured : kovcore::photoAngleFields)
+        if (measured == f)
+            return handOut(kovcore::photoAngleText(kovcore::measuredAngle(*photoMeasured.angles, f),
+                                                   kovcore::ruleFor(f).whole));
+    return handOut(std::string_view());
+}
+
+KOV_EXPORT(kov_photo_problem) const char *kov_photo_problem()
+{
+    return handOut(photoMeasured.problem ? kovcore::photoProblemText(*photoMeasured.problem)
+                                         : std::string_view());
+}
+
+// A point's name on the photo: 0 L5/S1 (cadera), 1 Hombro, 2 Codo, 3 Manos.
+KOV_EXPORT(kov_photo_point_name) const char *kov_photo_point_name(int point)
+{
+    const int at = point < 0 || point > 3 ? 0 : point;
+    return handOut(kovcore::photoJointName(kovcore::allPhotoJoints[at]));
 }

@@ -16,9 +16,11 @@
 ; or /AllUsers (without either, the mode of an existing installation, or the current user),
 ; /PATH to add the program folder to PATH, /D=folder as usual.
 ;
-; The six sample prompts go to C:\KOV\ only where no file of that name is there; the
-; uninstaller removes only those it placed, and only while they are still as placed, so a
-; user's own pictures are never overwritten nor removed.
+; The program reads its prompts from C:\KOV\ first, so the installer makes that folder when
+; it is missing (any user may make a folder at the root of C:) and puts the six sample prompts
+; there, each only where no file of that name is; the uninstaller removes only those it placed,
+; and only while they are still as placed, so a user's own pictures are never overwritten nor
+; removed, and the folder only when that leaves it empty.
 
 Unicode true
 ; A 64-bit program for a 64-bit Windows; the x86 stub would not see Program Files as 64-bit.
@@ -349,6 +351,7 @@ Section "KOV" SecMain
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
 
+    CreateDirectory "${PROMPTS}"
     !insertmacro EachSample PlaceSample
 
     SetOutPath "$INSTDIR"
@@ -378,7 +381,8 @@ Section "KOV" SecMain
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-Section /o "kovcalc en PATH (para usarlo desde cmd o PowerShell)" SecPath
+; The components page's list is narrow: the name stays short, the description says the rest.
+Section /o "kovcalc en PATH" SecPath
     StrCpy $0 "add"
     Call EditPath
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
@@ -386,7 +390,7 @@ SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
     !insertmacro MUI_DESCRIPTION_TEXT ${SecMain} "El programa KOV, kovcalc y su manual, Qt y las imágenes de muestra."
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "Añade la carpeta del programa a la variable PATH, para escribir «kovcalc» en cualquier carpeta."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "Añade la carpeta del programa a la variable PATH, para escribir «kovcalc» en cmd o en PowerShell desde cualquier carpeta."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; After the sections, which it selects by their names.

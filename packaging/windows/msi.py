@@ -5,7 +5,9 @@
 # Writes the WiX source of the MSI for managed deployment, for wixl, from the staged folder:
 #   msi.py STAGE VERSION OUTPUT.wxs
 # Per machine, into Program Files\KOV, with the Start-menu entries, for Windows 10 and 11.
-# Every version shares one UpgradeCode, so a newer one replaces an older one in place. The
+# Every version shares one UpgradeCode, so a newer one replaces an older one in place, and so
+# does a rebuild of the same version: each build has a ProductCode of its own, and the same
+# version counts as one to replace, so there is never more than one KOV installed. The
 # sample prompts are not put in C:\KOV: the program then shows the copies in its own folder,
 # and an MSI leaves nothing outside the folders it owns.
 import hashlib
@@ -61,6 +63,7 @@ def main():
     add('  <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"')
     add('           Description="KOV: fuerza de compresión del disco L5/S1"')
     add('           Manufacturer="The kov developers" Languages="3082" SummaryCodepage="1252"/>')
+    # build-msi widens the upgrade to the same version, which wixl does not do.
     add('  <MajorUpgrade DowngradeErrorMessage="Ya está instalada una versión más nueva de KOV."/>')
     add('  <Media Id="1" Cabinet="kov.cab" EmbedCab="yes"/>')
     # Windows 10 and 11 have this value; older versions have not (VersionNT stops at 603).

@@ -3,16 +3,18 @@
 # SPDX-License-Identifier: MIT
 #
 # Writes the third-party notices of the Windows build, with CRLF line ends:
-#   notices.py QT_PREFIX OUTPUT --targets T... --contact TEXT
+#   notices.py QT_PREFIX OUTPUT --shipped FILE... [--linked FILE PROGRAM] --programs EXE...
+#              --static-runtime EXE... --qt-version V --contact TEXT
 # From QT_PREFIX/share/kov-notices (kept by tools/build-qt-windows): Qt's own attribution
-# files, whose entries are taken when a file they cover was compiled or included into one of
-# the shipped targets (TARGETS, as Qt's build names them: Core, Gui, BundledFreetype...), and the
-# Debian version and configure options from QT_PREFIX/.complete. Then the mingw-w64 runtime
-# and the compiler's runtime libraries, from Debian's copyright files.
+# files, whose entries are taken when a file they cover is one that a shipped Qt file (a DLL
+# or plugin, or a static library linked into a program) is made from, and the Debian version
+# and configure options from QT_PREFIX/.complete. Then the mingw-w64 runtime, linked into
+# every program, and the compiler's runtime libraries, from Debian's copyright files.
 import argparse
 import json
 import os
 import sys
+import textwrap
 
 MINGW_COPYRIGHT = '/usr/share/doc/mingw-w64-common/copyright'
 GCC_COPYRIGHT = '/usr/share/doc/gcc-mingw-w64-base/copyright'
@@ -75,6 +77,10 @@ def attributions(notices, read_files):
     return sorted(found, key=lambda e: e[0].get('Name', e[0].get('Id', '')).lower())
 
 
+def spoken_list(names):
+    return names[0] if len(names) == 1 else ', '.join(names[:-1]) + ' y ' + names[-1]
+
+
 def section(text, start, end):
     begin = text.find(start)
     if begin < 0:
@@ -87,27 +93,50 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('qt_prefix')
     parser.add_argument('output')
-    parser.add_argument('--targets', nargs='+', required=True)
-    parser.add_argument('--files', nargs='+', required=True,
-                        help='the Qt files shipped, as the notices list them')
+    parser.add_argument('--shipped', nargs='+', required=True,
+                        help='the Qt DLLs and plugins installed, as files of QT_PREFIX')
+    parser.add_argument('--linked', nargs=2, action='append', default=[],
+                        metavar=('LIBRARY', 'PROGRAM'),
+                        help='a static Qt library of QT_PREFIX linked into one of the programs')
+    parser.add_argument('--programs', nargs='+', required=True)
+    parser.add_argument('--static-runtime', nargs='+', required=True,
+                        help='the programs that carry the compiler runtime in themselves')
     parser.add_argument('--qt-version', required=True)
     parser.add_argument('--contact', required=True)
     args = parser.parse_args()
+    if not args.contact.strip():
+        fail('no contact for the source offer')
 
     notices = os.path.join(args.qt_prefix, 'share', 'kov-notices')
     complete = read(os.path.join(args.qt_prefix, '.complete')).split('\n')
     debian_version, options = complete[0], [o for o in complete[1:] if o]
+    def in_prefix(path):
+        rel = os.path.relpath(os.path.abspath(path), os.path.abspath(args.qt_prefix))
+        if rel.startswith('..'):
+            fail(f'{path} is not a file of the Qt in {args.qt_prefix}')
+        return rel.replace(os.sep, '/')
+    wanted = {in_prefix(path) for path in args.shipped}
+    wanted |= {in_prefix(library) for library, _ in args.linked}
     read_files = set()
-    targets_seen = set()
-    for line in read(os.path.join(notices, 'targets.tsv')).splitlines():
-        target, path = line.split('\t')
-        targets_seen.add(target)
-        if target in args.targets:
+    built = set()
+    for line in read(os.path.join(notices, 'built-from.tsv')).splitlines():
+        output, path = line.split('\t')
+        built.add(output)
+        if output in wanted:
             read_files.add(path)
-    missing = [t for t in args.targets if t not in targets_seen]
+    missing = sorted(wanted - built)
     if missing:
-        fail('targets not in the Qt build: ' + ' '.join(missing))
+        fail('not built by the Qt build: ' + ' '.join(missing))
     entries = attributions(notices, read_files)
+
+    # The DLLs as they stand in the installed folder: bin's beside the programs, the plugins
+    # in their own folders.
+    def installed_name(path):
+        rel = in_prefix(path)
+        return rel.split('/', 1)[1].replace('/', '\\') if rel.startswith('plugins/') \
+            else os.path.basename(rel)
+    shipped_names = [installed_name(path) for path in args.shipped]
+    linked = [f'{os.path.basename(library)} dentro de {program}' for library, program in args.linked]
 
     out = []
     add = out.append
@@ -122,7 +151,9 @@ def main():
     add(f'1. Qt {args.qt_version}')
     add(rule)
     add('')
-    add('Archivos: ' + ', '.join(args.files) + '.')
+    add('Archivos: ' + ', '.join(shipped_names) + '.')
+    if linked:
+        add('Y, enlazada: ' + ', '.join(linked) + '.')
     add('')
     add('Qt está bajo la GNU Lesser General Public License, versión 3 (LICENSE-LGPL-3.txt, que')
     add('se apoya en LICENSE-GPL-3.txt). Se usa como bibliotecas dinámicas, sin cambios: puede')
@@ -142,11 +173,13 @@ def main():
         line += ' ' + option
     add(line)
     add('')
-    add('Oferta de código fuente: durante al menos tres años desde la última vez que se')
-    add('distribuya esta versión de KOV, quien la haya recibido puede pedir a los')
-    add(f'desarrolladores de KOV ({args.contact}) una copia completa del código fuente')
-    add('correspondiente de Qt, tal como se compiló, y se le dará en un soporte habitual para')
-    add('el intercambio de software, por no más del coste de hacerlo.')
+    out.extend(textwrap.wrap(
+        'Oferta de código fuente: durante al menos tres años desde la última vez que se '
+        'distribuya esta versión de KOV, quien la haya recibido puede pedir a los '
+        f'desarrolladores de KOV ({args.contact}) una copia completa del código fuente '
+        'correspondiente de Qt, tal como se compiló, y se le dará en un soporte habitual para '
+        'el intercambio de software, por no más del coste de hacerlo.',
+        width=78, break_long_words=False, break_on_hyphens=False))
     add('')
     add('Qt contiene código de terceros con licencias propias; según sus archivos de')
     add('atribución (qt_attribution.json), en los archivos entregados están:')
@@ -173,8 +206,9 @@ def main():
     add('2. mingw-w64: el entorno de ejecución de C y winpthreads')
     add(rule)
     add('')
-    add(f'mingw-w64 {package_version("mingw-w64-x86-64-dev")} de Debian, enlazado en kov.exe y')
-    add('kovcalc.exe, y libwinpthread-1.dll. Del archivo de copyright de Debian:')
+    add(f'mingw-w64 {package_version("mingw-w64-x86-64-dev")} de Debian, enlazado en '
+        + spoken_list(args.programs) + ',')
+    add('y libwinpthread-1.dll. Del archivo de copyright de Debian:')
     add('')
     add(read(MINGW_COPYRIGHT).strip())
     add('')
@@ -184,8 +218,9 @@ def main():
     add('')
     add(f'GCC {package_version("gcc-mingw-w64-x86-64-posix-runtime")} de Debian:')
     add('libstdc++-6.dll y libgcc_s_seh-1.dll, y las mismas bibliotecas enlazadas en')
-    add('kovcalc.exe. Están bajo la GNU General Public License, versión 3 (LICENSE-GPL-3.txt),')
-    add('con esta excepción, que permite entregarlas con programas de cualquier licencia:')
+    add(spoken_list(args.static_runtime) + '. Están bajo la GNU General Public License, versión 3')
+    add('(LICENSE-GPL-3.txt), con esta excepción, que permite entregarlas con programas de')
+    add('cualquier licencia:')
     add('')
     add(section(read(GCC_COPYRIGHT), 'GCC RUNTIME LIBRARY EXCEPTION', 'libquadmath/'))
     add('')

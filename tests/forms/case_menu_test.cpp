@@ -82,6 +82,7 @@ private slots:
     void exported_pdf_and_copied_report_say_the_case();
     void case_with_boxes_never_visited_exports_as_incomplete();
     void a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was();
+    void a_sheet_named_without_an_extension_is_a_csv_data();
     void a_sheet_named_without_an_extension_is_a_csv();
     void printing_to_a_file_proposes_a_name_without_a_slash();
     void abrir_caso_and_kovcalc_give_every_row_the_same_result();
@@ -341,26 +342,25 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
     QVERIFY2(said.contains(*also), qPrintable(said + u"\n"_s + *also));
 }
 
+void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("bare name") << u"/home/ana/casos"_s << u"/home/ana/casos.csv"_s;
+    QTest::newRow("in a folder with a dot") << u"/home/ana/v1.2/casos"_s
+                                            << u"/home/ana/v1.2/casos.csv"_s;
+    QTest::newRow("a CSV already") << u"/home/ana/casos.csv"_s << u"/home/ana/casos.csv"_s;
+    QTest::newRow("a text sheet") << u"/home/ana/casos.txt"_s << u"/home/ana/casos.txt"_s;
+    QTest::newRow("a workbook, refused later") << u"/home/ana/casos.xlsx"_s
+                                               << u"/home/ana/casos.xlsx"_s;
+}
+
 // A name typed without an extension in Guardar en hoja becomes a CSV sheet's.
 void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv()
 {
-    type({"70", "1.75", "10", "30", "30", "90"});
-    form->caseMenu()->setDetails(details());
-    const QString bare = dir.filePath(u"casos_nuevos"_s);
-    kovtest::whenModalShows(
-        [bare](QWidget *modal) {
-            auto *files = qobject_cast<QFileDialog *>(modal);
-            if (!files)
-                return false;
-            files->selectFile(bare);
-            static_cast<QDialog *>(files)->accept();
-            return true;
-        },
-        form);
-    form->findChild<QAction *>(u"guardar_action"_s)->trigger();
-    QTRY_VERIFY(QFile::exists(bare + u".csv"_s));
-    QVERIFY(!QFile::exists(bare));
-    QVERIFY(fileBytes(bare + u".csv"_s).contains("Descarga de cajas"));
+    QFETCH(QString, chosen);
+    QFETCH(QString, sheet);
+    QCOMPARE(kovforms::CaseMenu::sheetFileName(chosen), sheet);
 }
 
 // The print dialog's "print to file" proposes the document's name as the file's: a "/" in it

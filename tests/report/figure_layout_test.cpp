@@ -37,7 +37,7 @@ double toRect(const FrameStroke &s, const FrameRect &r)
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
         nearest = std::min(nearest, toRect(FramePoint{s.from.x + (s.to.x - s.from.x) * t,
-                                            s.from.y + (s.to.y - s.from.y) * t},
+                                                      s.from.y + (s.to.y - s.from.y) * t},
                                            r));
     }
     return nearest;
@@ -85,8 +85,8 @@ void FigureLayoutTest::labels_stay_in_the_frame_and_clear_of_the_drawing_and_eac
                     for (const char *forearm : {"10", "45", "90", "135", "180"}) {
                         const std::array<std::string, kovcore::fieldCount> typed{
                             "70", stature, load, trunk, arm, forearm};
-                        const kovcore::ReportPage page = kovcore::reportPage(
-                            kovcore::caseFromTexts({}, typed));
+                        const kovcore::ReportPage page
+                            = kovcore::reportPage(kovcore::caseFromTexts({}, typed));
                         const kovcore::FigureDrawing d = kovreport::figureDrawing(
                             pdf, page, kovreport::figureWidth, kovreport::figureHeight);
                         const QString where = posture(typed);
@@ -104,8 +104,9 @@ void FigureLayoutTest::labels_stay_in_the_frame_and_clear_of_the_drawing_and_eac
                                          && r.bottom <= kovreport::figureHeight,
                                      qPrintable(label + u" leaves the frame"_s));
                             for (std::size_t j = 0; j < i; ++j)
-                                QVERIFY2(!meet(r, d.labels[j]),
-                                         qPrintable(label + QStringLiteral(" over label %1").arg(j)));
+                                QVERIFY2(
+                                    !meet(r, d.labels[j]),
+                                    qPrintable(label + QStringLiteral(" over label %1").arg(j)));
                             for (const FrameStroke &s : strokes)
                                 QVERIFY2(toRect(s, r) > s.halfWidth,
                                          qPrintable(label + u" over a stroke"_s));
@@ -114,7 +115,8 @@ void FigureLayoutTest::labels_stay_in_the_frame_and_clear_of_the_drawing_and_eac
                             QVERIFY2(!meet(r, d.object), qPrintable(label + u" over the load"_s));
                         }
                         const FramePoint hands = d.at(page.figure.hands);
-                        QVERIFY2(d.object.top > hands.y, qPrintable(where + u": load not below the hands"_s));
+                        QVERIFY2(d.object.top > hands.y,
+                                 qPrintable(where + u": load not below the hands"_s));
                         for (const FrameStroke &limb : d.body)
                             QVERIFY2(toRect(limb, d.object) > limb.halfWidth,
                                      qPrintable(where + u": load over the body"_s));

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -93,6 +94,7 @@ private slots:
     void the_version_shown_is_marked_once();
     void long_text_goes_on_over_pages_and_nothing_is_dropped_data();
     void long_text_goes_on_over_pages_and_nothing_is_dropped();
+    void the_print_goes_on_over_the_same_pages_as_the_export();
     void numbers_take_the_decimal_comma_with_one_precision_each();
     void case_counted_with_zeros_prints_incomplete_and_claims_nothing_data();
     void case_counted_with_zeros_prints_incomplete_and_claims_nothing();
@@ -156,8 +158,7 @@ void ReportTest::pdf_says_the_case_in_words_a_reader_can_select_data()
         << QStringList{"Estatura (m) 2,5 2,1 Se escribió 2,5; el máximo es 2,1, se usa 2,1",
                        "Se escribió 60; el máximo es 45, se usa 45",
                        "Se escribió «abc», que no es un número; se usa 1",
-                       "Se escribió 45,6; se usan grados enteros: 46",
-                       "Tronco 45°"};
+                       "Se escribió 45,6; se usan grados enteros: 46", "Tronco 45°"};
 }
 
 void ReportTest::pdf_says_the_case_in_words_a_reader_can_select()
@@ -222,8 +223,8 @@ void ReportTest::the_version_shown_is_marked_once()
     for (int v = 0; v < 3; ++v) {
         CaseDetails d = sampleDetails();
         d.date = QStringLiteral("%1/12/2026").arg(20 + v).toStdString();
-        cases.push_back(kovcore::caseFromTexts(
-            d, {"70", "1.75", std::to_string(10 - v), "30", "30", "90"}));
+        cases.push_back(
+            kovcore::caseFromTexts(d, {"70", "1.75", std::to_string(10 - v), "30", "30", "90"}));
     }
     const auto at = static_cast<std::size_t>(shown);
     QTemporaryDir dir;
@@ -244,9 +245,9 @@ void ReportTest::the_version_shown_is_marked_once()
 // Some words of ordinary length, `characters` long, the same for the same seed.
 std::string prose(std::size_t characters, unsigned seed)
 {
-    static const char *const words[] = {"cajas", "palé", "altura", "cadera", "giro", "tronco",
-                                        "carretilla", "turno", "descanso", "agarre", "estante",
-                                        "manipulación", "frecuencia", "rodillas"};
+    static const char *const words[]
+        = {"cajas", "palé",     "altura", "cadera",  "giro",         "tronco",     "carretilla",
+           "turno", "descanso", "agarre", "estante", "manipulación", "frecuencia", "rodillas"};
     std::string text;
     while (text.size() < characters) {
         seed = seed * 1103515245u + 12345u;
@@ -291,8 +292,8 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
         d.observations = observations.toStdString();
         d.measures = measures.toStdString();
         d.priorities = d.responsible = d.deadlines = {};
-        cases.push_back(kovcore::caseFromTexts(
-            d, {"70", "1.75", std::to_string(10 + v), "30", "30", "90"}));
+        cases.push_back(
+            kovcore::caseFromTexts(d, {"70", "1.75", std::to_string(10 + v), "30", "30", "90"}));
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
@@ -338,6 +339,35 @@ void ReportTest::long_text_goes_on_over_pages_and_nothing_is_dropped()
     QVERIFY(all.indexOf(proposed) < all.indexOf(QStringLiteral("Firma del evaluador")));
 }
 
+// What the printer gets (here a printer printing to a file, as the print dialog can) is the
+// exported PDF's pages, word for word.
+void ReportTest::the_print_goes_on_over_the_same_pages_as_the_export()
+{
+    CaseDetails d = sampleDetails();
+    d.observations = prose(5000, 3);
+    const kovcore::ReportPage page
+        = kovcore::reportPage(kovcore::caseFromTexts(d, {"70", "1.75", "10", "30", "30", "90"}));
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QStringLiteral("exportado.pdf"));
+    QVERIFY(!writeCase(exported, page));
+
+    const QString printed = dir.filePath(QStringLiteral("impreso.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        printer.setFullPage(true);
+        QPainter painter(&printer);
+        kovreport::paintCase(printer, painter, printer.paperRect(QPrinter::DevicePixel), page);
+    }
+    const QStringList fromExport = pdfPages(exported);
+    const QStringList fromPrint = pdfPages(printed);
+    QVERIFY(fromExport.size() > 1);
+    QCOMPARE(fromPrint, fromExport);
+}
+
 // Decimal commas only, and one precision per quantity: kgf with two decimals, newtons whole,
 // per cent with one, on the page and in its versions.
 void ReportTest::numbers_take_the_decimal_comma_with_one_precision_each()
@@ -354,9 +384,9 @@ void ReportTest::numbers_take_the_decimal_comma_with_one_precision_each()
     QString words = pdfWords(pdf).simplified();
     words.remove(QStringLiteral("kov 1.0.0")); // the program's version is no number
     QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))), qPrintable(words));
-    for (const QString &shown : {QStringLiteral("Peso del objeto (kg) 7,5 7,5"),
-                                 QStringLiteral("Estatura (m) 1,75 1,75"), QStringLiteral("7,5 kg"),
-                                 QStringLiteral("1 24/12/2026 70 2,1 10 30 30 90")})
+    for (const QString &shown :
+         {QStringLiteral("Peso del objeto (kg) 7,5 7,5"), QStringLiteral("Estatura (m) 1,75 1,75"),
+          QStringLiteral("7,5 kg"), QStringLiteral("1 24/12/2026 70 2,1 10 30 30 90")})
         QVERIFY2(words.contains(shown), qPrintable(shown + QStringLiteral(" not in ") + words));
     const auto all = [&](const QString &pattern) {
         QStringList found;
@@ -417,16 +447,16 @@ void ReportTest::case_counted_with_zeros_prints_incomplete_and_claims_nothing()
     for (const QString &claim :
          {QStringLiteral("El levantamiento es"), QStringLiteral("Objeto más pesado seguro"),
           QStringLiteral("ningún objeto es seguro"), QStringLiteral("Margen hasta"),
-          QStringLiteral("Supera los"), QStringLiteral("kgf por debajo"), QStringLiteral("N por debajo"),
-          QStringLiteral("Compresión"), QStringLiteral("Tronco ")})
+          QStringLiteral("Supera los"), QStringLiteral("kgf por debajo"),
+          QStringLiteral("N por debajo"), QStringLiteral("Compresión"), QStringLiteral("Tronco ")})
         QVERIFY2(!words.contains(claim), qPrintable(claim + QStringLiteral(" in ") + words));
 
     // Nothing in the verdict's colours; the greyed verdict instead.
     QProcess render;
     const QString stem = dir.filePath(QStringLiteral("page"));
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                              QStringLiteral("100"), QStringLiteral("-singlefile"),
-                                              pdf, stem});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                  QStringLiteral("-singlefile"), pdf, stem});
     QVERIFY(render.waitForFinished(30000));
     const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!page.isNull());

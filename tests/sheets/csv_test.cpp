@@ -137,6 +137,15 @@ TEST(CsvReadingLimits, a_quote_that_never_closes_past_one_mebibyte_ends_with_its
         EXPECT_EQ(records[3].line, 4u);
         EXPECT_EQ(records[4].cells, (std::vector<std::string>{"d"}));
     }
+    // After a cell over two lines that does close: the record ends with the stray quote's line.
+    const auto records = readAll("a\n\"b\nc\",\"open\n" + std::string(kovsheets::maxRecordBytes, 'y')
+                                     + "\nd\n",
+                                 ',');
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[1].strayQuote);
+    EXPECT_EQ(records[1].cells, (std::vector<std::string>{"b\nc", "\"open"}));
+    EXPECT_EQ(records[3].cells, (std::vector<std::string>{"d"}));
+    EXPECT_EQ(records[3].line, 5u);
 }
 
 TEST(CsvReadingLimits, an_endless_line_is_one_bad_record)

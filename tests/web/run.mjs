@@ -488,6 +488,90 @@ test('the focus ring stands out, and under a browser\'s forced dark mode too', a
       await own.close();
     }
   }
+
+// The posture figure's joints as a side photo shows them: pixels, y down, facing right.
+function photoPoints(trunk, arm, forearm, stature = 1.75, perMetre = 420, hip = { x: 450, y: 560 }) {
+  const r = Math.PI / 180;
+  const shoulder = { x: hip.x + 0.2337 * stature * perMetre * Math.sin(trunk * r),
+                     y: hip.y - 0.2337 * stature * perMetre * Math.cos(trunk * r) };
+  const elbow = { x: shoulder.x + 0.1896 * stature * perMetre * Math.sin(arm * r),
+                  y: shoulder.y + 0.1896 * stature * perMetre * Math.cos(arm * r) };
+  const hands = { x: elbow.x + 0.1907 * stature * perMetre * Math.sin(forearm * r),
+                  y: elbow.y + 0.1907 * stature * perMetre * Math.cos(forearm * r) };
+  return [hip, shoulder, elbow, hands];
+}
+
+test('on a phone, a photo taken: four touches give the angles, which go into their boxes, and the photo stays on the device', async () => {
+  await withPage(phone, async (page) => {
+    const elsewhere = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith(served.url)) elsewhere.push(request.url());
+    });
+    const before = served.stats.requests.length;
+    const points = photoPoints(30, 45, 100);
+    // A photo drawn in the page itself, as the camera would hand it over.
+    await page.evaluate(async (joints) => {
+      const canvas = new OffscreenCanvas(1200, 900);
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#d8d4cc';
+      g.fillRect(0, 0, 1200, 900);
+      g.strokeStyle = '#203060';
+      g.lineWidth = 24;
+      g.beginPath();
+      joints.forEach((p, i) => (i ? g.lineTo(p.x, p.y) : g.moveTo(p.x, p.y)));
+      g.stroke();
+      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      const file = new File([blob], 'foto.jpg', { type: 'image/jpeg' });
+      const input = document.getElementById('foto_input');
+      const transfer = new DataTransfer();
+      transfer.items.add(file);
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    }, points);
+    await page.waitForSelector('#foto_dialog[open]');
+    assert.equal(await page.$eval('#foto_input', (input) => input.getAttribute('capture')), 'environment');
+    assert.equal(await page.$eval('#foto_input', (input) => input.accept), 'image/*');
+    assert.match(await page.$eval('#foto_estado', (p) => p.textContent), /^Toque en: L5\/S1/);
+    const rect = await page.$eval('#foto_canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const onScreen = points.map((p) => ({ x: rect.left + p.x * rect.width / 1200,
+                                          y: rect.top + p.y * rect.height / 900 }));
+    for (const p of onScreen) await page.touchscreen.tap(p.x, p.y);
+    const shown = await page.$eval('#foto_angulos', (p) => p.textContent);
+    assert.match(shown, /Ángulo del tronco: [\d.]+°/);
+    // Each touch lands on a whole CSS pixel: each end of a segment L pixels long is within a
+    // pixel of its point, so its angle is within asin(2 / L).
+    const within = (a, b) => Math.asin(2 / Math.hypot(a.x - b.x, a.y - b.y)) * 180 / Math.PI;
+    await page.tap('#foto_usar');
+    await page.waitForSelector('#foto_dialog:not([open])');
+    const state = await shownState(page);
+    const drawn = [30, 45, 100];
+    for (let i = 0; i < 3; i++) {
+      const got = Number(state.boxes[3 + i]);
+      assert.ok(Math.abs(got - drawn[i]) <= within(onScreen[i], onScreen[i + 1]) + (i === 2 ? 0.5 : 0.05),
+                `${state.boxes[3 + i]} for ${drawn[i]}`);
+    }
+    assert.match(state.boxes[5], /^\d+$/); // the forearm's box takes whole degrees
+    assert.deepEqual(elsewhere, []);
+    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !existsSync(join(site, path))), []);
+  });
+});
+
+test('two points of a photo on each other give no angle, say so, and enter nothing', async () => {
+  await withPage(desktop, async (page) => {
+    const result = await page.evaluate(async () => {
+      const { startCore } = await import('./core.js');
+      const core = await startCore(await (await fetch('kov.wasm')).arrayBuffer());
+      const same = { x: 10, y: 10 };
+      return [core.measurePhoto([same, same, { x: 20, y: 30 }, { x: 40, y: 30 }], '', null),
+              core.measurePhoto([{ x: 0, y: 100 }, { x: 50, y: 13.4 }, { x: 150, y: 13.4 },
+                                 { x: 150, y: -86.6 }], '', null)];
+    });
+    assert.deepEqual(result[0], { problem: 'L5/S1 y el hombro están en el mismo sitio: no hay ángulo del tronco.' });
+    assert.deepEqual(result[1].texts.map(([, text]) => text), ['30.0', '90.0', '180']);
+  });
 });
 
 test('axe-core finds no violations, before and after a calculation, on a phone and a desktop', async () => {

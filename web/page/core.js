@@ -116,6 +116,26 @@ export class Core {
   report() { return this.text(this.x.kov_report()); }
   staleNote() { return this.text(this.x.kov_stale_note()); }
   zeroNote() { return this.text(this.x.kov_zero_note()); }
+
+  // The angles of points on a photo ({x, y} in its pixels: hip, shoulder, elbow, hands), by the
+  // core's rule: { texts: [[field, text], …] } to enter into the boxes, or { problem }.
+  // `facing` is 'right', 'left' or anything else for the side of the hands; `plumb` two more
+  // points, or nothing.
+  measurePhoto(points, facing, plumb) {
+    const [from, to] = plumb ?? [{ x: 0, y: 0 }, { x: 0, y: 0 }];
+    const faces = facing === 'right' ? 1 : facing === 'left' ? 2 : 0;
+    const flat = points.flatMap((p) => [p.x, p.y]);
+    if (this.x.kov_photo_measure(...flat, faces, plumb ? 1 : 0, from.x, from.y, to.x, to.y) !== 0) {
+      return { problem: this.text(this.x.kov_photo_problem()) };
+    }
+    const texts = [];
+    for (let field = 0; field < this.fieldCount; field++) {
+      const text = this.text(this.x.kov_photo_angle_text(field));
+      if (text !== '') texts.push([field, text]);
+    }
+    return { texts };
+  }
+  photoPointName(point) { return this.text(this.x.kov_photo_point_name(point)); }
 }
 
 function colour(rgb) {

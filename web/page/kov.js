@@ -5,6 +5,7 @@
 // the box shows and what its note is; taking the focus in the result box calculates. Every
 // rule, bound and text of the calculator comes from the core.
 import { startCore } from './core.js';
+import { setUpPhoto } from './photo.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -259,6 +260,13 @@ document.addEventListener('keydown', (event) => {
   const next = boxes[entry.field + 1];
   (next ? next.box : result).focus();
 });
+
+// Angles measured on a photo go into their boxes as if typed there and left.
+setUpPhoto(core, (field, text) => {
+  const entry = boxes[field];
+  entry.box.value = text;
+  leave(entry);
+}, resultSection);
 
 result.setAttribute('aria-label', core.faceText('result-name'));
 showWhetherCurrent();

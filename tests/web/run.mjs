@@ -488,6 +488,7 @@ test('the focus ring stands out, and under a browser\'s forced dark mode too', a
       await own.close();
     }
   }
+});
 
 // The posture figure's joints as a side photo shows them: pixels, y down, facing right.
 function photoPoints(trunk, arm, forearm, stature = 1.75, perMetre = 420, hip = { x: 450, y: 560 }) {

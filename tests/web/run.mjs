@@ -562,14 +562,14 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
 
 test('two points of a photo on each other give no angle, say so, and enter nothing', async () => {
   await withPage(desktop, async (page) => {
-    const result = await page.evaluate(async () => {
-      const { startCore } = await import('./core.js');
-      const core = await startCore(await (await fetch('kov.wasm')).arrayBuffer());
+    const result = await page.evaluate(async (coreScript, module) => {
+      const { startCore } = await import(`./${coreScript}`);
+      const core = await startCore(await (await fetch(module)).arrayBuffer());
       const same = { x: 10, y: 10 };
       return [core.measurePhoto([same, same, { x: 20, y: 30 }, { x: 40, y: 30 }], '', null),
               core.measurePhoto([{ x: 0, y: 100 }, { x: 50, y: 13.4 }, { x: 150, y: 13.4 },
                                  { x: 150, y: -86.6 }], '', null)];
-    });
+    }, siteFile(site, 'core.js'), siteFile(site, 'kov.wasm'));
     assert.deepEqual(result[0], { problem: 'L5/S1 y el hombro están en el mismo sitio: no hay ángulo del tronco.' });
     assert.deepEqual(result[1].texts.map(([, text]) => text), ['30.0', '90.0', '180']);
   });

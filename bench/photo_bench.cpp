@@ -137,11 +137,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < repetitions; ++i) {
             QElapsedTimer clock;
             clock.start();
-            if (kovreport::writeCasePdf(pdf, withPhoto))
+            if (!kovreport::writeCasePdf(pdf, withPhoto))
                 return 1;
             photoPage.push_back(double(clock.nsecsElapsed()) / 1e6);
             clock.restart();
-            if (kovreport::writeCasePdf(pdf, page))
+            if (!kovreport::writeCasePdf(pdf, page))
                 return 1;
             QByteArray jpeg;
             QBuffer buffer(&jpeg);

@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     const QString floorPath = dir.filePath(QStringLiteral("floor.pdf"));
 
     const auto report = [&] {
-        kovreport::writeCasePdf(reportPath, page);
+        static_cast<void>(kovreport::writeCasePdf(reportPath, page)); // timed, not checked
     };
     const auto floor = [&] { floorPage(floorPath, texts, page.figure); };
     report(); // fonts found and loaded once, for both

@@ -28,15 +28,38 @@ std::string_view nameOf(ResultState state)
     return "stale";
 }
 
+namespace {
+
+// What each box is for, and its note once a calculation counts it as 0: the same for every
+// case, so said once for all of them.
+struct BoxTexts
+{
+    std::array<std::string, kovcore::fieldCount> purposes;
+    std::array<std::string, kovcore::fieldCount> zeroNotes;
+};
+
+const BoxTexts &boxTexts()
+{
+    static const BoxTexts texts = [] {
+        BoxTexts made;
+        for (const Field field : kovcore::allFields) {
+            const std::size_t i = indexOf(field);
+            made.purposes[i] = kovcore::fieldDescription(field);
+            // A box counted as 0 was never committed: it still shows its opening text.
+            made.zeroNotes[i] = kovcore::countedAsZeroNote(kovcore::ruleFor(field).initialText);
+        }
+        return made;
+    }();
+    return texts;
+}
+
+} // namespace
+
 Session::Session()
 {
-    for (const Field field : kovcore::allFields) {
-        const std::size_t i = indexOf(field);
-        boxPurposes[i] = kovcore::fieldDescription(field);
-        boxes[i].description = boxPurposes[i];
-        // A box counted as 0 was never committed: it still shows its opening text.
-        zeroNotes[i] = kovcore::countedAsZeroNote(kovcore::ruleFor(field).initialText);
-    }
+    const BoxTexts &texts = boxTexts();
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i)
+        boxes[i].description = texts.purposes[i];
 }
 
 Session::Committed Session::commit(Field field, std::string_view typed)
@@ -51,7 +74,7 @@ void Session::updateBox(std::size_t i)
 {
     const kovcore::FieldEntry &entry = fieldEntries[i];
     std::string note = entry.committed ? kovcore::commitNote(entry)
-                       : countedAsZero[i] ? zeroNotes[i]
+                       : countedAsZero[i] ? boxTexts().zeroNotes[i]
                                           : std::string();
     BoxView &view = boxes[i];
     // Most commits leave a box as it was; its description is made again only when its note
@@ -61,7 +84,7 @@ void Session::updateBox(std::size_t i)
     view.mark = note.empty()     ? BoxMark::None
                 : entry.committed ? BoxMark::NotAsTyped
                                   : BoxMark::CountedAsZero;
-    const std::string &purpose = boxPurposes[i];
+    const std::string &purpose = boxTexts().purposes[i];
     view.description
         = note.empty() ? purpose : note + (note.ends_with('.') ? " " : ". ") + purpose;
     view.note = std::move(note);
@@ -91,8 +114,9 @@ void Session::calculate()
     lastAssessment = kovcore::assess(values);
     shownForce = kovcore::resultText(lastAssessment.force);
     verdict = kovcore::verdictFor(lastAssessment.force);
-    lastReport = kovcore::resultReportText(lastAssessment, fieldEntries);
-    lastSpokenReport = kovcore::spokenResultReport(lastAssessment, fieldEntries);
+    calculatedEntries = fieldEntries;
+    lastReport.reset();
+    lastSpokenReport.reset();
     zeroNote = kovcore::countedAsZeroResultNote(fieldEntries);
     conclusionText = zeroNote.empty() ? std::string(verdict.text)
                                       : std::string(kovcore::incompleteCase);
@@ -135,7 +159,24 @@ std::string Session::outOfDateText()
 
 std::string Session::outOfDateDescription() const
 {
-    return outOfDateText() + " " + std::string(text(Text::LastCalculation)) + " " + lastReport;
+    return outOfDateText() + " " + std::string(text(Text::LastCalculation)) + " " + report();
+}
+
+const std::string &Session::report() const
+{
+    if (!lastReport)
+        lastReport = calculated ? kovcore::resultReportText(lastAssessment, calculatedEntries)
+                                : std::string();
+    return *lastReport;
+}
+
+const std::string &Session::spokenReport() const
+{
+    if (!lastSpokenReport)
+        lastSpokenReport = calculated
+                               ? kovcore::spokenResultReport(lastAssessment, calculatedEntries)
+                               : std::string();
+    return *lastSpokenReport;
 }
 
 } // namespace kovcase

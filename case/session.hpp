@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,9 +87,10 @@ public:
     const std::string &conclusion() const { return conclusionText; }
     std::uint32_t verdictColour() const { return rgb(verdict.red, verdict.green, verdict.blue); }
     // What the result tells, in words (model/case_text.hpp), whole and as a screen reader hears
-    // it after the figure.
-    const std::string &report() const { return lastReport; }
-    const std::string &spokenReport() const { return lastSpokenReport; }
+    // it after the figure: of the last calculation, whatever was committed since. Each is made
+    // the first time it is asked for.
+    const std::string &report() const;
+    const std::string &spokenReport() const;
     // The note under a result worked out with boxes counted as 0, naming them; empty otherwise.
     const std::string &countedAsZeroNote() const { return zeroNote; }
     // kovcalc's line for the heaviest safe object ("Peso máximo seguro del objeto en esta
@@ -110,17 +112,15 @@ private:
     // Boxes a calculation counted as 0 before they were ever committed, and each box's view.
     std::array<bool, kovcore::fieldCount> countedAsZero{};
     std::array<BoxView, kovcore::fieldCount> boxes;
-    // Said once for each box: what it is for, and its note once a calculation counts it as 0.
-    std::array<std::string, kovcore::fieldCount> boxPurposes;
-    std::array<std::string, kovcore::fieldCount> zeroNotes;
 
     bool calculated = false;
     std::array<double, kovcore::fieldCount> usedByResult{};
     kovcore::Assessment lastAssessment{};
+    kovcore::CaseEntries calculatedEntries; // the entries as the last calculation had them
     kovcore::Verdict verdict{};
     std::string shownForce;
-    std::string lastReport;
-    std::string lastSpokenReport;
+    mutable std::optional<std::string> lastReport; // made on the first ask
+    mutable std::optional<std::string> lastSpokenReport;
     std::string zeroNote;
     std::string conclusionText;
 };

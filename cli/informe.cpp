@@ -167,11 +167,10 @@ int main(int argc, char *argv[])
         }
         const std::string name = QFileInfo(path).fileName().toStdString();
         sheetNames << QFileInfo(path).fileName();
-        std::string problem;
         FileSource source(fd);
         kovsheets::CaseSheet sheet;
-        const bool read
-            = kovsheets::forEachCaseRow(source, name, problem, sheet, [&](kovsheets::CaseRow &row) {
+        const kovcore::Expected<void> read
+            = kovsheets::forEachCaseRow(source, name, sheet, [&](kovsheets::CaseRow &row) {
                   ++rowsRead;
                   const auto column = [&](std::string kovcore::CaseDetails::*member) {
                       return row.cell(kovcore::detailRuleOf(member).column);
@@ -188,7 +187,7 @@ int main(int argc, char *argv[])
               });
         closeFile(fd);
         if (!read) {
-            kovcli::message(problem);
+            kovcli::message(read.error());
             return 2;
         }
     }
@@ -257,12 +256,12 @@ int main(int argc, char *argv[])
         }
     };
     DescriptorDevice device(pdf.fd());
-    const std::optional<QString> failed = kovreport::writePdfInto(
+    const kovreport::Written written = kovreport::writePdfInto(
         device, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint);
-    if (failed || device.error() != 0 || !pdf.commit()) {
+    if (!written || device.error() != 0 || !pdf.commit()) {
         const int error = device.error() != 0 ? device.error() : errno;
         kovcli::message(outputName + ": "
-                        + (failed && device.error() == 0 ? failed->toStdString()
+                        + (!written && device.error() == 0 ? written.error().toStdString()
                                                           : "no se puede escribir: "
                                                                 + kovcli::systemErrorText(error))
                         + "; no se ha escrito nada");

@@ -355,6 +355,7 @@ int errnoOf(DWORD error)
 bool ReplacementFile::open(const std::string &target)
 {
     discard();
+    folderRefused_.reset();
     const std::wstring path = wide(target);
     if (path.empty()) {
         errno = target.empty() ? ENOENT : EILSEQ;
@@ -396,7 +397,13 @@ bool ReplacementFile::open(const std::string &target)
             temporary_ = utf8(name.c_str());
             return true;
         }
-        if (errno != EEXIST)
+        const int error = errno;
+        if (error == EACCES || error == EROFS) {
+            const std::string shown = utf8(folder.c_str());
+            folderRefused_ = shown.empty() ? std::string(".") : shown.substr(0, shown.size() - 1);
+        }
+        errno = error;
+        if (error != EEXIST)
             return false;
     }
     errno = EEXIST;

@@ -528,6 +528,12 @@ void AssessmentForm::commitFocusedBox()
         leaveInputBox(*box);
 }
 
+void AssessmentForm::recalculateIfOutOfDate()
+{
+    if (session.resultState() == kovcase::ResultState::OutOfDate)
+        showResult();
+}
+
 // A new or opened case in the same window: every box as the session has it, the result boxes as
 // the window opens them, the focus in the first box with its text selected.
 void AssessmentForm::showWholeCase()

@@ -60,6 +60,7 @@ public:
     // What the menu asks of the window (forms/case_view.hpp).
     QWidget *caseWindow() override { return this; }
     void commitFocusedBox() override; // as leaving it would
+    void recalculateIfOutOfDate() override;
     void showWholeCase() override;
     // Opens the photo window (asking for a photo the first time), whose angles go into the boxes.
     void measureOnPhoto() override;

@@ -60,26 +60,23 @@ QString footer(int page, int pages)
     return qText(kovcore::footerText(kovreport::programVersion().toStdString(), page, pages));
 }
 
-// A sheet's bytes as a case sheet: nothing, and the reason, when they are not one.
-std::optional<kovsheets::CaseSheet> caseSheet(const QByteArray &bytes, const QString &path,
-                                              QString &problem)
+// A sheet's bytes as a case sheet, or why they are not one.
+kovcore::Expected<kovsheets::CaseSheet, QString> caseSheet(const QByteArray &bytes,
+                                                           const QString &path)
 {
     kovsheets::MemorySource source(bytes.toStdString());
-    std::string why;
-    std::optional<kovsheets::CaseSheet> sheet
-        = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString(), why);
+    kovcore::Expected<kovsheets::CaseSheet> sheet
+        = kovsheets::readCaseSheet(source, QFileInfo(path).fileName().toStdString());
     if (!sheet)
-        problem = qText(why);
-    return sheet;
+        return kovcore::unexpected(qText(sheet.error()));
+    return std::move(*sheet);
 }
 
-std::optional<QByteArray> readWhole(const QString &path, QString &problem)
+kovcore::Expected<QByteArray, QString> readWhole(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return kovcore::unexpected(file.errorString());
     return file.readAll();
 }
 
@@ -178,6 +175,7 @@ void CaseMenu::setDetails(const kovcore::CaseDetails &details)
 kovcore::ReportCase CaseMenu::currentCase() const
 {
     view.commitFocusedBox();
+    view.recalculateIfOutOfDate(); // the screen says what the report or the sheet will
     return document.reportCase();
 }
 
@@ -197,12 +195,12 @@ kovcore::ReportPage CaseMenu::pageWithoutPhoto() const
     if (!origin || current.details.task.empty())
         return kovcore::reportPage(current, {}, std::nullopt);
     const QString path = QString::fromStdString(origin->sheet);
-    QString problem;
-    const std::optional<QByteArray> bytes = readWhole(path, problem);
-    const std::optional<kovsheets::CaseSheet> sheet
-        = bytes ? caseSheet(*bytes, path, problem) : std::nullopt;
-    if (!sheet)
+    const kovcore::Expected<QByteArray, QString> bytes = readWhole(path);
+    if (!bytes)
         return kovcore::reportPage(current, {}, std::nullopt); // no sheet to compare with
+    const kovcore::Expected<kovsheets::CaseSheet, QString> sheet = caseSheet(*bytes, path);
+    if (!sheet)
+        return kovcore::reportPage(current, {}, std::nullopt);
     const kovcase::TaskVersions versions = kovcase::taskVersions(
         *sheet, current.details.task, document.isOrigin() ? origin : std::nullopt);
     return kovcore::reportPage(current, versions.cases, versions.shown);
@@ -219,28 +217,28 @@ QString CaseMenu::reportText() const
     return qText(kovcore::plainText(currentPage()));
 }
 
-std::optional<QString> CaseMenu::exportPdf(const QString &path)
+kovreport::Written CaseMenu::exportPdf(const QString &path)
 {
-    std::optional<QString> failed = kovreport::writeCasePdf(path, currentPage());
-    if (!failed) {
+    kovreport::Written written = kovreport::writeCasePdf(path, currentPage());
+    if (written) {
         document.kept();
         tellStatus(QString::fromUtf8("Informe exportado a «%1» a las %2.")
                        .arg(QDir::toNativeSeparators(path),
                             QTime::currentTime().toString(QStringLiteral("HH:mm"))));
     }
-    return failed;
+    return written;
 }
 
-std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<SheetRow> &rows) const
+kovcore::Expected<std::vector<CaseMenu::SheetRow>, QString>
+CaseMenu::readSheet(const QString &path) const
 {
-    QString problem;
-    const std::optional<QByteArray> bytes = readWhole(path, problem);
+    const kovcore::Expected<QByteArray, QString> bytes = readWhole(path);
     if (!bytes)
-        return problem;
-    const std::optional<kovsheets::CaseSheet> sheet = caseSheet(*bytes, path, problem);
+        return kovcore::unexpected(bytes.error());
+    const kovcore::Expected<kovsheets::CaseSheet, QString> sheet = caseSheet(*bytes, path);
     if (!sheet)
-        return problem;
-    rows.clear();
+        return kovcore::unexpected(sheet.error());
+    std::vector<SheetRow> rows;
     for (const kovsheets::CaseRow &row : sheet->rows) {
         SheetRow r;
         kovcase::CaseContent content = kovcase::contentOf(row);
@@ -259,7 +257,7 @@ std::optional<QString> CaseMenu::readSheet(const QString &path, std::vector<Shee
         }
         rows.push_back(std::move(r));
     }
-    return std::nullopt;
+    return rows;
 }
 
 QString CaseMenu::sheetFileName(const QString &chosen)
@@ -267,12 +265,12 @@ QString CaseMenu::sheetFileName(const QString &chosen)
     return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".csv") : chosen;
 }
 
-std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
+kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftOut)
 {
     // A spreadsheet program's own file is no sheet kov writes, whether it exists or not.
     const std::string name = QFileInfo(path).fileName().toStdString();
     if (const std::string kind = kovsheets::workbookKindByName(name); !kind.empty())
-        return qText(kovsheets::notATextSheet(name, kind));
+        return kovcore::unexpected(qText(kovsheets::notATextSheet(name, kind)));
     const kovcore::ReportCase current = currentCase();
     // A box never visited counts as 0 in the form's result, but its row would be read with the
     // box's text: the sheet would not say what the form computed. So it is visited first.
@@ -281,22 +279,21 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
         if (!current.entries[kovcore::indexOf(field)].committed)
             unvisited << qText(kovcore::ruleFor(field).accessibleName);
     if (!unvisited.isEmpty())
-        return QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
-                                 "pase por ellos antes de guardar")
-            .arg(unvisited.join(QStringLiteral(", ")));
+        return kovcore::unexpected(
+            QString::fromUtf8("hay cuadros sin confirmar, que el cálculo cuenta como 0 (%1); "
+                              "pase por ellos antes de guardar")
+                .arg(unvisited.join(QStringLiteral(", "))));
     kovsheets::CaseCells cells
         = kovcase::cellsOf({current.details, kovcase::typedTexts(current.entries)});
     kovcase::addPhotoCells(view.casePhoto(), cells);
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
-        QString problem;
-        const std::optional<QByteArray> old = readWhole(path, problem);
+        const kovcore::Expected<QByteArray, QString> old = readWhole(path);
         if (!old)
-            return problem;
-        QString why;
-        const std::optional<kovsheets::CaseSheet> sheet = caseSheet(*old, path, why);
+            return kovcore::unexpected(old.error());
+        const kovcore::Expected<kovsheets::CaseSheet, QString> sheet = caseSheet(*old, path);
         if (!sheet)
-            return why;
+            return kovcore::unexpected(sheet.error());
         std::vector<std::string> unplaced;
         const std::string row = kovsheets::rowToAppend(*sheet, cells, &unplaced);
         if (leftOut)
@@ -306,17 +303,18 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
     } else {
         bytes = QByteArray::fromStdString(kovsheets::newCaseSheet(cells));
     }
-    if (std::optional<QString> failed
-        = kovreport::writeWhole(path, [&bytes](QIODevice &file) -> std::optional<QString> {
-              file.write(bytes);
-              return std::nullopt; // a short write is caught by writeWhole
-          }))
-        return failed;
+    if (kovreport::Written written
+        = kovreport::writeWhole(path,
+                                [&bytes](QIODevice &file) -> kovreport::Written {
+                                    file.write(bytes);
+                                    return {}; // a short write is caught by writeWhole
+                                });
+        !written)
+        return written;
     // The case is now the sheet's last row, as it reads back.
-    QString unread;
-    const std::optional<kovsheets::CaseSheet> written = caseSheet(bytes, path, unread);
-    if (written && !written->rows.empty()) {
-        const kovsheets::CaseRow &row = written->rows.back();
+    const kovcore::Expected<kovsheets::CaseSheet, QString> now = caseSheet(bytes, path);
+    if (now && !now->rows.empty()) {
+        const kovsheets::CaseRow &row = now->rows.back();
         document.kept(kovcase::RowOrigin{path.toStdString(), row.row, kovcase::rowHash(row)});
     } else {
         document.kept();
@@ -325,7 +323,7 @@ std::optional<QString> CaseMenu::saveToSheet(const QString &path, QStringList *l
     tellStatus(QString::fromUtf8("Caso guardado en «%1» a las %2.")
                    .arg(QDir::toNativeSeparators(path),
                         QTime::currentTime().toString(QStringLiteral("HH:mm"))));
-    return std::nullopt;
+    return {};
 }
 
 bool CaseMenu::mayLeaveCase()
@@ -391,12 +389,13 @@ void CaseMenu::askOpenCase()
         QString::fromUtf8("Hojas de cálculo (*.csv *.txt);;Todos los archivos (*)"));
     if (path.isEmpty())
         return;
-    std::vector<SheetRow> rows;
-    if (const std::optional<QString> failed = readSheet(path, rows)) {
+    const kovcore::Expected<std::vector<SheetRow>, QString> read = readSheet(path);
+    if (!read) {
         QMessageBox::warning(window, QStringLiteral("Abrir caso"),
-                             QString::fromUtf8("No se pudo leer «%1»: %2").arg(path, *failed));
+                             QString::fromUtf8("No se pudo leer «%1»: %2").arg(path, read.error()));
         return;
     }
+    const std::vector<SheetRow> &rows = *read;
     if (rows.empty()) {
         QMessageBox::information(window, QStringLiteral("Abrir caso"),
                                  QString::fromUtf8("La hoja «%1» no tiene filas.").arg(path));
@@ -454,11 +453,11 @@ bool CaseMenu::askSaveToSheet()
         return false;
     path = sheetFileName(path);
     QStringList leftOut;
-    if (const std::optional<QString> failed = saveToSheet(path, &leftOut)) {
+    if (const kovreport::Written saved = saveToSheet(path, &leftOut); !saved) {
         QMessageBox::warning(window, QStringLiteral("Guardar en hoja"),
                              QString::fromUtf8("No se pudo guardar en «%1»: %2. La hoja queda "
                                                "como estaba.")
-                                 .arg(path, *failed));
+                                 .arg(path, saved.error()));
         return false;
     }
     if (!leftOut.isEmpty())
@@ -498,11 +497,11 @@ void CaseMenu::askExportPdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (const std::optional<QString> failed = exportPdf(path))
+    if (const kovreport::Written exported = exportPdf(path); !exported)
         QMessageBox::warning(window, QStringLiteral("Exportar informe PDF"),
                              QString::fromUtf8("No se pudo escribir «%1»: %2. No se ha escrito "
                                                "nada.")
-                                 .arg(path, *failed));
+                                 .arg(path, exported.error()));
 }
 
 void CaseMenu::print()

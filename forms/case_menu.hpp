@@ -13,6 +13,7 @@
 #include "entry/fields.hpp"
 #include "model/case_details.hpp"
 #include "model/report_page.hpp"
+#include "report/report.hpp"
 
 #include <QObject>
 #include <QString>
@@ -60,9 +61,9 @@ public:
     bool mayLeaveCase();
 
     // What the menu entries do once a place is chosen; each returns the reason it failed.
-    std::optional<QString> exportPdf(const QString &path);
+    kovreport::Written exportPdf(const QString &path);
     // `left out` gets the columns of the case an existing sheet has no place for.
-    std::optional<QString> saveToSheet(const QString &path, QStringList *leftOut = nullptr);
+    kovreport::Written saveToSheet(const QString &path, QStringList *leftOut = nullptr);
     // The sheet a name chosen in Guardar en hoja stands for: one typed without an extension is
     // a CSV sheet's, so ".csv" is added.
     static QString sheetFileName(const QString &chosen);
@@ -76,7 +77,7 @@ public:
         std::uint64_t hash = 0; // its cells as read (kovcase::rowHash)
         std::optional<kovcase::CasePhoto> photo; // the angles were measured on
     };
-    std::optional<QString> readSheet(const QString &path, std::vector<SheetRow> &rows) const;
+    kovcore::Expected<std::vector<SheetRow>, QString> readSheet(const QString &path) const;
     // Loads a row of `sheet` into the window in place of the case it shows.
     void openRow(const QString &sheet, const SheetRow &row);
     QString reportText() const;

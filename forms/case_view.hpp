@@ -24,6 +24,10 @@ public:
     virtual QWidget *caseWindow() = 0;
     // The box being edited committed, as leaving it would, so that the case is what it shows.
     virtual void commitFocusedBox() = 0;
+    // A result out of date (a value changed since it was worked out) worked out again and shown,
+    // as the Tab into the result box would, so that the screen says what is printed; any other
+    // result left as it is.
+    virtual void recalculateIfOutOfDate() = 0;
     // The document was made afresh or opened: every box, mark and note and the result painted
     // again from it, and the focus in the first box, as the window opens.
     virtual void showWholeCase() = 0;

@@ -38,11 +38,11 @@ std::optional<Unseen> unseenCharacter(Utf8Character character)
     constexpr std::string_view format = "¤";
     switch (c) {
     case 0x00:
-        return Unseen{"␀", "carácter nulo"};
+        return Unseen{format, "carácter nulo"};
     case 0x0B:
-        return Unseen{"␋", "tabulación vertical"};
+        return Unseen{format, "tabulación vertical"};
     case 0x0C:
-        return Unseen{"␌", "salto de página"};
+        return Unseen{format, "salto de página"};
     case 0x85:
         return Unseen{space, "siguiente línea"};
     case 0xA0:

@@ -20,9 +20,10 @@ inline constexpr std::size_t boxTextLength = 24;
 
 // A typed text as a note quotes it: without the blanks around it that number reading passes
 // over (spaces, tabs, line breaks), every character that shows nothing (a no-break or thin
-// space, a byte-order mark, a control) shown by a mark ("␣", "¤", "␌"), and cut short with
-// "…" when longer than `longest` UTF-16 code units (a text box's 24 by default; kovcalc's
-// messages allow more).
+// space, a byte-order mark, a control) shown by a mark ("␣" for a space, "¤" for the rest:
+// marks the form's fonts have, unlike the control pictures), and cut short with "…" when
+// longer than `longest` UTF-16 code units (a text box's 24 by default; kovcalc's messages
+// allow more).
 std::string quoted(std::string_view typed, std::size_t longest = boxTextLength);
 
 // What each mark quoted() put in for a character that shows nothing stands for, after the

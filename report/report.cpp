@@ -846,7 +846,7 @@ void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper
     }
 }
 
-std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page)
+Written writeCasePdf(const QString &path, const kovcore::ReportPage &page)
 {
     return writePdf(path, text(page.title),
                     [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {
@@ -943,31 +943,30 @@ private:
 
 } // namespace
 
-std::optional<QString> writeWhole(const QString &path,
-                                  const std::function<std::optional<QString>(QIODevice &)> &produce)
+Written writeWhole(const QString &path, const std::function<Written(QIODevice &)> &produce)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return kovcore::unexpected(file.errorString());
     CheckedWrites checked(file);
-    std::optional<QString> failed = produce(checked);
-    if (!failed
+    Written written = produce(checked);
+    if (written
         && (checked.failed || file.error() != QFileDevice::NoError
             || file.size() != checked.written))
-        failed = file.error() != QFileDevice::NoError
-                     ? file.errorString()
-                     : QStringLiteral("no se pudo escribir todo (¿disco lleno?)");
-    if (failed) {
+        written
+            = kovcore::unexpected(file.error() != QFileDevice::NoError
+                                      ? file.errorString()
+                                      : QStringLiteral("no se pudo escribir todo (¿disco lleno?)"));
+    if (!written) {
         file.cancelWriting();
-        return failed;
+        return written;
     }
     if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return kovcore::unexpected(file.errorString());
+    return {};
 }
 
-std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
-                                    const DocumentPainter &paint)
+Written writePdfInto(QIODevice &device, const QString &title, const DocumentPainter &paint)
 {
     QPdfWriter writer(&device);
     writer.setPageLayout(
@@ -977,20 +976,19 @@ std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
     writer.setCreator(QStringLiteral("kov ") + programVersion());
     QPainter painter;
     if (!painter.begin(&writer))
-        return QStringLiteral("no se pudo empezar el PDF");
+        return kovcore::unexpected(QStringLiteral("no se pudo empezar el PDF"));
     paint(writer, painter, QRectF(0, 0, writer.width(), writer.height()));
     painter.end();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> writePdf(const QString &path, const QString &title,
-                                const DocumentPainter &paint)
+Written writePdf(const QString &path, const QString &title, const DocumentPainter &paint)
 {
     return writeWhole(path, [&](QIODevice &device) { return writePdfInto(device, title, paint); });
 }
 
-std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
-                                const PagePainter &paintPage)
+Written writePdf(const QString &path, const QString &title, int pages,
+                 const PagePainter &paintPage)
 {
     return writePdf(path, title,
                     [&](QPagedPaintDevice &device, QPainter &painter, const QRectF &paper) {

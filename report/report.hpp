@@ -7,6 +7,7 @@
 // What does not fit on the first page goes on over the next ones.
 #pragma once
 
+#include "entry/expected.hpp"
 #include "model/report_page.hpp"
 
 #include <QRectF>
@@ -68,8 +69,11 @@ int casePageCount(QPainter &painter, const QRectF &paper, const kovcore::ReportP
 void paintCase(QPagedPaintDevice &device, QPainter &painter, const QRectF &paper,
                const kovcore::ReportPage &page);
 
+// Whether a file was written, or why not: what every writer here gives.
+using Written = kovcore::Expected<void, QString>;
+
 // The case's pages into a PDF at `path`, whole or not at all (see writePdf).
-std::optional<QString> writeCasePdf(const QString &path, const kovcore::ReportPage &page);
+Written writeCasePdf(const QString &path, const kovcore::ReportPage &page);
 
 // A task list page: as many of the tasks and then of the problems as summaryRowsPerPage holds.
 void paintSummaryPage(QPainter &painter, const QRectF &paper, const kovcore::SummaryPage &page,
@@ -81,22 +85,19 @@ inline constexpr int summaryRowsPerPage = 38;
 // Writes the file at `path` whole or not at all: `produce` writes into the device it is given
 // (and says why it failed, if it did); the file is written beside its place under another
 // name and renamed over it only when every byte went in, so a full disk or a folder that
-// cannot be written leaves what was there. Nothing on success, else the reason.
-std::optional<QString>
-writeWhole(const QString &path, const std::function<std::optional<QString>(QIODevice &)> &produce);
+// cannot be written leaves what was there.
+Written writeWhole(const QString &path, const std::function<Written(QIODevice &)> &produce);
 
 // Paints `pages` pages, one call of paintPage(painter, paper, index) each, into a PDF at
 // `path`. The file appears whole or not at all: written beside its place under another name,
-// then renamed over it. Nothing on failure, the reason why.
+// then renamed over it.
 using PagePainter = std::function<void(QPainter &, const QRectF &, int)>;
-std::optional<QString> writePdf(const QString &path, const QString &title, int pages,
-                                const PagePainter &paintPage);
+Written writePdf(const QString &path, const QString &title, int pages,
+                 const PagePainter &paintPage);
 // The same with the pages asked for by the painter itself, from the device it is given.
 using DocumentPainter = std::function<void(QPagedPaintDevice &, QPainter &, const QRectF &)>;
-std::optional<QString> writePdf(const QString &path, const QString &title,
-                                const DocumentPainter &paint);
+Written writePdf(const QString &path, const QString &title, const DocumentPainter &paint);
 // The same PDF into an open device, for a caller that makes the file whole itself.
-std::optional<QString> writePdfInto(QIODevice &device, const QString &title,
-                                    const DocumentPainter &paint);
+Written writePdfInto(QIODevice &device, const QString &title, const DocumentPainter &paint);
 
 } // namespace kovreport

@@ -119,33 +119,31 @@ std::string_view CaseRow::cell(std::string_view column) const
     return {};
 }
 
-std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name,
-                                       std::string &problem)
+kovcore::Expected<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name)
 {
     CaseSheet sheet;
-    if (!forEachCaseRow(source, name, problem, sheet,
-                        [&sheet](CaseRow &row) { sheet.rows.push_back(std::move(row)); }))
-        return std::nullopt;
+    kovcore::Expected<void> read = forEachCaseRow(
+        source, name, sheet, [&sheet](CaseRow &row) { sheet.rows.push_back(std::move(row)); });
+    if (!read)
+        return kovcore::unexpected(read.error());
     return sheet;
 }
 
-bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &problem,
-                    CaseSheet &sheet, const std::function<void(CaseRow &)> &each)
+kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name, CaseSheet &sheet,
+                                       const std::function<void(CaseRow &)> &each)
 {
     LastByteSource counted(source);
     CsvReader reader(counted);
     const std::string start(reader.peekBytes(sheetSniffBytes));
     if (const std::string workbook = workbookKind(start); !workbook.empty()) {
-        problem = notATextSheet(name, workbook);
-        return false;
+        return kovcore::unexpected(notATextSheet(name, workbook));
     }
     if (looksLikeUtf32(start)) {
-        problem = std::string(name) + ": el archivo está en UTF-32; guárdelo como UTF-8";
-        return false;
+        return kovcore::unexpected(std::string(name)
+                                   + ": el archivo está en UTF-32; guárdelo como UTF-8");
     }
     if (looksLikeUtf16(start)) {
-        problem = std::string(name) + ": el archivo parece UTF-16";
-        return false;
+        return kovcore::unexpected(std::string(name) + ": el archivo parece UTF-16");
     }
     sheet.form = detectForm(reader, start, SheetSettings{});
     Record record;
@@ -153,8 +151,7 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
     while (read && record.cells.empty() && !record.tooLong)
         read = reader.next(record); // empty lines before the header
     if (!read) {
-        problem = std::string(name) + ": el archivo está vacío";
-        return false;
+        return kovcore::unexpected(std::string(name) + ": el archivo está vacío");
     }
     if (sheet.form.lineEnd == LineEnd::Lf)
         sheet.form.lineEnd = record.ending();
@@ -162,8 +159,8 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
         sheet.header.push_back(cellAsUtf8(cell, sheet.form.encoding));
     const HeaderMapping mapping = mapHeader(sheet.header, false);
     if (!mapping.problem.empty()) {
-        problem = std::string(name) + ":" + std::to_string(record.row) + ": " + mapping.problem;
-        return false;
+        return kovcore::unexpected(std::string(name) + ":" + std::to_string(record.row) + ": "
+                                   + mapping.problem);
     }
     const ColumnMap &map = mapping.map;
     RowEvaluator evaluator;
@@ -209,11 +206,10 @@ bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &prob
         each(row);
     }
     if (reader.readError()) {
-        problem = std::string(name) + ": error de lectura";
-        return false;
+        return kovcore::unexpected(std::string(name) + ": error de lectura");
     }
     sheet.endsWithLineEnd = counted.last() == '\n' || counted.last() == '\r';
-    return true;
+    return {};
 }
 
 std::string rowToAppend(const CaseSheet &sheet, const CaseCells &cells,

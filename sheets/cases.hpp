@@ -7,13 +7,13 @@
 // the user gave: empresa, puesto, tarea, …); the results are worked out from the six, never
 // read back. A sheet is appended to in its own form, the one readCaseSheet() found:
 //
-//     std::string problem;
-//     std::optional<CaseSheet> sheet = readCaseSheet(source, "tareas.csv", problem);
+//     kovcore::Expected<CaseSheet> sheet = readCaseSheet(source, "tareas.csv");
 //     std::string bytes = rowToAppend(*sheet, {{"tarea", "A-05"}, {"peso", "70"}, …});
 //     // append `bytes` to the file: the sheet's separator, decimal mark, encoding, line end
 //
 // and a new sheet is begun with newCaseSheet(). The texts given and returned are UTF-8.
 
+#include "entry/expected.hpp"
 #include "sheets/csv.hpp"
 #include "sheets/output.hpp"
 #include "sheets/row.hpp"
@@ -50,16 +50,15 @@ struct CaseSheet
     bool endsWithLineEnd = true;     // an append starts with one when not
 };
 
-// Reads a whole sheet (a case sheet is small). Nothing, with the reason as kovcalc gives it,
-// when it is not a sheet of the six values.
-std::optional<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name,
-                                       std::string &problem);
+// Reads a whole sheet (a case sheet is small). The reason as kovcalc gives it when it is not a
+// sheet of the six values.
+kovcore::Expected<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name);
 
 // The same reading one row at a time, for sheets too long to hold whole: `sheet` gets the
 // sheet's form and header, and `each` every row as it is read (sheet.rows stays as it was).
-// False, with the reason, where readCaseSheet() gives nothing.
-bool forEachCaseRow(ByteSource &source, std::string_view name, std::string &problem,
-                    CaseSheet &sheet, const std::function<void(CaseRow &)> &each);
+// The reason where readCaseSheet() gives none.
+kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name, CaseSheet &sheet,
+                                       const std::function<void(CaseRow &)> &each);
 
 // The bytes that, appended to the sheet's file, make one more row of it: each of the sheet's
 // columns filled from the cell `cells` names it by (as a header would name it), the result

@@ -232,20 +232,21 @@ std::string_view inEncoding(std::string_view text, Encoding encoding, std::strin
     return scratch;
 }
 
-bool SheetOutput::join(std::string_view name, const ColumnMap &map,
-                       const std::vector<std::string> &texts, const SheetForm &form,
-                       bool headerless, std::uint64_t blankLinesBefore, std::string &problem)
+kovcore::Expected<void> SheetOutput::join(std::string_view name, const ColumnMap &map,
+                                          const std::vector<std::string> &texts,
+                                          const SheetForm &form, bool headerless,
+                                          std::uint64_t blankLinesBefore)
 {
     if (started_) {
         if (map.keys != keys_) {
-            problem = std::string(name) + ": sus columnas («" + headerLine(texts, form.separator)
-                      + "») no son las de " + firstName_ + " («" + firstHeader_
-                      + "»); no se escribe nada de " + std::string(name);
-            return false;
+            return kovcore::unexpected(std::string(name) + ": sus columnas («"
+                                       + headerLine(texts, form.separator) + "») no son las de "
+                                       + firstName_ + " («" + firstHeader_
+                                       + "»); no se escribe nada de " + std::string(name));
         }
         if (form.encodingKnown)
             settleEncoding(form.encoding); // after sheets that were ASCII throughout
-        return true;
+        return {};
     }
     started_ = true;
     form_ = form;
@@ -292,7 +293,7 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
     }
 
     if (format_ != OutputFormat::Csv)
-        return true;
+        return {};
     if (form_.byteOrderMark)
         writer_.raw("\xEF\xBB\xBF");
     if (form_.separatorLine) {
@@ -303,7 +304,7 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
     for (std::uint64_t i = 0; i < blankLinesBefore; ++i)
         writer_.endRecord();
     if (headerless)
-        return true;
+        return {};
     std::string scratch;
     for (const OutputSlot &slot : slots_) {
         if (slot.carried)
@@ -312,7 +313,7 @@ bool SheetOutput::join(std::string_view name, const ColumnMap &map,
             writer_.cell(outputColumns[slot.index].name);
     }
     writer_.endRecord();
-    return true;
+    return {};
 }
 
 RowWriter::RowWriter(SheetOutput &output, const ColumnMap &map, const SheetForm &sheet)

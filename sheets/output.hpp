@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "entry/expected.hpp"
 #include "sheets/csv.hpp"
 #include "sheets/encoding.hpp"
 #include "sheets/header.hpp"
@@ -92,10 +93,10 @@ public:
 
     // The first sheet sets the output's form and its cells and writes its header (`texts`,
     // UTF-8; none when `headerless`), after the empty lines that came before it; a later one
-    // must have the same columns. False, with the reason, when it has not.
-    bool join(std::string_view name, const ColumnMap &map, const std::vector<std::string> &texts,
-              const SheetForm &form, bool headerless, std::uint64_t blankLinesBefore,
-              std::string &problem);
+    // must have the same columns. The reason when it has not.
+    kovcore::Expected<void> join(std::string_view name, const ColumnMap &map,
+                                 const std::vector<std::string> &texts, const SheetForm &form,
+                                 bool headerless, std::uint64_t blankLinesBefore);
 
     bool started() const { return started_; }
     const SheetForm &form() const { return form_; }

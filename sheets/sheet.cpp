@@ -202,9 +202,10 @@ public:
         }
         map_ = std::move(mapping.map);
         summary_.fromKeypoints = map_.fromKeypoints;
-        std::string problem;
-        if (!output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore, problem))
-            return unusable(problem);
+        if (const kovcore::Expected<void> joined
+            = output_.join(name_, map_, headerTexts, sheet_, headerless, blankLinesBefore);
+            !joined)
+            return unusable(joined.error());
         writer_ = std::make_unique<RowWriter>(output_, map_, sheet_);
 
         Record record;

@@ -40,10 +40,8 @@ const kovcase::FieldTexts typicalTexts{"70", "1,75", "10", "30", "30", "90"};
 kovsheets::CaseSheet readSheet(const std::string &bytes)
 {
     kovsheets::MemorySource source(bytes, 5); // records cross reads
-    std::string problem;
-    std::optional<kovsheets::CaseSheet> sheet
-        = kovsheets::readCaseSheet(source, "casos.csv", problem);
-    EXPECT_TRUE(sheet) << problem;
+    kovcore::Expected<kovsheets::CaseSheet> sheet = kovsheets::readCaseSheet(source, "casos.csv");
+    EXPECT_TRUE(sheet) << sheet.error();
     return sheet ? *sheet : kovsheets::CaseSheet{};
 }
 

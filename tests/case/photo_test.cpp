@@ -20,10 +20,8 @@ using kovcore::ImagePoint;
 kovsheets::CaseSheet readSheet(const std::string &bytes)
 {
     kovsheets::MemorySource source(bytes, 7);
-    std::string problem;
-    std::optional<kovsheets::CaseSheet> sheet
-        = kovsheets::readCaseSheet(source, "casos.csv", problem);
-    EXPECT_TRUE(sheet) << problem;
+    kovcore::Expected<kovsheets::CaseSheet> sheet = kovsheets::readCaseSheet(source, "casos.csv");
+    EXPECT_TRUE(sheet) << sheet.error();
     return sheet ? *sheet : kovsheets::CaseSheet{};
 }
 

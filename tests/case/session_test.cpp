@@ -156,6 +156,26 @@ TEST(Session, a_case_counted_with_zeros_is_said_to_be_incomplete_and_claims_noth
     }
 }
 
+// The reports are of the calculation, even when first asked for after the boxes changed.
+TEST(Session, the_reports_tell_the_last_calculation_whatever_was_committed_since)
+{
+    Session session;
+    EXPECT_EQ(session.report(), "");
+    EXPECT_EQ(session.spokenReport(), "");
+    commitAll(session, {"70", "1.75", "60", "30", "30", "90"});
+    session.calculate();
+    session.commit(Field::ObjectWeight, "10"); // kept as typed: no adjusted value now
+    session.commit(Field::TrunkAngle, "abc");
+    const std::string adjusted = "Valores ajustados: peso del objeto: 60 → 50.";
+    EXPECT_TRUE(session.report().ends_with(adjusted)) << session.report();
+    EXPECT_TRUE(session.spokenReport().ends_with(adjusted)) << session.spokenReport();
+    EXPECT_TRUE(session.outOfDateDescription().ends_with(" Último cálculo: " + session.report()));
+    session.calculate();
+    EXPECT_EQ(session.report().find("60 → 50"), std::string::npos) << session.report();
+    EXPECT_NE(session.report().find("«abc» no es un número → 30"), std::string::npos)
+        << session.report();
+}
+
 struct BoxCase
 {
     const char *name;

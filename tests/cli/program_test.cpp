@@ -137,6 +137,9 @@ const StreamCase streamCases[] = {
      "antes\n{r}"},
     {"by_proc", "{ echo antes; {k} a.csv -o /proc/self/fd/1; } > f.txt", "antes\n{r}"},
     {"a_pipe", "{k} a.csv -o /dev/stdout | cat > f.txt", "{r}"},
+    {"a_named_pipe", "mkfifo tubo && { cat tubo > f.txt & {k} a.csv -o tubo; wait; }", "{r}"},
+    {"the_null_device", "{k} a.csv -o /dev/null && test -c /dev/null && echo sigue > f.txt",
+     "sigue\n"},
 };
 
 class OutputStream : public testing::TestWithParam<StreamCase>

@@ -44,7 +44,7 @@ const QuotedCase quotedCases[] = {
      "60",
      "¤60"},
     {"byte_order_mark_shown", "\xEF\xBB\xBF" "70", "¤70"},
-    {"controls_shown", "7\f0\v", "7␌0␋"},
+    {"controls_shown", "7\f0\v", "7¤0¤"},
     {"only_blanks_empty", " \t\r\n", ""},
     {"a_no_break_space_alone_shown", " \xC2\xA0\t", "␣"},
     {"marks_count_as_their_characters", "\xC2\xA0" "bcdefghijklmnopqrstuvwxy", "␣bcdefghijklmnopqrstuvw…"},
@@ -72,8 +72,8 @@ TEST(UnseenCharactersNote, names_each_mark_by_its_code_and_name)
         {"7\xE2\x80\x89" "0\xE2\x80\x89",
          " (␣ es U+2009, espacio fino)"},
         {"\xEF\xBB\xBF" "70\f",
-         " (¤ es U+FEFF, marca de orden de bytes o BOM; ␌ es U+000C, salto de página)"},
-        {"70\v", " (␋ es U+000B, tabulación vertical)"},
+         " (¤ es U+FEFF, marca de orden de bytes o BOM; ¤ es U+000C, salto de página)"},
+        {"70\v", " (¤ es U+000B, tabulación vertical)"},
         {"70\xE2\x80\xAF", " (␣ es U+202F, espacio estrecho de no separación)"},
         {"\xFF" "70", ""}, // a stray byte is no character
     };

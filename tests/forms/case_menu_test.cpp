@@ -90,6 +90,7 @@ private slots:
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
     void row_is_appended_in_the_sheets_own_form();
+    void row_is_appended_in_the_encoding_of_a_late_first_accent();
     void saved_versions_stand_side_by_side_on_the_report();
     void failed_save_loses_nothing_of_the_sheet();
 
@@ -277,7 +278,7 @@ void CaseMenuTest::exported_pdf_and_copied_report_say_the_case()
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
     const QString pdf = dir.filePath(u"informe.pdf"_s);
-    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    QVERIFY(form->caseMenu()->exportPdf(pdf));
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     for (const QString &expected :
          {u"281,33 kgf"_s, u"2759 N"_s, u"El levantamiento es peligroso"_s, u"Begoña Ibáñez"_s,
@@ -302,7 +303,7 @@ void CaseMenuTest::case_with_boxes_never_visited_exports_as_incomplete()
     QTRY_VERIFY(!form->findChild<QLineEdit *>(u"resuno_txtbox"_s)->text().isEmpty());
     form->caseMenu()->setDetails(details());
     const QString pdf = dir.filePath(u"incompleto.pdf"_s);
-    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    QVERIFY(form->caseMenu()->exportPdf(pdf));
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     QVERIFY2(words.contains(u"Caso incompleto: calculado con 0 en estatura"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"El levantamiento es seguro"_s), qPrintable(words));
@@ -316,30 +317,31 @@ void CaseMenuTest::a_workbook_is_refused_in_kovcalcs_words_and_left_as_it_was()
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
     const QString fresh = dir.filePath(u"nuevo.xlsx"_s);
-    const std::optional<QString> refused = form->caseMenu()->saveToSheet(fresh);
-    QVERIFY(refused);
-    QVERIFY2(refused->startsWith(u"nuevo.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; "
-                                 u"ábralo y guárdelo como CSV"_s),
-             qPrintable(*refused));
+    const kovreport::Written refused = form->caseMenu()->saveToSheet(fresh);
+    QVERIFY(!refused);
+    QVERIFY2(refused.error().startsWith(
+                 u"nuevo.xlsx: es un libro de Excel (.xlsx), no una hoja de texto; "
+                 u"ábralo y guárdelo como CSV"_s),
+             qPrintable(refused.error()));
     QVERIFY(!QFile::exists(fresh));
 
     // A workbook saved under a sheet's name: its first bytes say what it is.
     const QString disguised = dir.filePath(u"libro.csv"_s);
-    const QByteArray workbook("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml",
-                              52);
+    static const char start[] = "PK\x03\x04\x14\x00\x06\x00[Content_Types].xml xl/workbook.xml";
+    const QByteArray workbook(start, sizeof start - 1); // its NUL bytes kept
     {
         QFile f(disguised);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(workbook);
     }
-    const std::optional<QString> also = form->caseMenu()->saveToSheet(disguised);
-    QVERIFY(also);
+    const kovreport::Written also = form->caseMenu()->saveToSheet(disguised);
+    QVERIFY(!also);
     QCOMPARE(fileBytes(disguised), workbook);
     QProcess kovcalc;
     kovcalc.start(QStringLiteral(KOVCALC), {disguised});
     QVERIFY(kovcalc.waitForFinished(30000));
     const QString said = QString::fromUtf8(kovcalc.readAllStandardError());
-    QVERIFY2(said.contains(*also), qPrintable(said + u"\n"_s + *also));
+    QVERIFY2(said.contains(also.error()), qPrintable(said + u"\n"_s + also.error()));
 }
 
 void CaseMenuTest::a_sheet_named_without_an_extension_is_a_csv_data()
@@ -451,7 +453,7 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values
-// the boxes hold now, never the result left on the screen.
+// the boxes hold now, and the result on the screen is worked out again to say the same.
 void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
 {
     type({"70", "1.75", "10", "30", "30", "90"});
@@ -463,10 +465,16 @@ void CaseMenuTest::values_changed_after_the_result_are_what_is_exported()
     QTest::keyClicks(focused(), u"5"_s); // still in its box: leaving it commits it
     form->caseMenu()->setDetails(details());
     const QString pdf = dir.filePath(u"cambiado.pdf"_s);
-    QVERIFY(!form->caseMenu()->exportPdf(pdf));
+    QVERIFY(form->caseMenu()->exportPdf(pdf));
     const QString words = run(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).simplified();
     QVERIFY2(words.contains(u"206,65 kgf"_s), qPrintable(words));
     QVERIFY2(!words.contains(u"281,33 kgf"_s), qPrintable(words));
+    // The screen was brought up to date with it: the figure the paper has, no longer greyed.
+    auto *result = form->findChild<QLineEdit *>(u"resuno_txtbox"_s);
+    QCOMPARE(result->text(), u"206.65"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"concl_txtbox"_s)->text(),
+             u"El levantamiento es seguro"_s);
+    QVERIFY(result->palette().color(QPalette::Text) != QColor(0x6D, 0x6D, 0x6D));
 }
 
 void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back()
@@ -474,7 +482,7 @@ void CaseMenuTest::new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_bac
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
     const QString sheet = dir.filePath(u"nueva.csv"_s);
-    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
     const QByteArray bytes = fileBytes(sheet);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, marked for spreadsheets
     QVERIFY(bytes.contains(';'));
@@ -515,7 +523,7 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
     QStringList leftOut;
-    QVERIFY(!form->caseMenu()->saveToSheet(path, &leftOut));
+    QVERIFY(form->caseMenu()->saveToSheet(path, &leftOut));
     // The sheet has no columns for the details but the task: the user is told which.
     QVERIFY2(leftOut.contains(u"empresa"_s) && leftOut.contains(u"evaluador"_s),
              qPrintable(leftOut.join(u',')));
@@ -528,16 +536,44 @@ void CaseMenuTest::row_is_appended_in_the_sheets_own_form()
     QCOMPARE(added.count('\n'), 1);
 }
 
+// A Windows-1252 sheet whose first accent stands past its first 64 KiB: the row goes in
+// Windows-1252 too, and kovcalc reads the whole sheet, old rows and new, in the one encoding.
+void CaseMenuTest::row_is_appended_in_the_encoding_of_a_late_first_accent()
+{
+    QByteArray sheet = "tarea;empresa;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n";
+    for (int i = 0; i < 3000; ++i)
+        sheet += "t" + QByteArray::number(i) + ";Conservas;70;1,75;10;30;30;90\r\n";
+    QVERIFY(sheet.size() > 65536);
+    sheet += "u;Pe\xF1" "a S.A.;70;1,75;10;30;30;90\r\n";
+    const QString path = dir.filePath(u"larga.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sheet);
+    }
+    type({"70", "1.75", "10", "30", "30", "90"});
+    form->caseMenu()->setDetails(details());
+    QVERIFY(form->caseMenu()->saveToSheet(path));
+    const QByteArray added = fileBytes(path).mid(sheet.size());
+    QVERIFY2(added.startsWith("Descarga de cajas;Conservas del Cant\xE1" "brico;70;1,75;"),
+             added.constData());
+    const QString json = run(QStringLiteral(KOVCALC), {u"--formato"_s, u"json"_s, path});
+    QVERIFY2(json.contains(u"\"empresa\":\"Peña S.A.\""_s), qPrintable(json.right(600)));
+    QVERIFY2(json.contains(u"\"empresa\":\"Conservas del Cantábrico\""_s),
+             qPrintable(json.right(600)));
+}
+
 void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()
 {
     const QString sheet = dir.filePath(u"versiones.csv"_s);
     type({"70", "1.75", "10", "30", "30", "90"});
     form->caseMenu()->setDetails(details());
-    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
 
     // The next day: opened again, the object made lighter, saved as a new version.
-    std::vector<kovforms::CaseMenu::SheetRow> rows;
-    QVERIFY(!form->caseMenu()->readSheet(sheet, rows));
+    auto read = form->caseMenu()->readSheet(sheet);
+    QVERIFY(read);
+    std::vector<kovforms::CaseMenu::SheetRow> rows = *read;
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows[0].force, u"281.33"_s);
     QCOMPARE(rows[0].task, u"Descarga de cajas"_s);
@@ -549,8 +585,10 @@ void CaseMenuTest::saved_versions_stand_side_by_side_on_the_report()
     QTest::keyClick(object, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(object, u"5"_s);
     QTest::keyClick(object, Qt::Key_Tab);
-    QVERIFY(!opened->caseMenu()->saveToSheet(sheet));
-    QVERIFY(!opened->caseMenu()->readSheet(sheet, rows));
+    QVERIFY(opened->caseMenu()->saveToSheet(sheet));
+    read = opened->caseMenu()->readSheet(sheet);
+    QVERIFY(read);
+    rows = *read;
     QCOMPARE(rows.size(), std::size_t(2));
 
     const kovcore::ReportPage page = opened->caseMenu()->currentPage();
@@ -582,11 +620,11 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
     rlimit tiny = saved;
     tiny.rlim_cur = 2048; // less than the sheet: the disk is full
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const std::optional<QString> failed = form->caseMenu()->saveToSheet(path);
+    const kovreport::Written failed = form->caseMenu()->saveToSheet(path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    QVERIFY(failed);
-    QVERIFY(!failed->isEmpty());
+    QVERIFY(!failed);
+    QVERIFY(!failed.error().isEmpty());
     QCOMPARE(fileBytes(path), sheet);
     QCOMPARE(QDir(dir.path()).entryList({u"llena*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"llena.csv"_s});
@@ -595,15 +633,16 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
     // the boxes named.
     AssessmentForm *fresh = new AssessmentForm;
     fresh->caseMenu()->setDetails(details());
-    const std::optional<QString> unvisited = fresh->caseMenu()->saveToSheet(path);
-    QVERIFY(unvisited);
-    QVERIFY2(unvisited->contains(u"Estatura de la persona"_s), qPrintable(*unvisited));
+    const kovreport::Written unvisited = fresh->caseMenu()->saveToSheet(path);
+    QVERIFY(!unvisited);
+    QVERIFY2(unvisited.error().contains(u"Estatura de la persona"_s),
+             qPrintable(unvisited.error()));
     QCOMPARE(fileBytes(path), sheet);
     delete fresh;
 
     // Into a folder that is a file's name, which no user can write into.
-    const std::optional<QString> refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);
-    QVERIFY(refused);
+    const kovreport::Written refused = form->caseMenu()->saveToSheet(path + u"/hoja.csv"_s);
+    QVERIFY(!refused);
     QCOMPARE(fileBytes(path), sheet);
 }
 

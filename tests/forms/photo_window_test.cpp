@@ -575,10 +575,11 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     for (const kovcore::Field field : kovcore::allFields)
         form->enterText(field, texts[kovcore::indexOf(field)]);
     const QString sheet = dir.filePath(u"casos.csv"_s);
-    QVERIFY(!form->caseMenu()->saveToSheet(sheet));
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
 
-    std::vector<kovforms::CaseMenu::SheetRow> rows;
-    QVERIFY(!form->caseMenu()->readSheet(sheet, rows));
+    const auto read = form->caseMenu()->readSheet(sheet);
+    QVERIFY(read);
+    const std::vector<kovforms::CaseMenu::SheetRow> &rows = *read;
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows[0].photo, kept);
 

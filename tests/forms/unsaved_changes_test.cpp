@@ -206,10 +206,10 @@ void UnsavedChangesTest::only_what_would_be_lost_is_asked_about()
         typeInto("pobjeto_txtbox", typed);
     if (kept == u"guardado"_s) {
         form->caseMenu()->setDetails(details());
-        QCOMPARE(form->caseMenu()->saveToSheet(dir.filePath(u"casos.csv"_s)), std::nullopt);
+        QVERIFY(form->caseMenu()->saveToSheet(dir.filePath(u"casos.csv"_s)));
     } else if (kept == u"exportado"_s) {
         form->caseMenu()->setDetails(details());
-        QCOMPARE(form->caseMenu()->exportPdf(dir.filePath(u"informe.pdf"_s)), std::nullopt);
+        QVERIFY(form->caseMenu()->exportPdf(dir.filePath(u"informe.pdf"_s)));
     }
     if (!after.isEmpty())
         typeInto("pobjeto_txtbox", after);
@@ -357,7 +357,7 @@ void UnsavedChangesTest::a_save_or_an_export_says_where_it_went_in_a_status_line
     typeWholeCase();
     form->caseMenu()->setDetails(details());
     const QString sheet = dir.filePath(u"estado.csv"_s);
-    QCOMPARE(form->caseMenu()->saveToSheet(sheet), std::nullopt);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
     auto *line = qobject_cast<QLabel *>(status);
     QVERIFY(line);
     QVERIFY(status->isVisible());
@@ -370,13 +370,13 @@ void UnsavedChangesTest::a_save_or_an_export_says_where_it_went_in_a_status_line
     QCOMPARE(heard->text(QAccessible::Name), line->text());
 
     const QString pdf = dir.filePath(u"estado.pdf"_s);
-    QCOMPARE(form->caseMenu()->exportPdf(pdf), std::nullopt);
+    QVERIFY(form->caseMenu()->exportPdf(pdf));
     QVERIFY2(line->text().startsWith(u"Informe exportado a «"_s + pdf + u"»"_s),
              qPrintable(line->text()));
 
     // A refused save says nothing there, and leaves the last word as it was.
     const QString said = line->text();
-    QVERIFY(form->caseMenu()->saveToSheet(dir.filePath(u"no/existe/hoja.csv"_s)));
+    QVERIFY(!form->caseMenu()->saveToSheet(dir.filePath(u"no/existe/hoja.csv"_s)));
     QCOMPARE(line->text(), said);
 
     QCOMPARE(form->minimumSize(), before);                      // the layout keeps its size
@@ -405,8 +405,9 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
                 "Otra;09/12/2026;70;1,75;2;10;10;90\r\n"
                 "Descarga;15/12/2026;70;1,75;6;20;30;90\r\n");
     }
-    std::vector<kovforms::CaseMenu::SheetRow> rows;
-    QCOMPARE(form->caseMenu()->readSheet(sheet, rows), std::nullopt);
+    const auto read = form->caseMenu()->readSheet(sheet);
+    QVERIFY(read);
+    const std::vector<kovforms::CaseMenu::SheetRow> &rows = *read;
     std::vector<kovforms::CaseMenu::SheetRow> task;
     for (const kovforms::CaseMenu::SheetRow &row : rows)
         if (row.task == u"Descarga"_s)
@@ -419,7 +420,7 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
     for (std::size_t i = 0; i <= kovcore::fieldCount; ++i)
         QTest::keyClick(focused(), Qt::Key_Tab);
     QTRY_COMPARE(focused()->objectName(), u"terminar_cmdbtn"_s);
-    QCOMPARE(form->caseMenu()->exportPdf(dir.filePath(u"v.pdf"_s)), std::nullopt);
+    QVERIFY(form->caseMenu()->exportPdf(dir.filePath(u"v.pdf"_s)));
     kovcore::ReportPage page = form->caseMenu()->currentPage();
     QCOMPARE(page.versions.size(), std::size_t(3));
     QCOMPARE(page.versionsNote, which + "3.");
@@ -434,7 +435,7 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
              page.versionsNote.c_str());
 
     // Saved: a version more, the last, and this one.
-    QCOMPARE(form->caseMenu()->saveToSheet(sheet), std::nullopt);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
     page = form->caseMenu()->currentPage();
     QCOMPARE(page.versions.size(), std::size_t(4));
     QCOMPARE(page.versionsNote, std::string("Este informe es la versión 4 de 4."));

@@ -49,7 +49,7 @@ void PageDetailsTest::every_detail_is_printed_with_its_label()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"informe.pdf"_s);
-    QCOMPARE(kovreport::writeCasePdf(pdf, page), std::nullopt);
+    QVERIFY(kovreport::writeCasePdf(pdf, page));
     const QString words = pdfWords(pdf);
     QVERIFY2(!words.isEmpty(), "pdftotext read nothing");
     // The measures' table: the headings in the table's order, then the one measure's row.

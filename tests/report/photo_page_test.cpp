@@ -92,7 +92,7 @@ void PhotoPageTest::the_page_shows_the_photo_small_as_a_jpeg_and_names_it()
     QVERIFY(std::holds_alternative<kovreport::Photo>(opened));
     const kovcore::ReportPage page = pageWithPhoto(photo, std::get<kovreport::Photo>(opened).sha256);
     const QString pdf = dir.filePath(u"informe.pdf"_s);
-    QVERIFY(!kovreport::writeCasePdf(pdf, page));
+    QVERIFY(kovreport::writeCasePdf(pdf, page));
 
     const QString images = run(u"pdfimages"_s, {u"-list"_s, pdf});
     const QStringList lines = images.split(u'\n', Qt::SkipEmptyParts);
@@ -119,14 +119,14 @@ void PhotoPageTest::a_photo_left_out_or_changed_is_not_shown()
     QVERIFY(!page.photo);
     QVERIFY(!QString::fromStdString(kovcore::plainText(page)).contains(u"IMG_2042"_s));
     const QString withoutPdf = dir.filePath(u"sin_foto.pdf"_s);
-    QVERIFY(!kovreport::writeCasePdf(withoutPdf, page));
+    QVERIFY(kovreport::writeCasePdf(withoutPdf, page));
     QCOMPARE(run(u"pdfimages"_s, {u"-list"_s, withoutPdf}).split(u'\n', Qt::SkipEmptyParts).size(),
              2);
 
     // Changed since it was measured (another hash): named, said so, not shown.
     page = pageWithPhoto(photo, QByteArray(64, 'a'));
     const QString changedPdf = dir.filePath(u"cambiada.pdf"_s);
-    QVERIFY(!kovreport::writeCasePdf(changedPdf, page));
+    QVERIFY(kovreport::writeCasePdf(changedPdf, page));
     QCOMPARE(run(u"pdfimages"_s, {u"-list"_s, changedPdf}).split(u'\n', Qt::SkipEmptyParts).size(),
              2);
     const QString text = run(u"pdftotext"_s, {changedPdf, u"-"_s}).simplified();

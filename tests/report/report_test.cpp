@@ -71,9 +71,11 @@ QStringList pdfPages(const QString &pdf)
     return pages;
 }
 
+// Why the page could not be written; nothing when it was.
 std::optional<QString> writeCase(const QString &path, const kovcore::ReportPage &page)
 {
-    return kovreport::writeCasePdf(path, page);
+    const kovreport::Written written = kovreport::writeCasePdf(path, page);
+    return written ? std::nullopt : std::optional<QString>(written.error());
 }
 
 QByteArray fileBytes(const QString &path)

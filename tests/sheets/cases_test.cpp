@@ -21,7 +21,12 @@ const CaseCells typicalCase{{"tarea", "A-05"},   {"peso", "70"},       {"estatur
 std::optional<kovsheets::CaseSheet> read(const std::string &bytes, std::string &problem)
 {
     kovsheets::MemorySource source(bytes, 7); // records cross reads
-    return kovsheets::readCaseSheet(source, "casos.csv", problem);
+    kovcore::Expected<kovsheets::CaseSheet> sheet = kovsheets::readCaseSheet(source, "casos.csv");
+    if (!sheet) {
+        problem = sheet.error();
+        return std::nullopt;
+    }
+    return std::move(*sheet);
 }
 
 // The sheet with the row appended reads back with that row last, in the sheet's own form.
@@ -94,13 +99,12 @@ TEST_P(AppendAfterALateAccent, appends_in_the_sheets_own_encoding)
     ASSERT_GT(sheet.size(), std::size_t{65536});
     sheet += "u;" + GetParam().accented + ";70;1,75;10;30;30;90\r\n";
 
-    std::string problem;
-    const auto read = [&problem](const std::string &bytes) {
+    const auto read = [](const std::string &bytes) {
         kovsheets::MemorySource source(bytes);
-        return kovsheets::readCaseSheet(source, "casos.csv", problem);
+        return kovsheets::readCaseSheet(source, "casos.csv");
     };
     const auto before = read(sheet);
-    ASSERT_TRUE(before) << problem;
+    ASSERT_TRUE(before) << before.error();
     EXPECT_EQ(before->form.encoding, GetParam().encoding);
     EXPECT_EQ(before->rows.back().cell("evaluador"), "Señora Núñez");
 
@@ -110,7 +114,7 @@ TEST_P(AppendAfterALateAccent, appends_in_the_sheets_own_encoding)
     EXPECT_EQ(kovsheets::isUtf8(appended), utf8);
     EXPECT_EQ(row.rfind(utf8 ? "A-05;Núñez;70;" : "A-05;N\xFA\xF1" "ez;70;", 0), 0u) << row;
     const auto after = read(appended);
-    ASSERT_TRUE(after) << problem;
+    ASSERT_TRUE(after) << after.error();
     EXPECT_EQ(after->form.encoding, GetParam().encoding);
     ASSERT_EQ(after->rows.size(), before->rows.size() + 1);
     EXPECT_EQ(after->rows[after->rows.size() - 2].cell("evaluador"), "Señora Núñez");

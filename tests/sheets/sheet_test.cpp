@@ -413,8 +413,8 @@ const NoteCase noteCases[] = {
     {"invisible_characters_named",
      {"70\xC2\xA0", "1.75\f", "\xEF\xBB\xBF" "10", "30", "30", "90"},
      false,
-     "peso: «70␣» no es un número (␣ es U+00A0, espacio de no separación); estatura: «1.75␌» no "
-     "es un número (␌ es U+000C, salto de página); pobjeto: «¤10» no es un número (¤ es U+FEFF, "
+     "peso: «70␣» no es un número (␣ es U+00A0, espacio de no separación); estatura: «1.75¤» no "
+     "es un número (¤ es U+000C, salto de página); pobjeto: «¤10» no es un número (¤ es U+FEFF, "
      "marca de orden de bytes o BOM)"},
     {"long_text_cut_short",
      {"70", "1.75", "10", "30", "30", "ángulo muy muy muy muy muy muy largo, sin número"},

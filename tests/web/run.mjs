@@ -560,6 +560,39 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
   });
 });
 
+test('the photo\'s points from the keyboard: arrows place and move the current one, Tab goes on to the next', async () => {
+  await withPage(desktop, async (page) => {
+    await page.evaluate(async () => {
+      const canvas = new OffscreenCanvas(800, 600);
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#d8d4cc';
+      g.fillRect(0, 0, 800, 600);
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      const input = document.getElementById('foto_input');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([blob], 'foto.png', { type: 'image/png' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    });
+    await page.waitForSelector('#foto_dialog[open]');
+    await page.focus('#foto_canvas');
+    const label = () => page.$eval('#foto_canvas', (c) => c.getAttribute('aria-label'));
+    assert.match(await label(), /^Foto\. L5\/S1 \(cadera\): sin colocar\./);
+    await page.keyboard.press('ArrowDown'); // placed in the middle
+    assert.match(await label(), /L5\/S1 \(cadera\): en x 400, y 300 píxeles de la foto/);
+    const perScreen = await page.$eval('#foto_canvas', (c) => 800 / c.getBoundingClientRect().width);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.up('Shift');
+    assert.match(await label(), new RegExp(`en x ${Math.round(400 - 10 * perScreen)}, y 300 `));
+    await page.keyboard.press('Tab');
+    assert.match(await label(), /^Foto\. Hombro: sin colocar\./);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'foto_canvas');
+    for (const key of ['Tab', 'Tab', 'Tab']) await page.keyboard.press(key);
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'foto_canvas');
+  });
+});
+
 test('two points of a photo on each other give no angle, say so, and enter nothing', async () => {
   await withPage(desktop, async (page) => {
     const result = await page.evaluate(async (coreScript, module) => {

@@ -34,9 +34,10 @@ export function setUpPhoto(core, enterAngle, after) {
   // What to touch next, and why there is no angle, is told as it changes while the dialog is
   // open; the page itself keeps only its own live regions.
   const state = element('p', { id: 'foto_estado' });
-  const canvas = element('canvas', { id: 'foto_canvas' });
+  // From the keyboard too: Tab goes from point to point, the arrows move the current one a
+  // pixel of the screen (ten with Shift); a point not placed yet starts in the middle.
+  const canvas = element('canvas', { id: 'foto_canvas', tabIndex: 0 });
   canvas.setAttribute('role', 'img');
-  canvas.setAttribute('aria-label', 'Foto con los puntos');
   const facing = element('select', { id: 'foto_mira' },
     element('option', { value: '', textContent: 'donde están las manos' }),
     element('option', { value: 'right', textContent: 'la derecha de la foto' }),
@@ -65,6 +66,7 @@ export function setUpPhoto(core, enterAngle, after) {
   let dragged = -1;
   let finger = null; // where the magnifier looks, in CSS pixels of the canvas
   let measured = null;
+  let current = 0; // the point the keyboard moves
 
   const names = [0, 1, 2, 3].map((point) => core.photoPointName(point));
   const cssScale = () => canvas.getBoundingClientRect().width / photo.width; // CSS px a photo px
@@ -77,7 +79,17 @@ export function setUpPhoto(core, enterAngle, after) {
     };
   };
 
+  // What a screen reader hears of the photo: the current point, where it is, and how to move it.
+  function tellCurrent() {
+    const p = points[current];
+    const where = p ? `en x ${Math.round(p.x)}, y ${Math.round(p.y)} píxeles de la foto`
+                    : 'sin colocar';
+    canvas.setAttribute('aria-label', `Foto. ${names[current]}: ${where}. Tab pasa al siguiente `
+      + 'punto; las flechas lo mueven, con Mayúsculas diez veces más.');
+  }
+
   function measure() {
+    tellCurrent();
     measured = null;
     use.disabled = true;
     const next = points.findIndex((p) => p === null);
@@ -200,6 +212,7 @@ export function setUpPhoto(core, enterAngle, after) {
     photo = { bitmap, width: full.width, height: full.height };
     if (bitmap !== full) full.close();
     points = [null, null, null, null];
+    current = 0;
     canvas.style.aspectRatio = `${photo.width} / ${photo.height}`;
     showDialog();
     measure();
@@ -247,6 +260,7 @@ export function setUpPhoto(core, enterAngle, after) {
     if (nearest < 0) nearest = points.findIndex((p) => p === null);
     if (nearest < 0) return;
     dragged = nearest;
+    current = nearest;
     points[dragged] = here;
     finger = { x: event.clientX - rect.left, y: event.clientY - rect.top };
     measure();
@@ -265,6 +279,31 @@ export function setUpPhoto(core, enterAngle, after) {
     finger = null;
     draw();
   };
+  canvas.addEventListener('keydown', (event) => {
+    if (!photo) return;
+    if (event.key === 'Tab') {
+      const to = current + (event.shiftKey ? -1 : 1);
+      if (to < 0 || to >= points.length) return; // on out of the photo
+      event.preventDefault();
+      current = to;
+      measure();
+      draw();
+      return;
+    }
+    const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+    const step = steps[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const size = (event.shiftKey ? 10 : 1) / cssScale();
+    const from = points[current];
+    points[current] = from
+      ? { x: Math.min(Math.max(from.x + step[0] * size, 0), photo.width),
+          y: Math.min(Math.max(from.y + step[1] * size, 0), photo.height) }
+      : { x: photo.width / 2, y: photo.height / 2 };
+    measure();
+    draw();
+  });
+  canvas.addEventListener('focus', () => { measure(); draw(); });
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
   addEventListener('resize', () => requestAnimationFrame(draw));

@@ -626,9 +626,16 @@ test('axe-core finds no violations, before and after a calculation, on a phone a
   }
 });
 
+// A browser of its own for the checks of what its service worker keeps between visits, as a
+// returning user's browser: nothing the other checks did is in it.
+async function ownBrowser() {
+  const own = await launch();
+  return { context: own.defaultBrowserContext(), close: () => own.close() };
+}
+
 test('offline: the service worker keeps the page, which reloads and calculates with the server gone', async () => {
   const own = await serveSite(site);
-  const context = await browser.createBrowserContext();
+  const { context, close } = await ownBrowser();
   try {
     const page = await context.newPage();
     await page.goto(own.url);
@@ -653,7 +660,7 @@ test('offline: the service worker keeps the page, which reloads and calculates w
       assert.ok(loaded, `kov${field}@2x.png offline`);
     }
   } finally {
-    await context.close();
+    await close();
   }
 });
 
@@ -689,7 +696,7 @@ test('a new build shows on the next visit, whatever caching the host asks for', 
     const shown = (where, build) => ({ build, style: build, picture: '/' + siteFile(where, 'img/kov1.png') });
     for (const caching of ['max-age', 'last-modified', 'no-cache']) {
       const host = await serveSite(site, 0, { caching });
-      const context = await browser.createBrowserContext();
+      const { context, close } = await ownBrowser();
       try {
         const page = await context.newPage();
         assert.deepEqual(await visit(page, host.url), shown(site, 'first'), caching);
@@ -700,7 +707,7 @@ test('a new build shows on the next visit, whatever caching the host asks for', 
         await typeRun(page, typicalRun);
         assert.equal((await shownState(page)).result, '281.33', caching);
       } finally {
-        await context.close();
+        await close();
         host.server.close();
       }
     }

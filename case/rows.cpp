@@ -111,8 +111,12 @@ void SheetTasks::add(const kovsheets::CaseRow &row, std::string_view where)
     const std::string key
         = content.details.task.empty() ? std::string(where) : content.details.task;
     auto [at, isNew] = index.emplace(key, all.size());
-    if (isNew)
-        all.push_back({key, {}, {}, {key, 0, 0, std::nullopt}});
+    if (isNew) {
+        Task fresh;
+        fresh.name = key;
+        fresh.summary = {key, 0, 0, std::nullopt};
+        all.push_back(std::move(fresh));
+    }
     Task &task = all[at->second];
     task.kept.push_back(packed(content.details.date, content.texts));
     task.latest = std::move(content.details);

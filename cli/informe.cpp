@@ -57,8 +57,9 @@ private:
     int fd_;
 };
 
-// The PDF's bytes into the temporary file that takes the report's place once it is whole;
-// the reason of a write that fails is kept.
+// The PDF's bytes into the temporary file that takes the report's place once it is whole,
+// gathered into pieces of 64 KiB (the PDF writer hands them on a few bytes at a time); the
+// reason of a write that fails is kept.
 class DescriptorDevice : public QIODevice
 {
 public:
@@ -66,33 +67,50 @@ public:
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
+    // What is still gathered written out; false when any write failed, the reason in error().
+    bool finish() { return sendOn(); }
     int error() const { return error_; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        for (qint64 left = size; left > 0;) {
+        if (error_ != 0)
+            return -1;
+        gathered_.append(data, static_cast<std::size_t>(size));
+        if (gathered_.size() >= gatherBytes && !sendOn())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t gatherBytes = 64 * 1024;
+
+    bool sendOn()
+    {
+        const char *data = gathered_.data();
+        for (std::size_t left = gathered_.size(); left > 0 && error_ == 0;) {
 #ifdef _WIN32
             const auto put = ::_write(fd_, data, static_cast<unsigned>(left));
 #else
-            const auto put = ::write(fd_, data, static_cast<std::size_t>(left));
+            const auto put = ::write(fd_, data, left);
 #endif
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
                 error_ = put < 0 ? errno : ENOSPC;
-                return -1;
+                break;
             }
             data += put;
-            left -= put;
+            left -= static_cast<std::size_t>(put);
         }
-        return size;
+        gathered_.clear();
+        return error_ == 0;
     }
 
-private:
     int fd_;
     int error_ = 0;
+    std::string gathered_;
 };
 
 void closeFile(int fd)
@@ -258,7 +276,7 @@ int main(int argc, char *argv[])
     DescriptorDevice device(pdf.fd());
     const kovreport::Written written = kovreport::writePdfInto(
         device, QString::fromUtf8("Evaluación L5/S1: ") + sheetNames.join(u", "), paint);
-    if (!written || device.error() != 0 || !pdf.commit()) {
+    if (!written || !device.finish() || !pdf.commit()) {
         const int error = device.error() != 0 ? device.error() : errno;
         kovcli::message(outputName + ": "
                         + (!written && device.error() == 0 ? written.error().toStdString()

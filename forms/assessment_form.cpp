@@ -541,6 +541,7 @@ void AssessmentForm::showWholeCase()
     // A new or opened case has no photo of the last one's: the window goes with it.
     if (photoWindow) {
         photoWindow->hide();
+        photoWindow->setParent(nullptr); // no longer this case's, even before it goes
         photoWindow->deleteLater();
         photoWindow = nullptr;
     }
@@ -609,6 +610,12 @@ void AssessmentForm::measureOnPhoto()
 std::optional<kovcase::CasePhoto> AssessmentForm::casePhoto() const
 {
     return photoWindow ? photoWindow->casePhoto() : std::nullopt;
+}
+
+void AssessmentForm::setPhotoInReport(bool include)
+{
+    if (photoWindow)
+        photoWindow->setInReport(include);
 }
 
 std::optional<QString> AssessmentForm::restorePhoto(const kovcase::CasePhoto &photo)

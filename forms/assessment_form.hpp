@@ -66,6 +66,7 @@ public:
     void measureOnPhoto() override;
     std::optional<kovcase::CasePhoto> casePhoto() const override;
     std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo) override;
+    void setPhotoInReport(bool include) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -108,7 +109,8 @@ QString detailDate(const QDate &date)
     return date.toString(QString::fromLatin1(dateFormat));
 }
 
-CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget *parent)
+CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget *parent,
+                                     std::optional<bool> photoInReport)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("datos_dlg"));
@@ -130,6 +132,14 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
         const kovcore::DetailRule &rule = kovcore::detailRules[i];
         fields[i] = fieldFor(rule, given.*rule.member, page);
         form->addRow(qText(rule.dialogLabel), fields[i]);
+    }
+    if (photoInReport) {
+        photo = new QCheckBox(QString::fromUtf8("Incluir la foto en el informe"), page);
+        photo->setObjectName(QStringLiteral("fotoInforme_check"));
+        photo->setChecked(*photoInReport);
+        photo->setAccessibleDescription(QString::fromUtf8(
+            "La foto en que se midieron los ángulos muestra a un trabajador"));
+        form->addRow(photo);
     }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -160,6 +170,11 @@ CaseDetailsDialog::CaseDetailsDialog(const kovcore::CaseDetails &given, QWidget 
         scroller->ensureVisible(onPage.center().x(), onPage.center().y(),
                                 onPage.width() / 2 + margin, onPage.height() / 2 + margin);
     });
+}
+
+std::optional<bool> CaseDetailsDialog::photoInReport() const
+{
+    return photo ? std::optional(photo->isChecked()) : std::nullopt;
 }
 
 kovcore::CaseDetails CaseDetailsDialog::details() const

@@ -6,6 +6,7 @@
 #include "forms/case_details_dialog.hpp"
 #include "forms/case_view.hpp"
 #include "forms/controls.hpp"
+#include "forms/file_dialogs.hpp"
 #include "forms/screen_reader.hpp"
 #include "model/case_text.hpp"
 #include "model/criterion.hpp"
@@ -222,6 +223,7 @@ kovreport::Written CaseMenu::exportPdf(const QString &path)
     kovreport::Written written = kovreport::writeCasePdf(path, currentPage());
     if (written) {
         document.kept();
+        keptPhoto = view.casePhoto();
         tellStatus(QString::fromUtf8("Informe exportado a «%1» a las %2.")
                        .arg(QDir::toNativeSeparators(path),
                             QTime::currentTime().toString(QStringLiteral("HH:mm"))));
@@ -319,6 +321,7 @@ kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftO
     } else {
         document.kept();
     }
+    keptPhoto = view.casePhoto();
     lastSheet = path;
     tellStatus(QString::fromUtf8("Caso guardado en «%1» a las %2.")
                    .arg(QDir::toNativeSeparators(path),
@@ -329,7 +332,8 @@ kovreport::Written CaseMenu::saveToSheet(const QString &path, QStringList *leftO
 bool CaseMenu::mayLeaveCase()
 {
     view.commitFocusedBox();
-    if (!document.changed())
+    // Points placed or moved on the case's photo are work lost too.
+    if (!document.changed() && view.casePhoto() == keptPhoto)
         return true;
     QMessageBox ask(QMessageBox::Question, QStringLiteral("kov"),
                     QString::fromUtf8("¿Guardar los cambios del caso?"), QMessageBox::NoButton,
@@ -360,6 +364,7 @@ void CaseMenu::newCase()
     document.reset();
     status->clear();
     view.showWholeCase();
+    keptPhoto.reset();
 }
 
 void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
@@ -378,6 +383,7 @@ void CaseMenu::openRow(const QString &sheet, const SheetRow &row)
             note->setAttribute(Qt::WA_DeleteOnClose);
             note->open();
         }
+    keptPhoto = view.casePhoto();
 }
 
 void CaseMenu::askOpenCase()
@@ -385,7 +391,7 @@ void CaseMenu::askOpenCase()
     if (!mayLeaveCase())
         return;
     const QString path = QFileDialog::getOpenFileName(
-        window, QStringLiteral("Abrir caso"), lastSheet.isEmpty() ? QDir::homePath() : lastSheet,
+        window, QStringLiteral("Abrir caso"), lastSheet.isEmpty() ? dialogFolder() : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv *.txt);;Todos los archivos (*)"));
     if (path.isEmpty())
         return;
@@ -446,7 +452,8 @@ bool CaseMenu::askSaveToSheet()
         return false;
     QString path = QFileDialog::getSaveFileName(
         window, QStringLiteral("Guardar en hoja"),
-        lastSheet.isEmpty() ? QDir::home().filePath(QStringLiteral("casos.csv")) : lastSheet,
+        lastSheet.isEmpty() ? QDir(dialogFolder()).filePath(QStringLiteral("casos.csv"))
+                            : lastSheet,
         QString::fromUtf8("Hojas de cálculo (*.csv);;Todos los archivos (*)"), nullptr,
         QFileDialog::DontConfirmOverwrite); // an existing sheet gets a row more, not replaced
     if (path.isEmpty())
@@ -471,10 +478,14 @@ bool CaseMenu::askSaveToSheet()
 
 bool CaseMenu::askDetails()
 {
-    CaseDetailsDialog dialog(document.details(), window);
+    const std::optional<kovcase::CasePhoto> photo = view.casePhoto();
+    CaseDetailsDialog dialog(document.details(), window,
+                             photo ? std::optional(photo->inReport) : std::nullopt);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     setDetails(dialog.details());
+    if (const std::optional<bool> include = dialog.photoInReport())
+        view.setPhotoInReport(*include);
     return true;
 }
 
@@ -491,7 +502,7 @@ void CaseMenu::askExportPdf()
     const QString suggested
         = (task.isEmpty() ? QStringLiteral("informe") : task) + QStringLiteral(".pdf");
     QString path = QFileDialog::getSaveFileName(window, QStringLiteral("Exportar informe PDF"),
-                                                QDir::home().filePath(suggested),
+                                                QDir(dialogFolder()).filePath(suggested),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -525,8 +536,10 @@ void CaseMenu::print()
         QPainter painter(target);
         kovreport::paintCase(*target, painter, target->paperRect(QPrinter::DevicePixel), page);
     });
-    if (preview.exec() == QDialog::Accepted) // printed, not closed
+    if (preview.exec() == QDialog::Accepted) { // printed, not closed
         document.kept();
+        keptPhoto = view.casePhoto();
+    }
 }
 
 void CaseMenu::copyReport()

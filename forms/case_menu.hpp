@@ -103,6 +103,8 @@ private:
     QMenuBar *bar;
     Notice *status;
     QString lastSheet; // the sheet last opened or saved to, which the file dialogs start at
+    // The case's photo and points as last opened, saved, exported or printed.
+    std::optional<kovcase::CasePhoto> keptPhoto;
 };
 
 } // namespace kovforms

@@ -38,6 +38,8 @@ public:
     // A kept photo put back with its points and shown; or, when it cannot be (moved, changed),
     // what the user is told.
     virtual std::optional<QString> restorePhoto(const kovcase::CasePhoto &photo) = 0;
+    // Whether the report shows the case's photo, as Datos de la evaluación sets it.
+    virtual void setPhotoInReport(bool include) = 0;
 };
 
 } // namespace kovforms

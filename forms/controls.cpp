@@ -131,7 +131,8 @@ void keepPrintWithinReach(QPrintPreviewDialog *preview)
     }
     if (!first.isEmpty())
         bar->insertSeparator(before);
-    fitToScreen(preview, preview->sizeHint());
+    // As large as the screen has room for: the page is read in it.
+    fitToScreen(preview, preview->screen()->availableSize());
 }
 
 QPalette lightPalette()

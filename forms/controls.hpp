@@ -66,7 +66,7 @@ QSize windowMinimumFor(const QSize &covering, const QSize &available);
 // frame: what does not fit then scrolls inside it.
 void fitToScreen(QWidget *window, const QSize &wanted);
 
-// A print preview usable on a small screen or at a large scale: it fits the screen, and its
+// A print preview usable on a small screen or at a large scale: it fills the screen, and its
 // Print and Page setup buttons come first in its tool bar, so they are never among the buttons
 // the bar hides behind "»" when it is too narrow; Print also answers Ctrl+P.
 void keepPrintWithinReach(QPrintPreviewDialog *preview);

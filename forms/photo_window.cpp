@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/photo_window.hpp"
 
+#include "forms/file_dialogs.hpp"
 #include "model/figure.hpp"
 
 #include <QAccessible>
@@ -182,9 +183,9 @@ QString photoMarkName(PhotoMark mark)
 {
     switch (mark) {
     case PhotoMark::PlumbTop:
-        return QStringLiteral("Plomada, arriba");
+        return qText(kovcore::plumbPointName(0));
     case PhotoMark::PlumbBottom:
-        return QStringLiteral("Plomada, abajo");
+        return qText(kovcore::plumbPointName(1));
     default:
         return qText(kovcore::photoJointName(jointOf(static_cast<int>(mark))));
     }
@@ -851,7 +852,7 @@ std::optional<QString> PhotoWindow::openFile(const QString &path)
 bool PhotoWindow::askOpenFile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString::fromUtf8("Abrir una foto"), QString(),
+        this, QString::fromUtf8("Abrir una foto"), dialogFolder(QStandardPaths::PicturesLocation),
         QString::fromUtf8("Fotos (*.jpg *.jpeg *.png *.bmp *.webp *.JPG *.JPEG *.PNG *.BMP "
                           "*.WEBP);;Todos los archivos (*)"));
     if (path.isEmpty())
@@ -919,6 +920,11 @@ std::optional<QString> PhotoWindow::restore(const kovcase::CasePhoto &kept)
     setWindowTitle(QString::fromUtf8("Medir en una foto: %1").arg(QFileInfo(path).fileName()));
     refresh();
     return std::nullopt;
+}
+
+void PhotoWindow::setInReport(bool include)
+{
+    inReport->setChecked(include);
 }
 
 std::optional<kovcore::Facing> PhotoWindow::facingChosen() const

@@ -138,6 +138,9 @@ public:
     // only when the file is there with the same bytes. Otherwise what the user is told, and the
     // window keeps what it had.
     std::optional<QString> restore(const kovcase::CasePhoto &kept);
+    // Whether the report shows the photo (the window's check box, which Datos de la evaluación
+    // also sets).
+    void setInReport(bool include);
     const std::optional<kovreport::Photo> &photo() const { return opened; }
     PhotoCanvas *canvas() const { return photoCanvas; }
     std::optional<kovcore::Facing> facingChosen() const;

@@ -4,13 +4,17 @@
 
 
 #include <QAccessible>
+#include <QAction>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -311,10 +315,202 @@ private:
     QString shownNote;
 };
 
+// A menu text as it is shown: without its mnemonic's '&' ("&&" shows one) and without the
+// shortcut a context menu writes after a tab.
+QString shownText(const QString &text)
+{
+    QString shown;
+    const QString label = text.section(u'\t', 0, 0);
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == u'&' && i + 1 < label.size())
+            ++i;
+        shown += label.at(i);
+    }
+    return shown;
+}
+
+// The letter after a single '&', in lower case; none without one.
+QString mnemonicOf(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.mid(i + 1, 1).toLower();
+        ++i; // "&&" is a shown '&'
+    }
+    return {};
+}
+
+// A key sequence as screen readers parse it ("<Control>n"), from Qt's ("Ctrl+N").
+QString screenReaderKeys(const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return {};
+    const QKeyCombination combination = keys[0];
+    QString text;
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    if (modifiers & Qt::ControlModifier)
+        text += QStringLiteral("<Control>");
+    if (modifiers & Qt::ShiftModifier)
+        text += QStringLiteral("<Shift>");
+    if (modifiers & Qt::AltModifier)
+        text += QStringLiteral("<Alt>");
+    const QString key = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+    return text + (key.size() == 1 ? key.toLower() : key); // "n", but "F1"
+}
+
+// An entry of a menu: the toolkit's own tells its shortcut as a single key binding, where screen
+// readers read "mnemonic;path;shortcut" and so say none; this one tells all three.
+class MenuEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    MenuEntryAccessible(QMenu *owner, QAction *action) : menu(owner), entry(action) {}
+
+    bool isValid() const override { return menu && entry; }
+    QObject *object() const override { return entry; }
+    QWindow *window() const override { return menu ? menu->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(menu);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name)
+            return shownText(entry->text());
+        if (kind == QAccessible::Accelerator)
+            return entry->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect place = menu->actionGeometry(entry);
+        return QRect(menu->mapToGlobal(place.topLeft()), place.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return entry && entry->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.disabled = !entry->isEnabled();
+        state.invisible = !entry->isVisible() || !menu->isVisible();
+        state.focusable = !entry->isSeparator() && entry->isEnabled();
+        state.focused = menu->activeAction() == entry;
+        state.hotTracked = state.focused;
+        state.checkable = entry->isCheckable();
+        state.checked = entry->isChecked();
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!isValid() || entry->isSeparator() || !entry->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid() && entry->isEnabled())
+            entry->trigger();
+    }
+    QStringList keyBindingsForAction(const QString &) const override
+    {
+        if (!isValid())
+            return {};
+        const QString mnemonic = mnemonicOf(entry->text());
+        // A context menu of Qt's own writes its shortcut into the text, after a tab.
+        const QKeySequence keys
+            = entry->shortcut().isEmpty()
+                  ? QKeySequence(entry->text().section(u'\t', 1), QKeySequence::NativeText)
+                  : entry->shortcut();
+        const QString shortcut = screenReaderKeys(keys);
+        if (mnemonic.isEmpty() && shortcut.isEmpty())
+            return {};
+        return {mnemonic, QString(), shortcut};
+    }
+
+private:
+    QPointer<QMenu> menu;
+    QPointer<QAction> entry;
+};
+
+// A menu whose entries are MenuEntryAccessible, named by its title.
+class MenuAccessible : public QAccessibleWidget
+{
+public:
+    explicit MenuAccessible(QMenu *menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString told = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && told.isEmpty())
+            return shownText(menu()->title());
+        return told;
+    }
+    int childCount() const override { return static_cast<int>(menu()->actions().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        QAction *entry = menu()->actions().value(index);
+        if (!entry)
+            return nullptr;
+        // One interface per entry, kept by the toolkit's registry until the entry goes.
+        if (QAccessibleInterface *known = QAccessible::queryAccessibleInterface(entry))
+            return known;
+        QAccessibleInterface *made = new MenuEntryAccessible(menu(), entry);
+        QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? static_cast<int>(
+                   menu()->actions().indexOf(qobject_cast<QAction *>(child->object())))
+                     : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAction *entry = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
+        return entry ? child(static_cast<int>(menu()->actions().indexOf(entry))) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        QAction *active = menu()->activeAction();
+        return active ? child(static_cast<int>(menu()->actions().indexOf(active))) : nullptr;
+    }
+
+private:
+    QMenu *menu() const { return static_cast<QMenu *>(widget()); }
+};
+
 QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String("QMenu"))
+        return new MenuAccessible(static_cast<QMenu *>(object));
     if (className == QLatin1String("QWhatsThat")) {
         // Shown for the focused control, with its What's This as it stands.
         const QWidget *control = QApplication::focusWidget();

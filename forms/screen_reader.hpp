@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 //
 // What screen readers are told, where the toolkit's own telling falls short: text boxes read
-// whole, a result box announced with its report rather than as a silent caret move, and short
-// spoken notes for what a commit did.
+// whole, a result box announced with its report rather than as a silent caret move, short
+// spoken notes for what a commit did, lists of choices with their value, menu entries with
+// their keys, and the What's This note.
 #pragma once
 
 #include <QLabel>
@@ -28,8 +29,11 @@ public:
 
 // Every line edit of the program tells its text as one run of attributes, so that a screen
 // reader reads it to its last character (the toolkit's own runs are empty, and Orca cuts the
-// line there). Also puts in place what QuietTextChanges needs. Call before the first line edit
-// is made; calling again does nothing.
+// line there). A combo box that takes no typing tells its choice as its text and value, and
+// each change of it; a menu entry tells its mnemonic and shortcut as screen readers read them
+// ("n;;<Control>n"); What's This (Shift+F1) is told as a notification of its note. Also puts
+// in place what QuietTextChanges needs. Call before the first line edit is made; calling again
+// does nothing.
 void installTextBoxAccessibility();
 
 // While one lives, screen readers are not told of changes to the box's text, caret or

@@ -43,6 +43,11 @@ std::string_view photoJointName(PhotoJoint joint)
     return "Manos";
 }
 
+std::string_view plumbPointName(int end)
+{
+    return end == 0 ? "Plomada, arriba" : "Plomada, abajo";
+}
+
 std::string_view photoProblemText(PhotoProblem problem)
 {
     switch (problem) {

@@ -54,6 +54,8 @@ inline constexpr PhotoJoint allPhotoJoints[] = {PhotoJoint::L5S1, PhotoJoint::Sh
 
 // The joint's name as the user reads it beside its point: "Hombro".
 std::string_view photoJointName(PhotoJoint joint);
+// The names of a plumb line's two points, as drawn: "Plomada, arriba" (0) and "Plomada, abajo".
+std::string_view plumbPointName(int end);
 
 // Why no angles could be measured.
 enum class PhotoProblem {

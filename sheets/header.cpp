@@ -61,14 +61,6 @@ std::optional<std::string> mapKeypoints(ColumnMap &map)
 
 } // namespace
 
-bool measuredFromKeypoints(kovcore::Field field)
-{
-    for (const kovcore::Field measured : kovcore::photoAngleFields)
-        if (field == measured)
-            return true;
-    return false;
-}
-
 std::string_view separatorName(char separator)
 {
     switch (separator) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/photo_angles.hpp"
 #include "sheets/columns.hpp"
 #include "sheets/csv.hpp"
 
@@ -66,7 +67,13 @@ struct HeaderMapping
 };
 
 // The angles a sheet of photo points gives through the points rather than in their columns.
-bool measuredFromKeypoints(kovcore::Field field);
+constexpr bool measuredFromKeypoints(kovcore::Field field)
+{
+    for (const kovcore::Field measured : kovcore::photoAngleFields)
+        if (field == measured)
+            return true;
+    return false;
+}
 
 // Maps a header's cells (UTF-8). `headerless`: the names come from --columnas, and a
 // problem is said of them.

@@ -99,6 +99,8 @@ bool addShapeReasonsBefore(const Record &record, const ColumnMap &map, std::stri
                            "leen como filas");
         return false;
     }
+    if (record.cells.size() >= map.width)
+        return true; // every cell the header names is there: the way of nearly every row
     std::string missing;
     std::size_t missingCount = 0;
     for (std::size_t i = 0; i < inputColumnCount; ++i) {
@@ -289,11 +291,14 @@ private:
     void assemble(const Record &record, std::string &reasons)
     {
         const std::vector<std::string_view> &cells = record.cells;
-        if (!addShapeReasonsBefore(record, map_, reasons))
+        // A row of the header's cells, whole and closed, has nothing to say of its shape: the
+        // way of nearly every row, so the calls are left out for it.
+        const bool whole = !record.tooLong && !record.strayQuote && !record.openQuote
+                           && cells.size() == map_.width;
+        if (!whole && !addShapeReasonsBefore(record, map_, reasons))
             return;
+        // The angles a row of photo points gives are put in after, over what this puts there.
         for (std::size_t i = 0; i < inputColumnCount; ++i) {
-            if (map_.fromKeypoints && measuredFromKeypoints(inputColumns[i].field))
-                continue; // from the points, below
             const std::size_t cell = map_.cellOf[i];
             if (cell < cells.size()) {
                 if (record.highBytes && hasHighBytes(cells[cell])) {
@@ -308,7 +313,29 @@ private:
         }
         if (map_.fromKeypoints)
             measureKeypoints(cells, reasons);
-        addShapeReasonsAfter(record, map_, reasons);
+        if (!whole)
+            addShapeReasonsAfter(record, map_, reasons);
+    }
+
+    // A frame's notes start with the angles its points gave, as they were entered, so that
+    // each row says the posture it was worked out for.
+    void tellMeasuredAngles(char decimalMark)
+    {
+        // Into a string kept from row to row, then swapped with the notes: neither allocates
+        // once both have grown to a frame's length.
+        told_.assign("medidos");
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
+            told_ += a == 0 ? ": " : "; ";
+            told_ += inputColumns[kovcore::indexOf(kovcore::photoAngleFields[a])].name;
+            told_ += ' ';
+            for (const char c : angleTexts_[a])
+                told_ += c == '.' ? decimalMark : c;
+        }
+        if (!outcome_.notes.empty()) {
+            told_ += "; ";
+            told_ += outcome_.notes;
+        }
+        outcome_.notes.swap(told_);
     }
 
     // The angles' texts of a row of photo points, measured from them.
@@ -349,6 +376,8 @@ private:
             evaluator_.evaluate(texts_, output_.form().decimalMark, outcome_);
             if (!outcome_.computed)
                 reasons = outcome_.notes;
+            else if (map_.fromKeypoints)
+                tellMeasuredAngles(output_.form().decimalMark);
         }
         if (reasons.empty()) {
             if (!kovcore::verdictCriterion.isSafe(outcome_.force))
@@ -426,6 +455,7 @@ private:
     RowTexts texts_{};
     std::array<std::string, inputColumnCount> valueTexts_;
     std::array<std::string, 3> angleTexts_; // of a row of photo points
+    std::string told_;                      // what a frame's notes are made in
     RowEvaluator evaluator_;
     RowOutcome outcome_;
     Record heldRecord_; // the row that settled the encoding, when more had to be read first

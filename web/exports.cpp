@@ -281,9 +281,12 @@ KOV_EXPORT(kov_photo_problem) const char *kov_photo_problem()
                                          : std::string_view());
 }
 
-// A point's name on the photo: 0 L5/S1 (cadera), 1 Hombro, 2 Codo, 3 Manos.
+// A point's name on the photo: 0 L5/S1 (cadera), 1 Hombro, 2 Codo, 3 Manos, then the plumb
+// line's 4 and 5.
 KOV_EXPORT(kov_photo_point_name) const char *kov_photo_point_name(int point)
 {
+    if (point == 4 || point == 5)
+        return handOut(kovcore::plumbPointName(point - 4));
     const int at = point < 0 || point > 3 ? 0 : point;
     return handOut(kovcore::photoJointName(kovcore::allPhotoJoints[at]));
 }

@@ -25,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     void row_is_appended_in_the_encoding_of_a_late_first_accent();
     void saved_versions_stand_side_by_side_on_the_report();
     void failed_save_loses_nothing_of_the_sheet();
+    void file_dialogs_open_in_documents_data();
+    void file_dialogs_open_in_documents();
 
 private:
     AssessmentForm *showForm(AssessmentForm *fresh);
@@ -427,9 +430,8 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
     kovtest::whenModalShows(
         [&](QWidget *modal) {
             if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-                files->selectFile(sheet);
-                static_cast<QDialog *>(files)->accept();
-                return false;
+                kovtest::chooseFile(files, sheet);
+                return false; // the rows' list comes next
             }
             auto *rows = modal->findChild<QTableWidget *>(u"filas_tbl"_s);
             if (!rows)
@@ -649,4 +651,63 @@ void CaseMenuTest::failed_save_loses_nothing_of_the_sheet()
 } // namespace
 
 QTEST_MAIN(CaseMenuTest)
+void CaseMenuTest::file_dialogs_open_in_documents_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("documents"); // whether the user has a Documents folder
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("abrir") << u"abrir_action"_s << true << QString();
+    QTest::newRow("guardar") << u"guardar_action"_s << true << u"casos.csv"_s;
+    QTest::newRow("exportar") << u"exportar_action"_s << true << u"Descarga de cajas.pdf"_s;
+    QTest::newRow("abrir, no Documents") << u"abrir_action"_s << false << QString();
+    QTest::newRow("exportar, no Documents") << u"exportar_action"_s << false
+                                            << u"Descarga de cajas.pdf"_s;
+}
+
+// Before any sheet is used, each file dialog opens in Documents, or in the home folder of a
+// user without one; not in the profile's root, as Windows would have it.
+void CaseMenuTest::file_dialogs_open_in_documents()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, documents);
+    QFETCH(QString, suggested);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+    const QString expected = documents ? home.filePath(u"Documents"_s) : home.path();
+
+    // A save asks for the case's details first; an untouched case opens another unasked.
+    if (!suggested.isEmpty())
+        form->caseMenu()->setDetails(details());
+    QString folder;
+    QString selected;
+    kovtest::whenModalShows(
+        [&](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            if (!files)
+                return false;
+            folder = files->directory().absolutePath();
+            selected = files->selectedFiles().value(0);
+            files->reject();
+            return true;
+        },
+        form);
+    form->findChild<QAction *>(action)->trigger();
+    QTRY_VERIFY(!folder.isEmpty());
+    QCOMPARE(folder, QDir(expected).absolutePath());
+    if (!suggested.isEmpty())
+        QCOMPARE(selected, QDir(expected).filePath(suggested));
+}
+
 #include "case_menu_test.moc"

@@ -129,8 +129,8 @@ private slots:
     void escape_closes_each_dialog();
     void details_fit_the_screen_and_each_field_scrolls_into_view();
     void the_print_preview_fits_and_keeps_its_print_button_in_view();
-    void each_message_fits_the_screen_data();
-    void each_message_fits_the_screen();
+    void each_other_dialog_fits_the_screen_data();
+    void each_other_dialog_fits_the_screen();
 
 private:
     // Shows the details dialog, its first field focused.
@@ -449,23 +449,28 @@ void DialogsTest::the_print_preview_fits_and_keeps_its_print_button_in_view()
     QVERIFY(checked);
 }
 
-void DialogsTest::each_message_fits_the_screen_data()
+void DialogsTest::each_other_dialog_fits_the_screen_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::newRow("Acerca de kov") << u"acerca_action"_s;
     QTest::newRow("Método y criterios") << u"metodo_action"_s;
+    QTest::newRow("Abrir caso's file dialog") << u"abrir_action"_s;
+    QTest::newRow("Abrir caso's rows") << u"filas"_s;
 }
 
-void DialogsTest::each_message_fits_the_screen()
+void DialogsTest::each_other_dialog_fits_the_screen()
 {
     QFETCH(QString, entry);
     QRect shown;
     QRect screen;
-    whileModal([&] { action(entry.toLatin1().constData())->trigger(); },
-               [&](QDialog *message) {
-                   shown = message->frameGeometry();
-                   screen = message->screen()->availableGeometry();
-               });
+    const auto measure = [&](QDialog *dialog) {
+        shown = dialog->frameGeometry();
+        screen = dialog->screen()->availableGeometry();
+    };
+    if (entry == u"filas")
+        openRows(measure);
+    else
+        whileModal([&] { action(entry.toLatin1().constData())->trigger(); }, measure);
     QVERIFY(!shown.isEmpty());
     QVERIFY2(screen.contains(shown), qPrintable(u"%1x%2 at %3,%4 on %5x%6"_s.arg(shown.width())
                                                     .arg(shown.height())

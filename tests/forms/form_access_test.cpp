@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,9 @@ private slots:
     void alt_for_the_menu_commits_nothing_until_the_box_is_left();
     void the_result_box_describes_itself_in_plain_text();
     void shift_f1_has_the_note_spoken_data();
+    void menu_entries_tell_their_keys_as_screen_readers_read_them_data();
+    void menu_entries_tell_their_keys_as_screen_readers_read_them();
+    void an_entry_reached_in_an_open_menu_is_told_by_its_name();
     void shift_f1_has_the_note_spoken();
 
 private:
@@ -412,6 +416,82 @@ void FormAccessTest::shift_f1_has_the_note_spoken()
     QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                       : focused(),
                     Qt::Key_Escape);
+}
+
+void FormAccessTest::menu_entries_tell_their_keys_as_screen_readers_read_them_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    // "mnemonic;path;shortcut", the shortcut as "<Control>n": what Orca reads of an entry.
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("Nuevo caso") << u"archivo_menu"_s << u"nuevo_action"_s << u"Nuevo caso"_s
+                                << QStringList{u"n"_s, QString(), u"<Control>n"_s};
+    QTest::newRow("Abrir caso") << u"archivo_menu"_s << u"abrir_action"_s << u"Abrir caso…"_s
+                                << QStringList{u"a"_s, QString(), u"<Control>o"_s};
+    QTest::newRow("Copiar informe, no shortcut")
+        << u"edicion_menu"_s << u"copiar_action"_s << u"Copiar informe"_s
+        << QStringList{u"c"_s, QString(), QString()};
+    QTest::newRow("Método y criterios, a function key")
+        << u"ayuda_menu"_s << u"metodo_action"_s << u"Método y criterios…"_s
+        << QStringList{u"m"_s, QString(), u"F1"_s};
+    // Qt's own context menu writes the shortcut into the text, after a tab.
+    QTest::newRow("a box's context menu") << u"context"_s << u"&Copy"_s << u"Copy"_s
+                                          << QStringList{u"c"_s, QString(), u"<Control>c"_s};
+}
+
+void FormAccessTest::menu_entries_tell_their_keys_as_screen_readers_read_them()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QStringList, keys);
+    QVERIFY(showForm());
+    std::unique_ptr<QMenu> context;
+    QMenu *opened = nullptr;
+    QAction *action = nullptr;
+    if (menu == u"context") {
+        context.reset(box("peso_txtbox")->createStandardContextMenu());
+        opened = context.get();
+        for (QAction *a : opened->actions())
+            if (a->text().startsWith(entry))
+                action = a;
+    } else {
+        opened = form->findChild<QMenu *>(menu);
+        action = form->findChild<QAction *>(entry);
+    }
+    QVERIFY(opened && action);
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(opened);
+    QVERIFY(heard);
+    if (!context)
+        QCOMPARE(heard->text(QAccessible::Name), opened->title().remove(u'&'));
+    QAccessibleInterface *item = heard->child(static_cast<int>(opened->actions().indexOf(action)));
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), name);
+    QCOMPARE(heard->indexOfChild(item), opened->actions().indexOf(action));
+    QAccessibleActionInterface *pressing = item->actionInterface();
+    QVERIFY(pressing && !pressing->actionNames().isEmpty());
+    QCOMPARE(pressing->keyBindingsForAction(pressing->actionNames().first()), keys);
+}
+
+void FormAccessTest::an_entry_reached_in_an_open_menu_is_told_by_its_name()
+{
+    QVERIFY(showForm());
+    auto *file = form->findChild<QMenu *>(u"archivo_menu"_s);
+    kovtest::ScreenReaderLog::clear();
+    form->findChild<QMenuBar *>()->setActiveAction(file->menuAction());
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Down);
+    QTRY_VERIFY(file->activeAction());
+    const QString active = file->activeAction()->text().remove(u'&');
+    QTRY_VERIFY2(kovtest::ScreenReaderLog::spoken().contains(active),
+                 qPrintable(kovtest::ScreenReaderLog::spoken().join(u" / "_s)));
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!file->isVisible());
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "forms/photo_window.hpp"
 
 #include "forms/assessment_form.hpp"
+#include "forms/case_details_dialog.hpp"
 #include "forms/case_menu.hpp"
 #include "report/photo_file.hpp"
 #include "model/figure.hpp"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTransform>
 
 #include <cmath>
@@ -148,6 +150,20 @@ std::array<std::optional<QPointF>, kovforms::photoMarkCount> dotsOnScreen(QWidge
     return found;
 }
 
+// A case's photo as Guardar would keep it: the file, its hash (empty when it cannot be read)
+// and the points.
+kovcase::CasePhoto keptPhoto(const QString &path,
+                             const std::array<std::optional<kovcore::ImagePoint>, 4> &joints)
+{
+    kovcase::CasePhoto kept;
+    kept.file = QFileInfo(path).absoluteFilePath().toStdString();
+    const auto opened = kovreport::openPhoto(path, {800, 600});
+    if (const auto *photo = std::get_if<kovreport::Photo>(&opened))
+        kept.sha256 = photo->sha256.toStdString();
+    kept.joints = joints;
+    return kept;
+}
+
 double screenLength(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
@@ -173,6 +189,7 @@ private Q_SLOTS:
     void the_same_photo_again_keeps_its_points();
     void the_form_has_the_menu_entry_and_the_button();
     void a_saved_case_opens_with_its_points_on_its_photo();
+    void datos_de_la_evaluacion_says_whether_the_report_shows_the_photo();
 
 private:
     QString fixture(const QString &name, const QByteArray &bytes);
@@ -557,13 +574,11 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     const QString photoPath = fixture(u"obra.jpg"_s,
                                       encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 0}),
                                               "JPG"));
-    const auto opened = kovreport::openPhoto(photoPath, {800, 600});
-    QVERIFY(std::holds_alternative<kovreport::Photo>(opened));
-    kovcase::CasePhoto kept;
-    kept.file = QFileInfo(photoPath).absoluteFilePath().toStdString();
-    kept.sha256 = std::get<kovreport::Photo>(opened).sha256.toStdString();
-    kept.joints = {kovcore::ImagePoint{1200, 990}, kovcore::ImagePoint{1090, 640},
-                   kovcore::ImagePoint{950, 820}, kovcore::ImagePoint{800, 700}};
+    kovcase::CasePhoto kept = keptPhoto(photoPath, {kovcore::ImagePoint{1200, 990},
+                                                    kovcore::ImagePoint{1090, 640},
+                                                    kovcore::ImagePoint{950, 820},
+                                                    kovcore::ImagePoint{800, 700}});
+    QVERIFY(!kept.sha256.empty());
     kept.facing = kovcore::Facing::Left;
 
     auto *form = new AssessmentForm;
@@ -591,6 +606,26 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     QCOMPARE(form->casePhoto(), kept);
     QVERIFY(!form->findChild<QMessageBox *>(u"fotoCaso_msg"_s));
 
+    // Nothing to lose as it was opened; a point moved since is, and leaving the case asks.
+    QVERIFY(form->caseMenu()->mayLeaveCase());
+    auto *photos = form->findChild<kovforms::PhotoWindow *>();
+    QVERIFY(photos);
+    kovforms::PhotoCanvas::Marks moved = photos->canvas()->marks();
+    moved[1] = QPointF(1100, 650);
+    photos->canvas()->setMarks(moved);
+    bool asked = false;
+    QTimer::singleShot(0, form, [form, &asked] {
+        auto *ask = form->findChild<QMessageBox *>(u"guardar_cambios_dlg"_s);
+        asked = ask != nullptr;
+        if (ask)
+            ask->reject(); // Cancelar
+    });
+    QVERIFY(!form->caseMenu()->mayLeaveCase());
+    QVERIFY(asked);
+    moved[1] = QPointF(1090, 640);
+    photos->canvas()->setMarks(moved);
+    QVERIFY(form->caseMenu()->mayLeaveCase()); // back where it was kept
+
     // The photo edited since: its points are not put on it, and the user is told.
     QVERIFY(write(photoPath, encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Left, 3}), "JPG")));
     form->caseMenu()->openRow(sheet, rows[0]);
@@ -608,6 +643,42 @@ void PhotoWindowTest::a_saved_case_opens_with_its_points_on_its_photo()
     note = form->findChild<QMessageBox *>(u"fotoCaso_msg"_s);
     QVERIFY(note);
     QVERIFY2(note->text().contains(u"No se encuentra la foto «obra.jpg»"_s), qPrintable(note->text()));
+    delete form;
+}
+
+// The photo shows a worker: Datos de la evaluación offers, for a case with a photo, whether its
+// report shows it, on by default; left out, the report and its copied text leave it out.
+void PhotoWindowTest::datos_de_la_evaluacion_says_whether_the_report_shows_the_photo()
+{
+    kovforms::CaseDetailsDialog without({});
+    QVERIFY(!without.findChild<QCheckBox *>(u"fotoInforme_check"_s));
+    QVERIFY(!without.photoInReport());
+    kovforms::CaseDetailsDialog with({}, nullptr, true);
+    auto *box = with.findChild<QCheckBox *>(u"fotoInforme_check"_s);
+    QVERIFY(box);
+    QCOMPARE(box->text(), u"Incluir la foto en el informe"_s);
+    QVERIFY(box->isChecked());
+    box->setChecked(false);
+    QCOMPARE(with.photoInReport(), std::optional<bool>(false));
+
+    const QString photoPath = fixture(u"turno.jpg"_s,
+                                      encoded(drawnPhoto({25, 40, 95, kovcore::Facing::Right, 0}),
+                                              "JPG"));
+    const kovcase::CasePhoto kept = keptPhoto(photoPath, {kovcore::ImagePoint{1200, 990},
+                                                          kovcore::ImagePoint{1300, 640},
+                                                          kovcore::ImagePoint{1450, 820},
+                                                          kovcore::ImagePoint{1600, 700}});
+    QVERIFY(!kept.sha256.empty());
+    auto *form = new AssessmentForm;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!form->restorePhoto(kept));
+    QVERIFY(form->caseMenu()->reportText().contains(u"«turno.jpg»"_s));
+    form->setPhotoInReport(false);
+    QVERIFY(!form->casePhoto()->inReport);
+    QVERIFY(!form->caseMenu()->currentPage().photo);
+    QVERIFY(!form->caseMenu()->reportText().contains(u"turno.jpg"_s));
+    QVERIFY(!form->findChild<QCheckBox *>(u"fotoInforme_check"_s)->isChecked()); // the window's
     delete form;
 }
 

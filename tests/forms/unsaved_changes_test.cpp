@@ -6,6 +6,7 @@
 // export says where it went; a sheet's versions are listed as they are.
 #include "forms/assessment_form.hpp"
 #include "forms/case_menu.hpp"
+#include "screen_reader_log.hpp"
 #include "tests/support/support.hpp"
 
 #include <QAccessible>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void no_guardar_leaves_the_case();
     void guardar_saves_first_and_a_cancelled_save_stays();
     void a_save_or_an_export_says_where_it_went_in_a_status_line();
+    void the_question_and_the_status_line_are_heard();
     void an_opened_version_is_that_version_until_it_changes_data();
     void an_opened_version_is_that_version_until_it_changes();
 
@@ -163,6 +165,8 @@ void UnsavedChangesTest::answerWith(Answer answer)
                 return true;
             }
             const QString wanted = answer == Answer::Save ? u"Guardar"_s : u"No guardar"_s;
+            if (!focused() || focused()->window() != question)
+                return false; // shown but not active yet: looked at again in a moment
             for (int tab = 0; tab < 4; ++tab) {
                 auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
                 if (button && button->text() == wanted) {
@@ -332,11 +336,7 @@ void UnsavedChangesTest::guardar_saves_first_and_a_cancelled_save_stays()
     kovtest::whenModalShows(
         [sheet](QWidget *modal) {
             auto *files = qobject_cast<QFileDialog *>(modal);
-            if (!files)
-                return false;
-            files->selectFile(sheet);
-            static_cast<QDialog *>(files)->accept(); // as its Guardar button does
-            return true;
+            return files && kovtest::chooseFile(files, sheet);
         },
         form);
     leave(Leave::FinishButton);
@@ -382,6 +382,42 @@ void UnsavedChangesTest::a_save_or_an_export_says_where_it_went_in_a_status_line
     QCOMPARE(form->minimumSize(), before);                      // the layout keeps its size
     QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier); // saved: not asked
     QTRY_VERIFY(!status->isVisible());
+}
+
+void UnsavedChangesTest::the_question_and_the_status_line_are_heard()
+{
+    typeWholeCase();
+    form->caseMenu()->setDetails(details());
+    kovtest::ScreenReaderLog::clear();
+    const QString sheet = dir.filePath(u"oida.csv"_s);
+    QVERIFY(form->caseMenu()->saveToSheet(sheet));
+    const QString said = form->caseMenu()->statusLine()->property("text").toString();
+    QVERIFY(kovtest::ScreenReaderLog::spoken().contains(said));
+
+    // The question: its window announced with the question's words, the focus on a button.
+    typeInto("pobjeto_txtbox", u"12"_s);
+    kovtest::ScreenReaderLog::clear();
+    bool heardQuestion = false;
+    QString focusedAnswer;
+    kovtest::whenModalShows(
+        [&](QWidget *modal) {
+            auto *question = qobject_cast<QMessageBox *>(modal);
+            if (!question)
+                return false;
+            for (const kovtest::HeardEvent &event : kovtest::ScreenReaderLog::events())
+                heardQuestion = heardQuestion
+                                || (event.type == QAccessible::Alert
+                                    && event.object == question);
+            if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget()))
+                focusedAnswer = button->text();
+            QTest::keyClick(question, Qt::Key_Escape);
+            return true;
+        },
+        form);
+    leave(Leave::FinishEntry);
+    QVERIFY(heardQuestion);
+    QCOMPARE(focusedAnswer, u"Guardar"_s);
+    QVERIFY(form);
 }
 
 void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes_data()
@@ -442,5 +478,13 @@ void UnsavedChangesTest::an_opened_version_is_that_version_until_it_changes()
     QCOMPARE(page.versions[3][4], std::string("4"));
 }
 
-QTEST_MAIN(UnsavedChangesTest)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN sets it
+    kovtest::ScreenReaderLog::start(); // before the first form installs the program's handler
+    UnsavedChangesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "unsaved_changes_test.moc"

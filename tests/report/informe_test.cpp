@@ -177,6 +177,11 @@ void InformeTest::every_message_is_kovcalcs_in_spanish_data()
     QTest::newRow("a folder for a sheet") << "informe.pdf" << "." << 2 << "es una carpeta";
     QTest::newRow("a pdf where no file can be") << "casos.csv/informe.pdf" << "casos.csv" << 2
                                                 << "no es una carpeta; no se ha escrito nada";
+#ifndef Q_OS_WIN
+    QTest::newRow("a full disk") << "/dev/full" << "casos.csv" << 2
+                                 << "/dev/full: no se puede escribir: no queda espacio en el disco; "
+                                    "no se ha escrito nada";
+#endif
     // The report lists the rows without a result; standard error says there are some.
     QTest::newRow("a row without a result")
         << "informe.pdf" << "casos.csv" << 1

@@ -99,9 +99,19 @@ TEST(Keypoints, points_give_the_results_of_the_angles_they_were_drawn_from)
     for (std::size_t i = 1; i < fromPoints.records.size(); ++i) {
         SCOPED_TRACE(i);
         for (const kovsheets::OutputColumn &column : kovsheets::outputColumns)
-            EXPECT_EQ(kovtest::cellNamed(fromPoints.records, i, column.name),
-                      kovtest::cellNamed(fromAngles.records, i, column.name));
+            if (column.name != "avisos")
+                EXPECT_EQ(kovtest::cellNamed(fromPoints.records, i, column.name),
+                          kovtest::cellNamed(fromAngles.records, i, column.name));
         EXPECT_NE(kovtest::cellNamed(fromPoints.records, i, "fuerza_kgf"), "");
+        // Each frame says the angles its points gave, then what the angles' own row says.
+        const Frame &f = frames[i - 1];
+        std::string told = "medidos: angtronco " + kovcore::photoAngleText(f.trunk, false)
+                           + "; angbrazo " + kovcore::photoAngleText(f.arm, false)
+                           + "; angantbrazo " + kovcore::photoAngleText(f.forearm, true);
+        const std::string own = kovtest::cellNamed(fromAngles.records, i, "avisos");
+        if (!own.empty())
+            told += "; " + own;
+        EXPECT_EQ(kovtest::cellNamed(fromPoints.records, i, "avisos"), told);
     }
     // The points' own columns are carried through as they were.
     EXPECT_EQ(kovtest::cellNamed(fromPoints.records, 1, "cadera_x"), "960");

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,16 @@ void whenModalShows(std::function<bool(QWidget *modal)> act, QObject *owner)
     });
     watch->start();
     QTimer::singleShot(10000, watch, [watch] { watch->deleteLater(); });
+}
+
+bool chooseFile(QFileDialog *files, const QString &path)
+{
+    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return false; // a dialog not built yet
+    name->setText(path);
+    // What its default button does (a protected slot, so reached through the meta-object).
+    return QMetaObject::invokeMethod(files, "accept");
 }
 
 void answerNextQuestion(const QString &button)

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 namespace kovtest {
 
 // A line of /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; -1 where it cannot be read.
@@ -56,6 +58,11 @@ template <typename T = QWidget> T *findControl(const char *name)
 void whenModalShows(std::function<bool(QWidget *modal)> act, QObject *owner = nullptr);
 // Presses the button of that text in the next message box.
 void answerNextQuestion(const QString &button);
+// For a whenModalShows action: types `path` whole into a file dialog's name box and accepts it,
+// as a person pressing its Guardar or Abrir button would. (QFileDialog::selectFile() leaves the
+// name box alone once it has the focus, so whether it took effect would depend on how soon the
+// dialog was active.) True once accepted.
+bool chooseFile(QFileDialog *files, const QString &path);
 
 // Runs `steps` once the event loop runs, as a user acting on the program would. They may use
 // Qt Test's checks; one that fails ends the event loop with status 1, so a session under test

@@ -502,7 +502,8 @@ function photoPoints(trunk, arm, forearm, stature = 1.75, perMetre = 420, hip = 
   return [hip, shoulder, elbow, hands];
 }
 
-test('on a phone, a photo taken: four touches give the angles, which go into their boxes, and the photo stays on the device', async () => {
+for (const turned of [false, true]) {
+test(`on a phone, a photo taken${turned ? ' with the phone held sideways (EXIF orientation 6)' : ''}: four touches give the angles, which go into their boxes, and the photo stays on the device`, async () => {
   await withPage(phone, async (page) => {
     const elsewhere = [];
     page.on('request', (request) => {
@@ -510,10 +511,16 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
     });
     const before = served.stats.requests.length;
     const points = photoPoints(30, 45, 100);
-    // A photo drawn in the page itself, as the camera would hand it over.
-    await page.evaluate(async (joints) => {
-      const canvas = new OffscreenCanvas(1200, 900);
+    // A photo drawn in the page itself, as the camera would hand it over: held sideways, its
+    // pixels are the scene turned a quarter anticlockwise, with an EXIF orientation saying to
+    // turn them back.
+    await page.evaluate(async (joints, sideways) => {
+      const canvas = sideways ? new OffscreenCanvas(900, 1200) : new OffscreenCanvas(1200, 900);
       const g = canvas.getContext('2d');
+      if (sideways) {
+        g.translate(0, 1200);
+        g.rotate(-Math.PI / 2);
+      }
       g.fillStyle = '#d8d4cc';
       g.fillRect(0, 0, 1200, 900);
       g.strokeStyle = '#203060';
@@ -521,14 +528,22 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
       g.beginPath();
       joints.forEach((p, i) => (i ? g.lineTo(p.x, p.y) : g.moveTo(p.x, p.y)));
       g.stroke();
-      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      let blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      if (sideways) {
+        const jpeg = new Uint8Array(await blob.arrayBuffer());
+        const tiff = [0x4d, 0x4d, 0, 0x2a, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,
+                      0, 0, 0, 0];
+        const exif = [0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff];
+        const app1 = [0xff, 0xe1, (exif.length + 2) >> 8, (exif.length + 2) & 0xff, ...exif];
+        blob = new Blob([jpeg.slice(0, 2), new Uint8Array(app1), jpeg.slice(2)], { type: 'image/jpeg' });
+      }
       const file = new File([blob], 'foto.jpg', { type: 'image/jpeg' });
       const input = document.getElementById('foto_input');
       const transfer = new DataTransfer();
       transfer.items.add(file);
       input.files = transfer.files;
       input.dispatchEvent(new Event('change'));
-    }, points);
+    }, points, turned);
     await page.waitForSelector('#foto_dialog[open]');
     assert.equal(await page.$eval('#foto_input', (input) => input.getAttribute('capture')), 'environment');
     assert.equal(await page.$eval('#foto_input', (input) => input.accept), 'image/*');
@@ -537,6 +552,8 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
       const r = c.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
+    // Shown upright, whichever way its pixels are kept.
+    assert.ok(Math.abs(rect.width / rect.height - 4 / 3) < 0.01, `${rect.width} x ${rect.height}`);
     const onScreen = points.map((p) => ({ x: rect.left + p.x * rect.width / 1200,
                                           y: rect.top + p.y * rect.height / 900 }));
     for (const p of onScreen) await page.touchscreen.tap(p.x, p.y);
@@ -557,6 +574,56 @@ test('on a phone, a photo taken: four touches give the angles, which go into the
     assert.match(state.boxes[5], /^\d+$/); // the forearm's box takes whole degrees
     assert.deepEqual(elsewhere, []);
     assert.deepEqual(served.stats.requests.slice(before).filter((path) => !existsSync(join(site, path))), []);
+  });
+});
+}
+
+test('a photo taken with the camera tilted: two more touches on a plumb line give the angles as drawn', async () => {
+  await withPage(desktop, async (page) => {
+    // The figure and a door frame, both turned 10° clockwise by the tilted camera.
+    const roll = 10 * Math.PI / 180;
+    const turn = (p) => ({ x: 600 + (p.x - 600) * Math.cos(roll) - (p.y - 450) * Math.sin(roll),
+                           y: 450 + (p.x - 600) * Math.sin(roll) + (p.y - 450) * Math.cos(roll) });
+    const joints = photoPoints(30, 45, 100).map(turn);
+    const frame = [{ x: 250, y: 150 }, { x: 250, y: 800 }].map(turn);
+    await page.evaluate(async (points) => {
+      const canvas = new OffscreenCanvas(1200, 900);
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#d8d4cc';
+      g.fillRect(0, 0, 1200, 900);
+      g.strokeStyle = '#203060';
+      g.lineWidth = 24;
+      g.beginPath();
+      points.forEach((p, i) => (i === 4 ? g.moveTo(p.x, p.y) : i ? g.lineTo(p.x, p.y) : g.moveTo(p.x, p.y)));
+      g.stroke();
+      const blob = await canvas.convertToBlob({ type: 'image/png' });
+      const input = document.getElementById('foto_input');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([blob], 'inclinada.png', { type: 'image/png' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change'));
+    }, [...joints, ...frame]);
+    await page.waitForSelector('#foto_dialog[open]');
+    await page.click('#foto_plomada');
+    const rect = await page.$eval('#foto_canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const onScreen = [...joints, ...frame].map((p) => ({ x: rect.left + p.x * rect.width / 1200,
+                                                       y: rect.top + p.y * rect.height / 900 }));
+    for (let i = 0; i < 4; i++) await page.mouse.click(onScreen[i].x, onScreen[i].y);
+    assert.match(await page.$eval('#foto_estado', (p) => p.textContent), /^Toque en: Plomada, arriba/);
+    for (let i = 4; i < 6; i++) await page.mouse.click(onScreen[i].x, onScreen[i].y);
+    await page.click('#foto_usar');
+    const state = await shownState(page);
+    const within = (a, b) => Math.asin(2 / Math.hypot(a.x - b.x, a.y - b.y)) * 180 / Math.PI;
+    // The plumb line's own rounding turns every angle by up to asin(2 / its length) more.
+    const tilt = within(onScreen[4], onScreen[5]);
+    [30, 45, 100].forEach((drawn, i) => {
+      const got = Number(state.boxes[3 + i]);
+      assert.ok(Math.abs(got - drawn) <= within(onScreen[i], onScreen[i + 1]) + tilt + (i === 2 ? 0.5 : 0.05),
+                `${state.boxes[3 + i]} for ${drawn}`);
+    });
   });
 });
 

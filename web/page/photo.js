@@ -9,7 +9,7 @@
 const $ = (id) => document.getElementById(id);
 const grab = 28; // how near a touch must be to a point to take it, in CSS pixels
 const longestSide = 1600; // the photo is kept no larger than this, in its own pixels
-const colours = ['#e03030', '#f0a000', '#20b040', '#3080f0'];
+const colours = ['#e03030', '#f0a000', '#20b040', '#3080f0', '#00c0c0', '#00c0c0'];
 
 function element(tag, properties = {}, ...children) {
   const made = Object.assign(document.createElement(tag), properties);
@@ -43,6 +43,9 @@ export function setUpPhoto(core, enterAngle, after) {
     element('option', { value: 'right', textContent: 'la derecha de la foto' }),
     element('option', { value: 'left', textContent: 'la izquierda de la foto' }));
   const facingLabel = element('label', { htmlFor: 'foto_mira', textContent: 'Mira hacia: ' });
+  const plumb = element('input', { id: 'foto_plomada', type: 'checkbox' });
+  const plumbLabel = element('label', { htmlFor: 'foto_plomada',
+                                        textContent: ' Plomada: la cámara estaba inclinada' });
   const angles = element('p', { id: 'foto_angulos' });
   const use = element('button', { id: 'foto_usar', type: 'button', textContent: 'Usar estos ángulos',
                                   disabled: true });
@@ -51,7 +54,7 @@ export function setUpPhoto(core, enterAngle, after) {
   const dialog = element('dialog', { id: 'foto_dialog', className: 'photo' },
     element('h2', { id: 'foto_titulo', textContent: 'Medir en una foto' }), state,
     element('div', { className: 'photo-area' }, canvas),
-    element('p', {}, facingLabel, facing), angles,
+    element('p', {}, facingLabel, facing), element('p', {}, plumb, plumbLabel), angles,
     element('div', { className: 'photo-buttons' }, use, another, close));
   dialog.setAttribute('aria-labelledby', 'foto_titulo');
   document.body.append(dialog);
@@ -62,13 +65,15 @@ export function setUpPhoto(core, enterAngle, after) {
   dialog.addEventListener('close', () => state.removeAttribute('role'));
 
   let photo = null; // { bitmap, width, height }: the photo's own size, the bitmap maybe smaller
-  let points = [null, null, null, null];
+  // The four joints, then the plumb line's two ends; those two only count with Plomada ticked.
+  let points = [null, null, null, null, null, null];
   let dragged = -1;
   let finger = null; // where the magnifier looks, in CSS pixels of the canvas
   let measured = null;
   let current = 0; // the point the keyboard moves
 
-  const names = [0, 1, 2, 3].map((point) => core.photoPointName(point));
+  const names = [0, 1, 2, 3, 4, 5].map((point) => core.photoPointName(point));
+  const inUse = () => (plumb.checked ? 6 : 4); // how many of the points are asked for
   const cssScale = () => canvas.getBoundingClientRect().width / photo.width; // CSS px a photo px
   const toPhoto = (event) => {
     const rect = canvas.getBoundingClientRect();
@@ -92,13 +97,14 @@ export function setUpPhoto(core, enterAngle, after) {
     tellCurrent();
     measured = null;
     use.disabled = true;
-    const next = points.findIndex((p) => p === null);
+    const next = points.slice(0, inUse()).findIndex((p) => p === null);
     if (next >= 0) {
       state.textContent = `Toque en: ${names[next]}.`;
       angles.textContent = '';
       return;
     }
-    const result = core.measurePhoto(points, facing.value, null);
+    const result = core.measurePhoto(points.slice(0, 4), facing.value,
+                                     plumb.checked ? points.slice(4, 6) : null);
     if (result.problem) {
       state.textContent = result.problem;
       angles.textContent = '';
@@ -123,8 +129,8 @@ export function setUpPhoto(core, enterAngle, after) {
     const scale = width / photo.width;
     const at = (p) => [p.x * scale, p.y * scale];
     g.lineCap = 'round';
-    for (let i = 0; i + 1 < points.length; i++) {
-      if (!points[i] || !points[i + 1]) continue;
+    for (let i = 0; i + 1 < inUse(); i++) {
+      if (i === 3 || !points[i] || !points[i + 1]) continue; // the hands and the plumb line apart
       for (const [colour, line] of [['rgba(0,0,0,0.6)', 6], ['#fff060', 3]]) {
         g.strokeStyle = colour;
         g.lineWidth = line * ratio;
@@ -136,7 +142,7 @@ export function setUpPhoto(core, enterAngle, after) {
     }
     g.font = `${13 * ratio}px sans-serif`;
     points.forEach((p, i) => {
-      if (!p) return;
+      if (!p || i >= inUse()) return;
       const [x, y] = at(p);
       g.fillStyle = colours[i];
       g.strokeStyle = '#000';
@@ -211,7 +217,7 @@ export function setUpPhoto(core, enterAngle, after) {
     photo?.bitmap.close?.();
     photo = { bitmap, width: full.width, height: full.height };
     if (bitmap !== full) full.close();
-    points = [null, null, null, null];
+    points = [null, null, null, null, null, null];
     current = 0;
     canvas.style.aspectRatio = `${photo.width} / ${photo.height}`;
     showDialog();
@@ -234,6 +240,11 @@ export function setUpPhoto(core, enterAngle, after) {
   });
   close.addEventListener('click', () => dialog.close());
   facing.addEventListener('change', () => { measure(); draw(); });
+  plumb.addEventListener('change', () => {
+    if (current >= inUse()) current = 0;
+    measure();
+    draw();
+  });
   use.addEventListener('click', () => {
     if (!measured) return;
     dialog.close();
@@ -250,14 +261,14 @@ export function setUpPhoto(core, enterAngle, after) {
     let nearest = -1;
     let best = grab;
     points.forEach((p, i) => {
-      if (!p) return;
+      if (!p || i >= inUse()) return;
       const distance = Math.hypot((p.x - here.x) * scale, (p.y - here.y) * scale);
       if (distance <= best) {
         best = distance;
         nearest = i;
       }
     });
-    if (nearest < 0) nearest = points.findIndex((p) => p === null);
+    if (nearest < 0) nearest = points.slice(0, inUse()).findIndex((p) => p === null);
     if (nearest < 0) return;
     dragged = nearest;
     current = nearest;
@@ -283,7 +294,7 @@ export function setUpPhoto(core, enterAngle, after) {
     if (!photo) return;
     if (event.key === 'Tab') {
       const to = current + (event.shiftKey ? -1 : 1);
-      if (to < 0 || to >= points.length) return; // on out of the photo
+      if (to < 0 || to >= inUse()) return; // on out of the photo
       event.preventDefault();
       current = to;
       measure();

@@ -104,6 +104,22 @@ TaskVersions taskVersions(const kovsheets::CaseSheet &sheet, std::string_view ta
     return versions;
 }
 
+kovcore::Expected<TaskVersions> taskVersions(kovsheets::ByteSource &source, std::string_view name,
+                                             std::string_view task,
+                                             const std::optional<RowOrigin> &origin)
+{
+    kovsheets::CaseSheet sheet;
+    kovsheets::CaseRowWants wants;
+    wants.task = task;
+    wants.heaviestSafe = false; // a version is worked out again whole from its texts
+    const kovcore::Expected<void> read = kovsheets::forEachCaseRow(
+        source, name, sheet, [&sheet](kovsheets::CaseRow &row) { sheet.rows.push_back(std::move(row)); },
+        wants);
+    if (!read)
+        return kovcore::unexpected(read.error());
+    return taskVersions(sheet, task, origin);
+}
+
 void SheetTasks::add(const kovsheets::CaseRow &row, std::string_view where)
 {
     CaseContent content = contentOf(row);

@@ -41,6 +41,10 @@ struct TaskVersions
 // that is `origin` (the same row, as it was read then). A row without a result is no version.
 TaskVersions taskVersions(const kovsheets::CaseSheet &sheet, std::string_view task,
                           const std::optional<RowOrigin> &origin = {});
+// The same read from the sheet a row at a time, the other tasks' rows passed over unread.
+kovcore::Expected<TaskVersions> taskVersions(kovsheets::ByteSource &source, std::string_view name,
+                                             std::string_view task,
+                                             const std::optional<RowOrigin> &origin = {});
 
 // The tasks of whole sheets, read a row at a time and kept small (a few dozen bytes a version),
 // in the order they first appear: what kovcalc --informe lists and pages.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/case_menu.hpp"
 
+#include "case/listed_rows.hpp"
 #include "case/rows.hpp"
 #include "forms/case_details_dialog.hpp"
 #include "forms/case_view.hpp"
@@ -18,6 +19,7 @@
 #include "sheets/sheet.hpp"
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +40,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -60,6 +62,84 @@ QString footer(int page, int pages)
 {
     return qText(kovcore::footerText(kovreport::programVersion().toStdString(), page, pages));
 }
+
+// A sheet's file read a piece at a time, never held whole.
+class FileSource : public kovsheets::ByteSource
+{
+public:
+    explicit FileSource(QFile &opened) : file(opened) {}
+    std::ptrdiff_t read(char *buffer, std::size_t size) override
+    {
+        return static_cast<std::ptrdiff_t>(file.read(buffer, static_cast<qint64>(size)));
+    }
+
+private:
+    QFile &file;
+};
+
+std::string sheetName(const QString &path)
+{
+    return QFileInfo(path).fileName().toStdString();
+}
+
+// What the list of rows shows of a row's result: the form's figure and the verdict, or why
+// there is none.
+void resultCells(std::optional<double> force, std::string_view reason, QString &figure,
+                 QString &verdict)
+{
+    if (force) {
+        figure = qText(kovcore::forceFigure(*force));
+        verdict = qText(kovcore::verdictFor(*force).text);
+    } else {
+        figure.clear();
+        verdict = qText(reason);
+    }
+}
+
+// The rows of a sheet as Abrir caso lists them, each cell's text made as it is shown.
+class ListedRowsModel : public QAbstractTableModel
+{
+public:
+    ListedRowsModel(const kovcase::ListedRows &listed, QObject *parent)
+        : QAbstractTableModel(parent), rows(listed)
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const auto row = static_cast<std::size_t>(index.row());
+        switch (index.column()) {
+        case 0:
+            return qText(rows.task(row));
+        case 1:
+            return qText(rows.date(row));
+        default:
+            QString figure, verdict;
+            resultCells(rows.force(row), rows.reason(row), figure, verdict);
+            return index.column() == 2 ? figure : verdict;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const QString names[] = {QStringLiteral("Tarea"), QStringLiteral("Fecha"),
+                                 QStringLiteral("Fuerza (kg)"), QString::fromUtf8("Conclusión")};
+        return section >= 0 && section < 4 ? names[section] : QVariant();
+    }
+
+private:
+    const kovcase::ListedRows &rows;
+};
 
 // A sheet's bytes as a case sheet, or why they are not one.
 kovcore::Expected<kovsheets::CaseSheet, QString> caseSheet(const QByteArray &bytes,
@@ -196,15 +276,16 @@ kovcore::ReportPage CaseMenu::pageWithoutPhoto() const
     if (!origin || current.details.task.empty())
         return kovcore::reportPage(current, {}, std::nullopt);
     const QString path = QString::fromStdString(origin->sheet);
-    const kovcore::Expected<QByteArray, QString> bytes = readWhole(path);
-    if (!bytes)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return kovcore::reportPage(current, {}, std::nullopt); // no sheet to compare with
-    const kovcore::Expected<kovsheets::CaseSheet, QString> sheet = caseSheet(*bytes, path);
-    if (!sheet)
+    FileSource source(file);
+    const kovcore::Expected<kovcase::TaskVersions> versions = kovcase::taskVersions(
+        source, sheetName(path), current.details.task,
+        document.isOrigin() ? origin : std::nullopt);
+    if (!versions)
         return kovcore::reportPage(current, {}, std::nullopt);
-    const kovcase::TaskVersions versions = kovcase::taskVersions(
-        *sheet, current.details.task, document.isOrigin() ? origin : std::nullopt);
-    return kovcore::reportPage(current, versions.cases, versions.shown);
+    return kovcore::reportPage(current, versions->cases, versions->shown);
 }
 
 void CaseMenu::paintPage(QPainter &painter, const QRectF &paper) const
@@ -231,35 +312,62 @@ kovreport::Written CaseMenu::exportPdf(const QString &path)
     return written;
 }
 
+CaseMenu::SheetRow CaseMenu::sheetRow(const kovsheets::CaseRow &row)
+{
+    SheetRow r;
+    kovcase::CaseContent content = kovcase::contentOf(row);
+    r.details = std::move(content.details);
+    r.texts = std::move(content.texts);
+    r.row = row.row;
+    r.hash = kovcase::rowHash(row);
+    r.photo = kovcase::photoOf(row);
+    r.task = qText(r.details.task);
+    r.date = qText(r.details.date);
+    resultCells(row.outcome.computed ? std::optional<double>(row.outcome.force) : std::nullopt,
+                row.outcome.notes, r.force, r.verdict);
+    return r;
+}
+
 kovcore::Expected<std::vector<CaseMenu::SheetRow>, QString>
 CaseMenu::readSheet(const QString &path) const
 {
-    const kovcore::Expected<QByteArray, QString> bytes = readWhole(path);
-    if (!bytes)
-        return kovcore::unexpected(bytes.error());
-    const kovcore::Expected<kovsheets::CaseSheet, QString> sheet = caseSheet(*bytes, path);
-    if (!sheet)
-        return kovcore::unexpected(sheet.error());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kovcore::unexpected(file.errorString());
+    FileSource source(file);
+    kovsheets::CaseSheet sheet;
     std::vector<SheetRow> rows;
-    for (const kovsheets::CaseRow &row : sheet->rows) {
-        SheetRow r;
-        kovcase::CaseContent content = kovcase::contentOf(row);
-        r.details = std::move(content.details);
-        r.texts = std::move(content.texts);
-        r.row = row.row;
-        r.hash = kovcase::rowHash(row);
-        r.photo = kovcase::photoOf(row);
-        r.task = qText(r.details.task);
-        r.date = qText(r.details.date);
-        if (row.outcome.computed) {
-            r.force = qText(kovcore::forceFigure(row.outcome.force));
-            r.verdict = qText(kovcore::verdictFor(row.outcome.force).text);
-        } else {
-            r.verdict = qText(row.outcome.notes);
-        }
-        rows.push_back(std::move(r));
-    }
+    const kovcore::Expected<void> read = kovsheets::forEachCaseRow(
+        source, sheetName(path), sheet,
+        [&rows](kovsheets::CaseRow &row) { rows.push_back(sheetRow(row)); });
+    if (!read)
+        return kovcore::unexpected(qText(read.error()));
     return rows;
+}
+
+kovcore::Expected<kovcase::ListedRows, QString> CaseMenu::listSheet(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kovcore::unexpected(file.errorString());
+    FileSource source(file);
+    kovcore::Expected<kovcase::ListedRows> listed = kovcase::ListedRows::read(source, sheetName(path));
+    if (!listed)
+        return kovcore::unexpected(qText(listed.error()));
+    return std::move(*listed);
+}
+
+kovcore::Expected<CaseMenu::SheetRow, QString>
+CaseMenu::listedRow(const QString &path, const kovcase::ListedRows &rows, std::size_t i)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kovcore::unexpected(file.errorString());
+    FileSource source(file);
+    const kovcore::Expected<kovsheets::CaseRow> row = rows.reread(source, sheetName(path), i);
+    if (!row)
+        return kovcore::unexpected(qText(row.error()));
+    return sheetRow(*row);
 }
 
 QString CaseMenu::sheetFileName(const QString &chosen)
@@ -395,14 +503,17 @@ void CaseMenu::askOpenCase()
         QString::fromUtf8("Hojas de cálculo (*.csv *.txt);;Todos los archivos (*)"));
     if (path.isEmpty())
         return;
-    const kovcore::Expected<std::vector<SheetRow>, QString> read = readSheet(path);
-    if (!read) {
+    const auto cannotRead = [this, &path](const QString &why) {
         QMessageBox::warning(window, QStringLiteral("Abrir caso"),
-                             QString::fromUtf8("No se pudo leer «%1»: %2").arg(path, read.error()));
+                             QString::fromUtf8("No se pudo leer «%1»: %2").arg(path, why));
+    };
+    const kovcore::Expected<kovcase::ListedRows, QString> read = listSheet(path);
+    if (!read) {
+        cannotRead(read.error());
         return;
     }
-    const std::vector<SheetRow> &rows = *read;
-    if (rows.empty()) {
+    const kovcase::ListedRows &rows = *read;
+    if (rows.size() == 0) {
         QMessageBox::information(window, QStringLiteral("Abrir caso"),
                                  QString::fromUtf8("La hoja «%1» no tiene filas.").arg(path));
         return;
@@ -410,40 +521,39 @@ void CaseMenu::askOpenCase()
 
     QDialog chooser(window);
     chooser.setWindowTitle(QStringLiteral("Abrir caso"));
-    auto *table = new QTableWidget(static_cast<int>(rows.size()), 4, &chooser);
+    // Each cell made as it is shown, from the list's few bytes a row.
+    auto *table = new QTableView(&chooser);
+    table->setModel(new ListedRowsModel(rows, table));
     table->setObjectName(QStringLiteral("filas_tbl"));
     table->setAccessibleName(QStringLiteral("Filas de la hoja"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Tarea"), QStringLiteral("Fecha"),
-                                      QStringLiteral("Fuerza (kg)"),
-                                      QString::fromUtf8("Conclusión")});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(false); // the arrows move among the rows, Tab on to the buttons
     heardWholeOnFocus(table);
-    for (int r = 0; r < table->rowCount(); ++r) {
-        const SheetRow &row = rows[static_cast<std::size_t>(r)];
-        const QString cells[] = {row.task, row.date, row.force, row.verdict};
-        for (int c = 0; c < 4; ++c)
-            table->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
-    table->selectRow(table->rowCount() - 1);
+    table->selectRow(static_cast<int>(rows.size()) - 1);
     auto *buttons
         = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, &chooser);
     buttons->button(QDialogButtonBox::Open)->setText(QStringLiteral("Abrir"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
-    connect(table, &QTableWidget::cellDoubleClicked, &chooser, &QDialog::accept);
+    connect(table, &QTableView::doubleClicked, &chooser, &QDialog::accept);
     auto *layout = new QVBoxLayout(&chooser);
     layout->addWidget(table);
     layout->addWidget(buttons);
     fitToScreen(&chooser, QSize(640, 360));
-    if (chooser.exec() != QDialog::Accepted || table->currentRow() < 0)
+    if (chooser.exec() != QDialog::Accepted || table->currentIndex().row() < 0)
         return;
-    openRow(path, rows[static_cast<std::size_t>(table->currentRow())]);
+    const kovcore::Expected<SheetRow, QString> chosen
+        = listedRow(path, rows, static_cast<std::size_t>(table->currentIndex().row()));
+    if (!chosen) {
+        cannotRead(chosen.error());
+        return;
+    }
+    openRow(path, *chosen);
 }
 
 bool CaseMenu::askSaveToSheet()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "case/document.hpp"
+#include "case/listed_rows.hpp"
 #include "case/photo.hpp"
 #include "entry/fields.hpp"
 #include "model/case_details.hpp"
@@ -28,6 +29,10 @@
 class QMenuBar;
 class QPainter;
 class QRectF;
+
+namespace kovsheets {
+struct CaseRow;
+} // namespace kovsheets
 
 namespace kovforms {
 
@@ -77,13 +82,19 @@ public:
         std::uint64_t hash = 0; // its cells as read (kovcase::rowHash)
         std::optional<kovcase::CasePhoto> photo; // the angles were measured on
     };
+    // Every row of the sheet whole; Abrir caso lists a sheet by listSheet(), which keeps a few
+    // bytes a row, and reads the chosen one whole by listedRow().
     kovcore::Expected<std::vector<SheetRow>, QString> readSheet(const QString &path) const;
+    static kovcore::Expected<kovcase::ListedRows, QString> listSheet(const QString &path);
+    static kovcore::Expected<SheetRow, QString>
+    listedRow(const QString &path, const kovcase::ListedRows &rows, std::size_t i);
     // Loads a row of `sheet` into the window in place of the case it shows.
     void openRow(const QString &sheet, const SheetRow &row);
     QString reportText() const;
     void paintPage(QPainter &painter, const QRectF &paper) const;
 
 private:
+    static SheetRow sheetRow(const kovsheets::CaseRow &row);
     kovcore::ReportPage pageWithoutPhoto() const;
     void newCase();
     void askOpenCase();

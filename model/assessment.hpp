@@ -20,5 +20,8 @@ struct Assessment
 
 // The set is read as the model reads it and left as it is.
 Assessment assess(const InputValueSet &inputs);
+// The same without the heaviest safe object (left empty), its search being most of the work:
+// for a list that shows the force alone.
+Assessment assessForce(const InputValueSet &inputs);
 
 } // namespace kovcore

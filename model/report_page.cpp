@@ -434,62 +434,121 @@ void attachPhoto(ReportPage &page, const std::optional<PhotoRecord> &photo)
                      + photo->sha256.substr(0, 16) + "…)";
 }
 
-std::string plainText(const ReportPage &page)
-{
-    std::string text = page.title + "\n" + page.frame + "\n\n";
-    const auto details = [&](const std::vector<LabelledText> &list) {
-        for (const LabelledText &item : list)
-            text += item.label + ": " + item.text + "\n";
-    };
-    details(page.detailsLeft);
-    details(page.detailsRight);
+namespace {
 
-    text += "\nValores\n";
+std::string headingText(const ReportPage &page)
+{
+    return page.title + "\n" + page.frame + "\n";
+}
+
+std::string detailsText(const ReportPage &page)
+{
+    std::string text;
+    for (const auto *list : {&page.detailsLeft, &page.detailsRight})
+        for (const LabelledText &item : *list)
+            text += item.label + ": " + item.text + "\n";
+    return text;
+}
+
+std::string resultText(const ReportPage &page)
+{
+    std::string text = "Valores\n";
     for (const ReportPage::ValueRow &row : page.values) {
         text += row.name + ": escrito " + row.typed + ", usado " + row.used;
         if (!row.note.empty())
             text += " (" + row.note + ")";
         text += "\n";
     }
-
-    if (!page.photoLine.empty())
-        text += "\n" + page.photoLine + "\n";
-
     text += "\nResultado\n" + page.force + " (" + page.newtons + ")\n" + page.verdict + "\n";
     for (const std::string *line : {&page.incompleteNote, &page.margin, &page.heaviest})
         if (!line->empty())
             text += *line + "\n";
+    return text;
+}
 
-    text += "\nCriterios\n";
+std::string photoText(const ReportPage &page)
+{
+    return page.photoLine.empty() ? std::string() : page.photoLine + "\n";
+}
+
+std::string criteriaText(const ReportPage &page)
+{
+    std::string text = "Criterios\n";
     for (const ReportPage::CriterionRow &row : page.criteria)
         text += row.name + ": " + row.limit + " — " + row.thisCase + ". Fuente: " + row.source
                 + "\n";
-    text += page.stricter + "\n" + page.nioshZone + "\n";
+    return text + page.stricter + "\n" + page.nioshZone + "\n";
+}
 
-    if (!page.versions.empty()) {
-        text += "\n" + page.versionsTitle + "\n";
-        for (const std::vector<std::string> &row : page.versions) {
-            for (std::size_t i = 0; i < row.size(); ++i)
-                text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
-            text += "\n";
-        }
-        text += page.versionsNote + "\n";
+std::string versionsText(const ReportPage &page)
+{
+    if (page.versions.empty())
+        return {};
+    std::string text = page.versionsTitle + "\n";
+    for (const std::vector<std::string> &row : page.versions) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            text += (i ? "; " : "") + page.versionHeadings[i] + " " + row[i];
+        text += "\n";
     }
+    return text + page.versionsNote + "\n";
+}
 
-    text += "\n" + page.methodTitle + "\n" + page.method + "\n";
+std::string methodText(const ReportPage &page)
+{
+    return page.methodTitle + "\n" + page.method + "\n";
+}
+
+std::string paragraphsText(const ReportPage &page)
+{
+    std::string text;
     for (const LabelledText &item : page.detailParagraphs)
         if (!item.text.empty())
-            text += "\n" + item.label + "\n" + item.text + "\n";
-    if (!page.measureRows.empty()) {
-        text += "\n" + page.measureColumns.front().label + "\n";
-        for (const std::vector<std::string> &row : page.measureRows) {
-            text += "- " + row.front();
-            for (std::size_t i = 1; i < row.size(); ++i)
-                if (!row[i].empty())
-                    text += "; " + page.measureColumns[i].label + ": " + row[i];
-            text += "\n";
-        }
+            text += (text.empty() ? "" : "\n") + item.label + "\n" + item.text + "\n";
+    return text;
+}
+
+std::string measuresText(const ReportPage &page)
+{
+    if (page.measureRows.empty())
+        return {};
+    std::string text = page.measureColumns.front().label + "\n";
+    for (const std::vector<std::string> &row : page.measureRows) {
+        text += "- " + row.front();
+        for (std::size_t i = 1; i < row.size(); ++i)
+            if (!row[i].empty())
+                text += "; " + page.measureColumns[i].label + ": " + row[i];
+        text += "\n";
     }
+    return text;
+}
+
+} // namespace
+
+constexpr std::array<ReportSectionRule, 9> reportSections{{
+    {ReportSection::Heading, "encabezado", headingText},
+    {ReportSection::Details, "datos", detailsText},
+    {ReportSection::Result, "resultado", resultText},
+    {ReportSection::Photo, "foto", photoText},
+    {ReportSection::Criteria, "criterios", criteriaText},
+    {ReportSection::Versions, "versiones", versionsText},
+    {ReportSection::Method, "método", methodText},
+    {ReportSection::Paragraphs, "párrafos", paragraphsText},
+    {ReportSection::Measures, "medidas", measuresText},
+}};
+// A row each, in the enum's order (the painter's switch goes by the enum), none without its text.
+static_assert([] {
+    for (std::size_t i = 0; i < reportSections.size(); ++i)
+        if (static_cast<std::size_t>(reportSections[i].section) != i || !reportSections[i].text)
+            return false;
+    return true;
+}());
+
+std::string plainText(const ReportPage &page)
+{
+    std::string text;
+    for (const ReportSectionRule &rule : reportSections)
+        if (std::string said = rule.text(page); !said.empty())
+            text += (text.empty() ? "" : "\n") + said;
     return text;
 }
 

@@ -9,10 +9,12 @@
 #include "model/figure.hpp"
 #include "model/photo_angles.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovcore {
@@ -135,7 +137,30 @@ ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> ver
 // The same, `current` being the latest of `versions` (or alone, with none).
 ReportPage reportPage(const ReportCase &current, std::span<const ReportCase> versions = {});
 
-// The page as plain text, to paste into a document.
+// The sections of a case's page, in the order the page and the copied text both give them.
+// The signature is the page's foot, not a section: there is nothing to sign in a pasted text.
+enum class ReportSection {
+    Heading,  // title and regulation
+    Details,  // the header's two columns
+    Result,   // the values, the force and the verdict (beside the figure on the page)
+    Photo,    // the photo the angles were measured on
+    Criteria, // the cited limits and the NIOSH zone
+    Versions, // the task's versions, when there is another to compare with
+    Method,
+    Paragraphs, // observaciones and the like, those given
+    Measures,   // the measures proposed, when there are any
+};
+struct ReportSectionRule
+{
+    ReportSection section;
+    std::string_view name;
+    // What the section says as plain text; empty when the page has none of it.
+    std::string (*text)(const ReportPage &);
+};
+extern const std::array<ReportSectionRule, 9> reportSections;
+
+// The page as plain text, to paste into a document: each section's text, in order, a blank
+// line between.
 std::string plainText(const ReportPage &page);
 
 // The footer of page n of m: "kov 1.0.0 — página 1 de 2".

@@ -181,6 +181,14 @@ public:
     }
 
     void draw(Drawing drawing) { pages_.back().push_back(std::move(drawing)); }
+    // How many drawings the flow holds, over all its pages.
+    std::size_t drawings() const
+    {
+        std::size_t n = 0;
+        for (const std::vector<Drawing> &page : pages_)
+            n += page.size();
+        return n;
+    }
     double room() const { return bottom_ - y; }
     // What a page after the running head holds.
     double pageRoom() const { return bottom_ - top_; }
@@ -568,14 +576,14 @@ QColor colourOf(kovcore::Standing standing)
     return greyedColour;
 }
 
-// The whole case laid out: the first page's heading, details, figure and result, criteria;
-// then the versions, the method, the observations and the measures, which go on over further
-// pages as they need; the signature at the foot of the last.
-void layOutCase(Flow &flow, const kovcore::ReportPage &page)
+// Each section of the page laid out at the flow's place, in kovcore::reportSections' order:
+// the first page's heading, details, figure and result, photo and criteria; then the versions,
+// the method, the observations and the measures, which go on over further pages as they need.
+
+// Title and date.
+void layOutHeading(Flow &flow, const kovcore::ReportPage &page)
 {
     const Sheet &s = flow.s;
-
-    // Title and date.
     flow.put(wrap(s, text(page.title), s.font(15, true), contentWidth - 40), margin, flow.y);
     flow.put(wrap(s, text(page.date), s.font(10), 40, Qt::AlignRight), paperWidth - margin - 40,
              flow.y + 1.5);
@@ -593,8 +601,12 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         f.draw([&s, at = f.y] { s.line(margin, at, paperWidth - margin, at, rule, 0.2); });
         f.y += 3;
     };
+}
 
-    // The details in two columns, row beside row.
+// The details in two columns, row beside row.
+void layOutDetails(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
     constexpr double labelWidth = 41;
     const double half = contentWidth / 2;
     const std::size_t detailRows = std::max(page.detailsLeft.size(), page.detailsRight.size());
@@ -620,8 +632,12 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     flow.y += 1.5;
     flow.draw([&s, at = flow.y] { s.line(margin, at, paperWidth - margin, at, rule, 0.2); });
     flow.y += 3;
+}
 
-    // The figure on the left, the values and the result on the right, kept together.
+// The figure on the left, the values and the result on the right, kept together.
+void layOutResult(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
     const double right = margin + figureWidth + 4;
     const double rightWidth = paperWidth - margin - right;
     std::vector<Wrapped> result;
@@ -683,10 +699,18 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         ry += result[i].height + gaps[i];
     }
     flow.y = bandTop + bandHeight + 4;
+}
+
+void layOutPhoto(Flow &flow, const kovcore::ReportPage &page)
+{
     if (page.photo)
         photoBand(flow, page);
+}
 
-    // The criteria, the force beside each in its own unit.
+// The criteria, the force beside each in its own unit.
+void layOutCriteria(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
     std::vector<std::vector<std::string>> criteria;
     for (const kovcore::ReportPage::CriterionRow &row : page.criteria)
         criteria.push_back({row.name, row.limit, row.source, row.thisCase});
@@ -699,17 +723,23 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     flow.y += 1;
     flow.paragraph(wrap(s, text(page.nioshZone), s.font(8.5), contentWidth), margin);
     flow.y += 4;
+}
 
-    const auto title = [&](const std::string &t, double points, double after, double keepWith) {
-        const Wrapped w = wrap(s, text(t), s.font(points, true), contentWidth);
-        flow.keep(w.height + after + keepWith);
-        flow.put(w, margin, flow.y);
-        flow.y += after;
-    };
+// A section's title, kept on the page with what follows it.
+void title(Flow &flow, const std::string &t, double points, double after, double keepWith)
+{
+    const Wrapped w = wrap(flow.s, text(t), flow.s.font(points, true), contentWidth);
+    flow.keep(w.height + after + keepWith);
+    flow.put(w, margin, flow.y);
+    flow.y += after;
+}
 
-    // Versions of the task, oldest first.
+// Versions of the task, oldest first.
+void layOutVersions(Flow &flow, const kovcore::ReportPage &page)
+{
+    const Sheet &s = flow.s;
     if (!page.versions.empty()) {
-        title(page.versionsTitle, 10, 5.5, 10);
+        title(flow, page.versionsTitle, 10, 5.5, 10);
         // Each column as wide as its widest cell or the longest word of its heading (the
         // headings wrap), the change in force taking what is left.
         constexpr double versionsPoints = 7;
@@ -743,19 +773,32 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         flow.paragraph(note, margin);
         flow.y += 3;
     }
+}
 
-    // Method, observations, measures: each whole, over as many pages as it takes.
-    const auto paragraph = [&](const std::string &heading, const std::string &body, double points) {
-        if (body.empty())
-            return;
-        const Wrapped w = wrap(s, text(body), s.font(points), contentWidth);
-        title(heading, 9.5, 4.8, firstLines(w, 2));
-        flow.paragraph(w, margin);
-        flow.y += 3;
-    };
-    paragraph(page.methodTitle, page.method, 8);
+// A paragraph under its title, whole, over as many pages as it takes.
+void paragraph(Flow &flow, const std::string &heading, const std::string &body, double points)
+{
+    if (body.empty())
+        return;
+    const Wrapped w = wrap(flow.s, text(body), flow.s.font(points), contentWidth);
+    title(flow, heading, 9.5, 4.8, firstLines(w, 2));
+    flow.paragraph(w, margin);
+    flow.y += 3;
+}
+
+void layOutMethod(Flow &flow, const kovcore::ReportPage &page)
+{
+    paragraph(flow, page.methodTitle, page.method, 8);
+}
+
+void layOutParagraphs(Flow &flow, const kovcore::ReportPage &page)
+{
     for (const kovcore::LabelledText &item : page.detailParagraphs)
-        paragraph(item.label, item.text, 8.5);
+        paragraph(flow, item.label, item.text, 8.5);
+}
+
+void layOutMeasures(Flow &flow, const kovcore::ReportPage &page)
+{
     if (!page.measureRows.empty()) {
         std::vector<std::string> headings;
         for (const kovcore::LabelledText &column : page.measureColumns)
@@ -765,9 +808,47 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
         table(flow, margin, widths, headings, page.measureRows, 8.5);
         flow.y += 3;
     }
+}
+
+void layOutSection(Flow &flow, const kovcore::ReportPage &page, kovcore::ReportSection section)
+{
+    switch (section) {
+    case kovcore::ReportSection::Heading:
+        return layOutHeading(flow, page);
+    case kovcore::ReportSection::Details:
+        return layOutDetails(flow, page);
+    case kovcore::ReportSection::Result:
+        return layOutResult(flow, page);
+    case kovcore::ReportSection::Photo:
+        return layOutPhoto(flow, page);
+    case kovcore::ReportSection::Criteria:
+        return layOutCriteria(flow, page);
+    case kovcore::ReportSection::Versions:
+        return layOutVersions(flow, page);
+    case kovcore::ReportSection::Method:
+        return layOutMethod(flow, page);
+    case kovcore::ReportSection::Paragraphs:
+        return layOutParagraphs(flow, page);
+    case kovcore::ReportSection::Measures:
+        return layOutMeasures(flow, page);
+    }
+}
+
+// The whole case laid out, section by section, and the signature at the foot of the last page.
+// Returns the sections that put something on the page, in order.
+std::vector<kovcore::ReportSection> layOutCase(Flow &flow, const kovcore::ReportPage &page)
+{
+    std::vector<kovcore::ReportSection> laid;
+    for (const kovcore::ReportSectionRule &each : kovcore::reportSections) {
+        const std::size_t before = flow.drawings();
+        layOutSection(flow, page, each.section);
+        if (flow.drawings() > before)
+            laid.push_back(each.section);
+    }
 
     // The signature line at the foot of the last page, the evaluator's name under it; on a page
     // of its own only when the text reaches the foot.
+    const Sheet &s = flow.s;
     const Wrapped signature = wrap(s, text(page.signature), s.font(8), 75, Qt::AlignHCenter);
     const double top = footerTop - 4 - 13 - signature.height;
     if (flow.y + 2 > top)
@@ -775,6 +856,7 @@ void layOutCase(Flow &flow, const kovcore::ReportPage &page)
     constexpr double signLeft = paperWidth - margin - 75;
     flow.draw([&s, top] { s.line(signLeft, top + 12, paperWidth - margin, top + 12, ink, 0.25); });
     flow.put(signature, signLeft, top + 13);
+    return laid;
 }
 
 } // namespace
@@ -804,12 +886,18 @@ struct CasePages::Plan
     Sheet sheet;
     kovcore::ReportPage content; // the drawings refer to it
     Flow flow;
+    std::vector<kovcore::ReportSection> sections;
 };
 
 CasePages::CasePages(QPainter &painter, const QRectF &paper, const kovcore::ReportPage &page)
     : plan(std::make_unique<Plan>(painter, paper, page))
 {
-    layOutCase(plan->flow, plan->content);
+    plan->sections = layOutCase(plan->flow, plan->content);
+}
+
+const std::vector<kovcore::ReportSection> &CasePages::sections() const
+{
+    return plan->sections;
 }
 
 CasePages::~CasePages() = default;

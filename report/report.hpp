@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -53,6 +54,8 @@ public:
     CasePages &operator=(const CasePages &) = delete;
 
     int count() const;
+    // The sections that put something on the pages, in the order laid out.
+    const std::vector<kovcore::ReportSection> &sections() const;
     // Page `index` (from 0) with its footer.
     void paint(int index, const QString &footer) const;
 

@@ -4,6 +4,7 @@
 
 #include "entry/number.hpp"
 #include "entry/text.hpp"
+#include "model/case_details.hpp"
 #include "sheets/header.hpp"
 #include "sheets/memory_io.hpp"
 #include "sheets/sheet.hpp"
@@ -130,7 +131,8 @@ kovcore::Expected<CaseSheet> readCaseSheet(ByteSource &source, std::string_view 
 }
 
 kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name, CaseSheet &sheet,
-                                       const std::function<void(CaseRow &)> &each)
+                                       const std::function<void(CaseRow &)> &each,
+                                       const CaseRowWants &wants)
 {
     LastByteSource counted(source);
     CsvReader reader(counted);
@@ -163,8 +165,19 @@ kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name
                                    + mapping.problem);
     }
     const ColumnMap &map = mapping.map;
+    // The record's cell CaseRow::cell() would find the tarea in: the first carried one of it.
+    std::optional<std::size_t> taskCell;
+    if (wants.task)
+        for (const std::size_t cell : map.carried)
+            if (sameColumn(sheet.header[cell], kovcore::taskColumn)) {
+                taskCell = cell;
+                break;
+            }
     RowEvaluator evaluator;
+    std::string task;
     while (reader.next(record)) {
+        if (wants.lastRow && record.row > *wants.lastRow)
+            break;
         if (record.cells.empty())
             continue; // an empty line
         bool blank = true;
@@ -178,6 +191,13 @@ kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name
             sheet.form.encoding
                 = encodingFromRecord(record, reader.bufferedBytes(), reader.inputEnded());
             sheet.form.encodingKnown = true;
+        }
+        if (wants.task) {
+            task = taskCell && *taskCell < record.cells.size()
+                       ? cellAsUtf8(record.cells[*taskCell], sheet.form.encoding)
+                       : std::string();
+            if (task != *wants.task)
+                continue;
         }
         CaseRow row;
         row.row = record.row;
@@ -199,7 +219,7 @@ kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name
             RowTexts texts{};
             for (std::size_t i = 0; i < inputColumnCount; ++i)
                 texts[i] = values[i];
-            evaluator.evaluate(texts, '.', row.outcome);
+            evaluator.evaluate(texts, '.', row.outcome, wants.heaviestSafe);
         } else {
             row.outcome.refuse(shape);
         }

@@ -54,11 +54,24 @@ struct CaseSheet
 // sheet of the six values.
 kovcore::Expected<CaseSheet> readCaseSheet(ByteSource &source, std::string_view name);
 
+// What a reading one row at a time needs of the rows: the less, the quicker.
+struct CaseRowWants
+{
+    // Only the rows of this tarea (as CaseRow::cell() has it); the others are passed over
+    // before their cells are made or worked out.
+    std::optional<std::string_view> task;
+    // The heaviest safe object in each outcome, which takes most of a row's time.
+    bool heaviestSafe = true;
+    // The reading stops after the row of this number (and sheet.endsWithLineEnd is not known).
+    std::optional<std::uint64_t> lastRow;
+};
+
 // The same reading one row at a time, for sheets too long to hold whole: `sheet` gets the
-// sheet's form and header, and `each` every row as it is read (sheet.rows stays as it was).
-// The reason where readCaseSheet() gives none.
+// sheet's form and header, and `each` every row as it is read (sheet.rows stays as it was),
+// those `wants` asks for. The reason where readCaseSheet() gives none.
 kovcore::Expected<void> forEachCaseRow(ByteSource &source, std::string_view name, CaseSheet &sheet,
-                                       const std::function<void(CaseRow &)> &each);
+                                       const std::function<void(CaseRow &)> &each,
+                                       const CaseRowWants &wants = {});
 
 // The bytes that, appended to the sheet's file, make one more row of it: each of the sheet's
 // columns filled from the cell `cells` names it by (as a header would name it), the result

@@ -80,7 +80,8 @@ void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
     RowEvaluator().evaluate(texts, decimalMark, outcome);
 }
 
-void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome)
+void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome,
+                            bool heaviestSafe)
 {
     outcome.computed = false;
     outcome.notes.clear();
@@ -119,7 +120,8 @@ void RowEvaluator::evaluate(const RowTexts &texts, char decimalMark, RowOutcome 
         return;
     }
 
-    const kovcore::Assessment assessment = kovcore::assess(inputs_);
+    const kovcore::Assessment assessment
+        = heaviestSafe ? kovcore::assess(inputs_) : kovcore::assessForce(inputs_);
     outcome.computed = true;
     outcome.force = assessment.force;
     outcome.newtons = assessment.newtons;

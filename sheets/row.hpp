@@ -76,7 +76,9 @@ void evaluateRow(const RowTexts &texts, char decimalMark, RowOutcome &outcome);
 class RowEvaluator
 {
 public:
-    void evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome);
+    // Without `heaviestSafe` the outcome has no heaviest safe object (most of a row's work).
+    void evaluate(const RowTexts &texts, char decimalMark, RowOutcome &outcome,
+                  bool heaviestSafe = true);
 
 private:
     // Every row that is worked out commits all six into it first, so nothing of an earlier

@@ -26,7 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +49,12 @@ kovcore::CaseDetails details(const char *task = "Descarga de cajas")
     d.workers = "6";
     d.measures = "Mesa elevadora";
     return d;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QByteArray fileBytes(const QString &path)
@@ -87,6 +93,8 @@ private slots:
     void a_sheet_named_without_an_extension_is_a_csv();
     void printing_to_a_file_proposes_a_name_without_a_slash();
     void abrir_caso_and_kovcalc_give_every_row_the_same_result();
+    void abrir_caso_lists_each_row_as_read_whole_and_opens_the_version_chosen_data();
+    void abrir_caso_lists_each_row_as_read_whole_and_opens_the_version_chosen();
     void values_changed_after_the_result_are_what_is_exported();
     void new_sheet_is_written_the_spanish_way_and_kovcalc_reads_it_back();
     void row_is_appended_in_the_sheets_own_form_data();
@@ -399,10 +407,8 @@ void CaseMenuTest::printing_to_a_file_proposes_a_name_without_a_slash()
 void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
 {
     const QString sheet = dir.filePath(u"comparada.csv"_s);
-    {
-        QFile f(sheet);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+    QVERIFY(writeFile(sheet,
+                "tarea;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
                 "A;70;1,75;10;30;30;90\r\n"
                 "B;70;1,75;10;30;30;90;extra\r\n"
                 "C;70;1,75;10;30;30;90;;\r\n"
@@ -411,8 +417,7 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
                 "F;\"70\";1.75;10;30;30;90\r\n"
                 "G;70;1,75;10;300;30;90\r\n"
                 ";;;;;;\r\n"
-                "H;70;1,75; 7,5 ;20;30;90\r\n");
-    }
+                "H;70;1,75; 7,5 ;20;30;90\r\n"));
     QProcess kovcalc;
     kovcalc.start(QStringLiteral(KOVCALC), {sheet});
     QVERIFY(kovcalc.waitForFinished(30000));
@@ -433,12 +438,13 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
                 kovtest::chooseFile(files, sheet);
                 return false; // the rows' list comes next
             }
-            auto *rows = modal->findChild<QTableWidget *>(u"filas_tbl"_s);
+            auto *rows = modal->findChild<QTableView *>(u"filas_tbl"_s);
             if (!rows)
                 return false;
-            for (int r = 0; r < rows->rowCount(); ++r)
-                if (!rows->item(r, 0)->text().isEmpty())
-                    listed.insert(rows->item(r, 0)->text(), rows->item(r, 2)->text());
+            const QAbstractItemModel *cells = rows->model();
+            for (int r = 0; r < cells->rowCount(); ++r)
+                if (const QString task = cells->index(r, 0).data().toString(); !task.isEmpty())
+                    listed.insert(task, cells->index(r, 2).data().toString());
             static_cast<QDialog *>(modal)->reject();
             return true;
         },
@@ -452,6 +458,74 @@ void CaseMenuTest::abrir_caso_and_kovcalc_give_every_row_the_same_result()
         QVERIFY2(listed.contains(it.key()), qPrintable(it.key()));
         QCOMPARE(listed.value(it.key()), force);
     }
+}
+
+// Abrir caso keeps a few bytes of each row for its list and reads the chosen one again: the
+// list says what each row read whole says, the case opened is that row, and its page lists its
+// task's versions as the sheet has them, the one opened marked.
+void CaseMenuTest::abrir_caso_lists_each_row_as_read_whole_and_opens_the_version_chosen_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("version");
+    // Rows 0, 2 and 5 are the versions of "Descarga"; the others, rows of other tasks and a
+    // row without a result.
+    QTest::newRow("first version") << 0 << 0;
+    QTest::newRow("middle version") << 2 << 1;
+    QTest::newRow("last version") << 5 << 2;
+}
+
+void CaseMenuTest::abrir_caso_lists_each_row_as_read_whole_and_opens_the_version_chosen()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, version);
+    const QString sheet = dir.filePath(u"tres_versiones.csv"_s);
+    QVERIFY(writeFile(sheet,
+                "tarea;fecha;empresa;peso;estatura;pobjeto;angtronco;angbrazo;angantbrazo\r\n"
+                "Descarga;01/12/2026;Conservas;70;1,75;10;30;30;90\r\n"
+                "Apilado;01/12/2026;Conservas;80;1,80;5;20;10;20\r\n"
+                "Descarga;08/12/2026;Conservas;70;1,75;8;30;30;90\r\n"
+                "Apilado;08/12/2026;Conservas;diez;1,80;5;20;10;20\r\n"
+                "\"Carga\npalé\";09/12/2026;Conservas;70;1,75;60;30;30;90\r\n"
+                "Descarga;15/12/2026;Conservas;70;1,75;6;25;30;90\r\n"));
+    const auto whole = form->caseMenu()->readSheet(sheet);
+    QVERIFY(whole);
+    QCOMPARE(whole->size(), std::size_t(6));
+
+    QStringList listed, expected;
+    for (const kovforms::CaseMenu::SheetRow &row : *whole)
+        expected << QStringList{row.task, row.date, row.force, row.verdict}.join(u'|');
+    kovtest::whenModalShows(
+        [&](QWidget *modal) {
+            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                kovtest::chooseFile(files, sheet);
+                return false;
+            }
+            auto *rows = modal->findChild<QTableView *>(u"filas_tbl"_s);
+            if (!rows)
+                return false;
+            const QAbstractItemModel *cells = rows->model();
+            for (int r = 0; r < cells->rowCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < 4; ++c)
+                    row << cells->index(r, c).data().toString();
+                listed << row.join(u'|');
+            }
+            rows->selectRow(chosen);
+            static_cast<QDialog *>(modal)->accept();
+            return true;
+        },
+        form);
+    form->findChild<QAction *>(u"abrir_action"_s)->trigger();
+    QTRY_COMPARE(listed, expected);
+
+    const kovforms::CaseMenu::SheetRow &row = (*whole)[static_cast<std::size_t>(chosen)];
+    QTRY_COMPARE(form->caseMenu()->details(), row.details);
+    const kovcore::ReportPage page = form->caseMenu()->currentPage();
+    QCOMPARE(page.versions.size(), std::size_t(3));
+    QCOMPARE(page.shownVersion, std::optional<std::size_t>(std::size_t(version)));
+    const char *objects[] = {"10", "8", "6"};
+    for (std::size_t v = 0; v < 3; ++v)
+        QCOMPARE(page.versions[v][4], std::string(objects[v]));
 }
 
 // A value changed after the result was shown: what is printed is worked out from the values

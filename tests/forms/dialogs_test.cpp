@@ -25,7 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,7 +199,7 @@ void DialogsTest::openRows(const std::function<void(QDialog *)> &step)
                        QPointer<QDialog> chooser;
                        const bool up = QTest::qWaitFor([&chooser] {
                            chooser = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                           return chooser && chooser->findChild<QTableWidget *>()
+                           return chooser && chooser->findChild<QTableView *>()
                                   && chooser->isActiveWindow();
                        });
                        if (!up || !chooser)

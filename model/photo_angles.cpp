@@ -126,9 +126,9 @@ PhotoMeasurement measurePhotoAngles(const PhotoPoints &points, std::optional<Fac
 {
     const auto fail = [](PhotoProblem problem) { return PhotoMeasurement{{}, problem}; };
 
-    for (PhotoJoint joint : allPhotoJoints)
-        if (!finite(points[joint]))
-            return fail(PhotoProblem::NotANumber);
+    if (!(finite(points.l5s1) && finite(points.shoulder) && finite(points.elbow)
+          && finite(points.hands)))
+        return fail(PhotoProblem::NotANumber);
     if (points.plumb && !(finite(points.plumb->from) && finite(points.plumb->to)))
         return fail(PhotoProblem::NotANumber);
 
@@ -190,9 +190,27 @@ double measuredAngle(const PhotoAngles &angles, Field field)
 std::string photoAngleText(double degrees, bool wholeDegrees)
 {
     const double tenths = wholeDegrees ? 1 : 10;
-    // Rounded as written, so that a "-0.0" comes out as "0.0".
-    const double rounded = std::nearbyint(degrees * tenths) / tenths + 0.0;
+    const double scaled = std::nearbyint(degrees * tenths);
     char digits[32];
+    if (std::fabs(scaled) < 1e12) {
+        // The count of tenths (or degrees) written as an integer: the digits to_chars gives
+        // their quotient in fixed notation, without its general rounding, which costs more
+        // than the measuring itself.
+        auto count = static_cast<long long>(scaled);
+        char *out = digits;
+        if (count < 0) {
+            *out++ = '-';
+            count = -count;
+        }
+        if (wholeDegrees)
+            return std::string(digits, std::to_chars(out, digits + sizeof digits, count).ptr);
+        out = std::to_chars(out, digits + sizeof digits - 2, count / 10).ptr;
+        *out++ = '.';
+        *out++ = static_cast<char>('0' + count % 10);
+        return std::string(digits, out);
+    }
+    // Rounded as written, so that a "-0.0" comes out as "0.0".
+    const double rounded = scaled / tenths + 0.0;
     const std::to_chars_result written = std::to_chars(
         digits, digits + sizeof digits, rounded, std::chars_format::fixed, wholeDegrees ? 0 : 1);
     return std::string(digits, written.ptr);

@@ -539,6 +539,31 @@ void CsvWriter::raw(std::string_view bytes)
     used_ += bytes.size();
 }
 
+namespace {
+
+// The text between quotes, each quote in it doubled; the end of what was written. Copied in runs
+// up to each quote: most quoted cells have none. Out of line, so that the unquoted cell, the
+// common one, keeps a lean body.
+[[gnu::noinline]] char *quotedInto(char *out, std::string_view text)
+{
+    *out++ = '"';
+    for (;;) {
+        const auto *quote = static_cast<const char *>(std::memchr(text.data(), '"', text.size()));
+        const std::size_t run
+            = quote ? static_cast<std::size_t>(quote - text.data()) + 1 : text.size();
+        std::memcpy(out, text.data(), run);
+        out += run;
+        if (!quote)
+            break;
+        *out++ = '"';
+        text.remove_prefix(run);
+    }
+    *out++ = '"';
+    return out;
+}
+
+} // namespace
+
 void CsvWriter::cell(std::string_view text)
 {
     char *const begin = room(2 * text.size() + 3); // every byte a quote, and the quotes
@@ -554,13 +579,7 @@ void CsvWriter::cell(std::string_view text)
             std::memcpy(out, text.data(), text.size());
         out += text.size();
     } else {
-        *out++ = '"';
-        for (const char c : text) {
-            if (c == '"')
-                *out++ = '"';
-            *out++ = c;
-        }
-        *out++ = '"';
+        out = quotedInto(out, text);
     }
     used_ += static_cast<std::size_t>(out - begin);
 }

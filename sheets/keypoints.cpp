@@ -76,9 +76,12 @@ bool keypointAngles(const KeypointTexts &cells, std::array<std::string, 3> &angl
     if (!allRead)
         return false;
 
+    // The joints' columns come in the order the joints are placed.
     kovcore::PhotoPoints points;
-    for (std::size_t joint = 0; joint < 4; ++joint)
-        points[kovcore::allPhotoJoints[joint]] = {values[2 * joint], values[2 * joint + 1]};
+    points.l5s1 = {values[0], values[1]};
+    points.shoulder = {values[2], values[3]};
+    points.elbow = {values[4], values[5]};
+    points.hands = {values[6], values[7]};
     if (withPlumb)
         points.plumb = kovcore::PlumbLine{{values[8], values[9]}, {values[10], values[11]}};
     const kovcore::PhotoMeasurement m = kovcore::measurePhotoAngles(points, facing);

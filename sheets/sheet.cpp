@@ -321,21 +321,36 @@ private:
     // each row says the posture it was worked out for.
     void tellMeasuredAngles(char decimalMark)
     {
-        // Into a string kept from row to row, then swapped with the notes: neither allocates
-        // once both have grown to a frame's length.
-        told_.assign("medidos");
+        // Written in place into a string kept from row to row, then swapped with the notes:
+        // neither allocates once both have grown to a frame's length.
+        constexpr std::string_view lead = "medidos";
+        std::size_t length = lead.size();
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a)
+            length += 3 + measuredName(a).size() + angleTexts_[a].size();
+        told_.resize(length);
+        char *out = told_.data();
+        const auto put = [&out](std::string_view text) {
+            for (const char c : text)
+                *out++ = c;
+        };
+        put(lead);
         for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
-            told_ += a == 0 ? ": " : "; ";
-            told_ += inputColumns[kovcore::indexOf(kovcore::photoAngleFields[a])].name;
-            told_ += ' ';
+            put(a == 0 ? ": " : "; ");
+            put(measuredName(a));
+            *out++ = ' ';
             for (const char c : angleTexts_[a])
-                told_ += c == '.' ? decimalMark : c;
+                *out++ = c == '.' ? decimalMark : c;
         }
         if (!outcome_.notes.empty()) {
             told_ += "; ";
             told_ += outcome_.notes;
         }
         outcome_.notes.swap(told_);
+    }
+
+    static constexpr std::string_view measuredName(std::size_t angle)
+    {
+        return inputColumns[kovcore::indexOf(kovcore::photoAngleFields[angle])].name;
     }
 
     // The angles' texts of a row of photo points, measured from them.
@@ -347,11 +362,8 @@ private:
                                                             : std::string_view();
         if (!keypointAngles(points, angleTexts_, reasons))
             return;
-        for (std::size_t a = 0; a < angleTexts_.size(); ++a) {
-            const std::size_t i = kovcore::indexOf(kovcore::photoAngleFields[a]);
-            valueTexts_[i] = angleTexts_[a];
-            texts_[i] = valueTexts_[i];
-        }
+        for (std::size_t a = 0; a < angleTexts_.size(); ++a) // kept until the next row
+            texts_[kovcore::indexOf(kovcore::photoAngleFields[a])] = angleTexts_[a];
     }
 
     void row(const Record &record)

@@ -7,12 +7,13 @@
 //
 // Text and the WebAssembly module go out gzip-compressed when the browser takes it, and every
 // file with an ETag, so that a browser asking again gets a bare 304, as from a static host. The
-// page's Content-Security-Policy goes with every answer. The checks import serveSite() to count
-// what a visit transfers, and to play hosts that cache differently:
+// page's Content-Security-Policy goes with every answer as a header. The checks import
+// serveSite() to count what a visit transfers, and to play hosts that cache differently:
 //   caching: 'no-cache' (the default: ETag and Cache-Control: no-cache), 'max-age' (ETag and
 //   Cache-Control: max-age=3600), 'last-modified' (Last-Modified, no Cache-Control: a browser
 //   keeps the file for a while on its own reckoning) or 'none' (no validator, no Cache-Control).
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { createHash } from 'node:crypto';
@@ -29,10 +30,14 @@ const types = {
 };
 const compressible = new Set(['.html', '.js', '.css', '.webmanifest', '.wasm']);
 
-// The same policy as the page's own meta element, which a host may not send.
-export const contentSecurityPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
-  + "style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
-  + "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The page's own Content-Security-Policy, from its meta element, sent as a header too, with
+// what only a header can say: that no other site may frame the page.
+function contentSecurityPolicy(root) {
+  const page = readFileSync(join(root, 'index.html'), 'utf8');
+  const meta = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+  if (!meta) throw new Error(`serveSite: no Content-Security-Policy in ${root}/index.html`);
+  return `${meta[1]}; frame-ancestors 'none'`;
+}
 
 const policies = {
   'no-cache': { etag: true, cacheControl: 'no-cache' },
@@ -44,7 +49,7 @@ const policies = {
 export function serveSite(root, port = 0, { caching = 'no-cache' } = {}) {
   const policy = policies[caching];
   if (!policy) throw new Error(`serveSite: no caching called ${caching}`);
-  const site = { root: resolve(root) };
+  const site = { root: resolve(root), policy: contentSecurityPolicy(root) };
   const stats = { requests: [], files: [], bytes: 0 }; // bodies sent, in bytes as sent
   const gzipped = new Map();
   const server = createServer(async (request, response) => {
@@ -67,7 +72,7 @@ export function serveSite(root, port = 0, { caching = 'no-cache' } = {}) {
     }
     const extension = extname(file);
     const headers = { 'Content-Type': types[extension] ?? 'application/octet-stream',
-                      'Content-Security-Policy': contentSecurityPolicy };
+                      'Content-Security-Policy': site.policy };
     if (policy.cacheControl) headers['Cache-Control'] = policy.cacheControl;
     stats.requests.push(path);
     let unchanged = false;
@@ -104,6 +109,7 @@ export function serveSite(root, port = 0, { caching = 'no-cache' } = {}) {
         // The host from now on serves another build, as after a deployment.
         serveFrom(other) {
           site.root = resolve(other);
+          site.policy = contentSecurityPolicy(other);
           gzipped.clear();
         },
       });

@@ -3,7 +3,8 @@
 //
 // node tests/web/bench.mjs SITE NATIVE_BIN: what the page costs, in Debian's Chromium.
 //   - the bytes a first visit transfers, compressed as a static host sends them, everything the
-//     service worker keeps included; target at most 300 KB;
+//     service worker keeps included, from a host with validators and from one without; target at
+//     most 300 KB;
 //   - the time from the Tab that leaves the last box to the frame that shows the result, with
 //     the CPU slowed down four times; target within one frame, 16.7 ms;
 //   - force_table's generated cases in WebAssembly (Node) against native, a million of them;
@@ -98,21 +99,25 @@ async function leavingTheLastBox(rate) {
 }
 
 try {
-  for (const [name, viewport] of [['phone 360 x 740 at 3x', phone], ['desktop 1280 x 900 at 1x', desktop]]) {
-    const served = await serveSite(site);
-    const { context, page } = await openPage(browser, served.url, viewport);
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
-    await page.waitForNetworkIdle({ idleTime: 300 });
-    const total = served.stats.bytes;
-    const largest = [...served.stats.files].sort((a, b) => b.bytes - a.bytes).slice(0, 3)
-      .map((f) => `${f.path} ${kb(f.bytes)}`).join(', ');
-    console.log(`first visit, ${name}: ${kb(total)} in ${served.stats.files.length} files sent,`
-                + ` ${served.stats.requests.length} requests (largest: ${largest})`
-                + ` — target ≤ ${kb(transferBudget)}: ${total <= transferBudget ? 'met' : 'MISSED'}`);
-    missed ||= total > transferBudget;
-    await context.close();
-    served.server.close();
+  const hosts = { 'ETag and no-cache': 'no-cache', 'no validator, no Cache-Control': 'none' };
+  const screens = { 'phone 360 x 740 at 3x': phone, 'desktop 1280 x 900 at 1x': desktop };
+  for (const [host, caching] of Object.entries(hosts)) {
+    for (const [name, viewport] of Object.entries(screens)) {
+      const served = await serveSite(site, 0, { caching });
+      const { context, page } = await openPage(browser, served.url, viewport);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+      await page.waitForNetworkIdle({ idleTime: 300 });
+      const total = served.stats.bytes;
+      const largest = [...served.stats.files].sort((a, b) => b.bytes - a.bytes).slice(0, 3)
+        .map((f) => `${f.path} ${kb(f.bytes)}`).join(', ');
+      console.log(`first visit, ${name}, host with ${host}: ${kb(total)} in ${served.stats.files.length} files sent,`
+                  + ` ${served.stats.requests.length} requests (largest: ${largest})`
+                  + ` — target ≤ ${kb(transferBudget)}: ${total <= transferBudget ? 'met' : 'MISSED'}`);
+      missed ||= total > transferBudget;
+      await context.close();
+      served.server.close();
+    }
   }
 
   await leavingTheLastBox(4);

@@ -6,11 +6,12 @@ import puppeteer from 'puppeteer-core';
 
 export const chromium = process.env.KOV_CHROMIUM ?? '/usr/bin/chromium';
 
+export const launchArguments = ['--disable-gpu', '--no-first-run', '--no-default-browser-check'];
+// Chromium's sandbox refuses to start as root; only then is it left off.
+if (process.getuid?.() === 0) launchArguments.push('--no-sandbox');
+
 export function launch(options = {}) {
-  const args = ['--disable-gpu', '--no-first-run', '--no-default-browser-check'];
-  // Chromium's sandbox refuses to start as root; only then is it left off.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium, headless: true, args, ...options });
+  return puppeteer.launch({ executablePath: chromium, headless: true, args: launchArguments, ...options });
 }
 
 export const phone = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };

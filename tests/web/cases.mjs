@@ -6,16 +6,26 @@
 // gives each force's 64 bits; the native kovcalc works the same typed texts as a sheet. The
 // core in kov.wasm is driven through the exports the page calls, a fresh form per case.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WASI } from 'node:wasi';
 
+// A file of the site by the name it has before its hash: siteFile(site, 'img/kov1.png') is
+// 'img/kov1.0123456789.png'.
+export function siteFile(site, name) {
+  const [, folder, stem, extension] = name.match(/^(.*\/)?([^/]+)\.([^./]+)$/);
+  const pattern = new RegExp(`^${stem.replace(/[.@]/g, '\\$&')}\\.[0-9a-f]{10}\\.${extension}$`);
+  const found = readdirSync(join(site, folder ?? '')).filter((file) => pattern.test(file));
+  if (found.length !== 1) throw new Error(`${name} in ${site}: ${found.length} files`);
+  return (folder ?? '') + found[0];
+}
+
 export async function wasmCore(site) {
-  const { Core } = await import(pathToFileURL(join(site, 'core.js')).href);
+  const { Core } = await import(pathToFileURL(join(site, siteFile(site, 'core.js'))).href);
   const wasi = new WASI({ version: 'preview1', args: [], env: {}, returnOnExit: true });
-  const module = await WebAssembly.compile(readFileSync(join(site, 'kov.wasm')));
+  const module = await WebAssembly.compile(readFileSync(join(site, siteFile(site, 'kov.wasm'))));
   const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
   wasi.initialize(instance);
   return new Core(instance.exports);

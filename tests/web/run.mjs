@@ -5,11 +5,16 @@
 // its core under Node's WASI against the native kovcalc on CASES generated cases (a million
 // unless told).
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import { compare, nativeCases, wasmCore } from './cases.mjs';
-import { desktop, launch, openPage, phone } from './browser.mjs';
+import { compare, nativeCases, siteFile, wasmCore } from './cases.mjs';
+import { desktop, launch, launchArguments, openPage, phone } from './browser.mjs';
+import { contrast, decodePng } from './pixels.mjs';
 import { serveSite } from '../../web/serve.mjs';
 
 const [site, bin, caseCount = '1000000'] = process.argv.slice(2);
@@ -108,9 +113,7 @@ test('the typical run gives the form\'s answer in dark red, and nothing leaves t
     assert.deepEqual(elsewhere, []);
     // The whole run is worked on the device: not one request once the page is up, the
     // service worker's own fetches aside.
-    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !path.startsWith('/img/')
-      && !['/index.html', '/kov.js', '/core.js', '/photo.js', '/kov.css', '/kov.wasm',
-           '/manifest.webmanifest', '/sw.js'].includes(path)), []);
+    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !existsSync(join(site, path))), []);
   });
 });
 
@@ -306,7 +309,7 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     }));
     assert.ok(layout.width <= 360, `the page is ${layout.width} px wide`);
     assert.deepEqual(layout.overflowing, []);
-    assert.match(layout.picture, /img\/kov6@2x\.png$/);
+    assert.match(layout.picture, /img\/kov6@2x\.[0-9a-f]{10}\.png$/);
     // A tap on a box shows its picture beside it, with the question as its text, and the box
     // stays where the finger is.
     const before = await page.$eval('#angtronco_txtbox', (box) => {
@@ -326,6 +329,165 @@ test('on a phone (360 x 740, touch, 3x): decimal keyboard, Enter moves on, nothi
     assert.match(shown.alt, /^¿Cuál es el ángulo del tronco\? Responda en grados, de 1 a 45\./);
     assert.equal(shown.selected, 2); // "30" selected whole, ready to be typed over
   });
+});
+
+// A tap or a click on a box, as a hand gives it; true when the box touched has the focus with its
+// whole text selected, ready to be typed over, without a second try.
+async function touchBox(page, selector, by) {
+  const box = await page.$(selector);
+  await (by === 'tap' ? box.tap() : box.click());
+  return page.waitForFunction((s) => {
+    const touched = document.querySelector(s);
+    return touched === document.activeElement && touched.selectionStart === 0
+      && touched.selectionEnd === touched.value.length;
+  }, { timeout: 1000, polling: 'raf' }, selector).then(() => true, () => false);
+}
+
+test('cases typed by taps on a phone and by clicks on a desktop agree with kovcalc, each box taken at the first touch', async () => {
+  const runs = [{ viewport: phone, by: 'tap', count: 400 }, { viewport: desktop, by: 'click', count: 100 }];
+  for (const run of runs) {
+    // One case after another in the same page, as a user goes on: boxes marked by one case are
+    // put right by the next, and their notes come and go.
+    const { cases } = nativeCases(bin, run.count);
+    await withPage(run.viewport, async (page) => {
+      const missed = [];
+      const differ = [];
+      for (const [n, c] of cases.entries()) {
+        for (let field = 0; field < 6; field++) {
+          const selector = `.field:nth-of-type(${field + 1}) input`;
+          let tries = 1;
+          while (!await touchBox(page, selector, run.by)) {
+            missed.push(`case ${n}, box ${field + 1}: the focus in ${await page.evaluate(() => document.activeElement.id)}`);
+            assert.ok(++tries <= 3, `${run.by}: box ${field + 1} of case ${n} not taken in three tries`);
+          }
+          await page.keyboard.type(c.typed[field]);
+        }
+        const result = await page.$('#resuno_txtbox');
+        await (run.by === 'tap' ? result.tap() : result.click());
+        await page.waitForFunction(() => document.activeElement.id === 'resuno_txtbox', { timeout: 2000 });
+        const shown = await page.evaluate(() => [document.getElementById('resuno_txtbox').textContent,
+          document.getElementById('concl_txtbox').textContent,
+          document.getElementById('newtons').textContent.replace(/ N$/, '')].join('\t'));
+        const expected = c.kovcalc.split('\t').slice(0, 3).join('\t');
+        if (shown !== expected) differ.push(`case ${n} (${c.typed.join(' ')}): ${shown} | ${expected}`);
+      }
+      console.log(`# ${run.by}s over ${run.count} cases: ${missed.length} needed a second try; ${differ.length} cases differ from kovcalc`);
+      assert.deepEqual(missed, [], run.by);
+      assert.deepEqual(differ, [], run.by);
+    });
+  }
+});
+
+const zoomed = { width: 640, height: 400, deviceScaleFactor: 2 }; // 1280 x 800 at 200 %
+const keyboardUp = { width: 360, height: 400, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const landscape = { width: 740, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+// Whether the element is whole inside the window, after the frame now coming.
+async function inView(page, selector) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+  const [whole, where] = await page.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return [r.top >= 0 && r.bottom <= innerHeight + 0.5 && r.left >= 0 && r.right <= innerWidth + 0.5,
+            `${element.id || element.tagName} at ${r.left.toFixed(1)}, ${r.top.toFixed(1)} to ${r.right.toFixed(1)},`
+            + ` ${r.bottom.toFixed(1)} in ${innerWidth} x ${innerHeight}`];
+  });
+  inView.last = where;
+  return whole;
+}
+
+test('the box the keyboard goes to is in view with its name, at 200 % and with a phone keyboard up', async () => {
+  const runs = [['200 %, Tab', zoomed, 'Tab'], ['keyboard up, Next', keyboardUp, 'Enter'],
+                ['keyboard up, Tab', keyboardUp, 'Tab']];
+  for (const [name, viewport, key] of runs) {
+    await withPage(viewport, async (page) => {
+      const out = [];
+      for (let field = 0; field <= 6; field++) {
+        const id = await page.evaluate(() => document.activeElement.id);
+        if (!await inView(page, `#${id}`)) out.push(inView.last);
+        if (field < 6 && !await inView(page, `label[for="${id}"]`)) out.push(`the name of ${id}: ${inView.last}`);
+        await page.keyboard.press(key);
+      }
+      assert.deepEqual(out, [], name);
+    });
+  }
+});
+
+test('with large text the boxes go under their names and hints, which stay whole', async () => {
+  for (const width of [360, 412]) {
+    for (const font of [16, 28, 32]) {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        await page.setViewport({ ...phone, width });
+        // The browser's default font size, as a user sets it.
+        await (await page.createCDPSession()).send('Page.setFontSizes', { fontSizes: { standard: font } });
+        await page.goto(served.url);
+        await page.waitForSelector('body[data-ready="true"]');
+        const rows = await page.$$eval('.field', (fields) => fields.map((field) => {
+          const rect = (selector) => field.querySelector(selector).getBoundingClientRect().toJSON();
+          return { label: rect('label'), hint: rect('.hint'), box: rect('input'), scale: parseFloat(getComputedStyle(field).fontSize) };
+        }));
+        const where = `${font} px on ${width} px`;
+        const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        for (const [i, row] of rows.entries()) {
+          assert.ok(row.scale >= font, `${where}: the page's text is ${row.scale} px`);
+          assert.ok(!overlap(row.box, row.label) && !overlap(row.box, row.hint), `${where}, box ${i + 1}: ${JSON.stringify(row)}`);
+          assert.ok(row.box.right <= width && row.label.right <= width && row.hint.right <= width, `${where}, box ${i + 1}`);
+          // Beside them at the usual size, under them when large.
+          assert.equal(row.box.top >= row.hint.bottom, font > 16, `${where}, box ${i + 1}`);
+        }
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, where);
+      } finally {
+        await context.close();
+      }
+    }
+  }
+});
+
+test('a phone on its side shows the whole picture beside each box tapped', async () => {
+  await withPage(landscape, async (page) => {
+    for (let field = 0; field < 6; field++) {
+      const selector = `.field:nth-of-type(${field + 1}) input`;
+      // Scrolled to the middle of the screen, as a user would before the tap.
+      await page.$eval(selector, (box) => box.scrollIntoView({ block: 'center' }));
+      assert.ok(await touchBox(page, selector, 'tap'), `box ${field + 1}`);
+      await page.waitForFunction(() => document.getElementById('Imagen').complete);
+      assert.ok(await inView(page, '#Imagen'), `the picture of box ${field + 1}: ${inView.last}`);
+      assert.ok(await inView(page, selector), `box ${field + 1}: ${inView.last}`);
+      const [w, h] = await page.$eval('#Imagen', (picture) => [picture.clientWidth, picture.clientHeight]);
+      assert.ok(Math.abs(w / h - 265 / 281) < 0.01, `the picture drawn ${w} x ${h}`);
+    }
+  });
+});
+
+test('the focus ring stands out, and under a browser\'s forced dark mode too', async () => {
+  for (const dark of [false, true]) {
+    const own = await launch(dark ? { args: [...launchArguments, '--enable-features=WebContentsForceDark'] } : {});
+    try {
+      const { page } = await openPage(own, served.url, desktop);
+      for (const selector of ['#peso_txtbox', '#resuno_txtbox']) {
+        // Along the middle of the box's left side, from 10 px out to the box: the ring lies in
+        // the 7 px next to the box, the page beyond it.
+        const band = async () => {
+          const { x, y, height } = await (await page.$(selector)).boundingBox();
+          const shot = decodePng(Buffer.from(await page.screenshot({ clip: { x: x - 10, y, width: 10, height } })));
+          const middle = Math.floor(shot.height / 2);
+          return [...Array(10).keys()].map((i) => shot.pixel(i, middle));
+        };
+        await page.evaluate(() => document.activeElement.blur());
+        const before = await band();
+        await page.focus(selector);
+        const after = await band();
+        const page_ = after[0];
+        const ring = Math.max(...after.slice(3).map((p) => contrast(p, page_)));
+        const unfocused = Math.max(...before.slice(3).map((p) => contrast(p, before[0])));
+        assert.ok(ring >= 3, `${dark ? 'forced dark' : 'light'}, ${selector}: the ring's contrast ${ring.toFixed(2)}`);
+        assert.ok(unfocused < 1.5, `${selector} unfocused: ${unfocused.toFixed(2)}`);
+      }
+    } finally {
+      await own.close();
+    }
+  }
 });
 
 // The posture figure's joints as a side photo shows them: pixels, y down, facing right.
@@ -411,9 +573,7 @@ test(`on a phone, a photo taken${turned ? ' with the phone held sideways (EXIF o
     }
     assert.match(state.boxes[5], /^\d+$/); // the forearm's box takes whole degrees
     assert.deepEqual(elsewhere, []);
-    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !path.startsWith('/img/')
-      && !['/index.html', '/kov.js', '/core.js', '/photo.js', '/kov.css', '/kov.wasm',
-           '/manifest.webmanifest', '/sw.js'].includes(path)), []);
+    assert.deepEqual(served.stats.requests.slice(before).filter((path) => !existsSync(join(site, path))), []);
   });
 });
 }
@@ -502,14 +662,14 @@ test('the photo\'s points from the keyboard: arrows place and move the current o
 
 test('two points of a photo on each other give no angle, say so, and enter nothing', async () => {
   await withPage(desktop, async (page) => {
-    const result = await page.evaluate(async () => {
-      const { startCore } = await import('./core.js');
-      const core = await startCore(await (await fetch('kov.wasm')).arrayBuffer());
+    const result = await page.evaluate(async (coreScript, module) => {
+      const { startCore } = await import(`./${coreScript}`);
+      const core = await startCore(await (await fetch(module)).arrayBuffer());
       const same = { x: 10, y: 10 };
       return [core.measurePhoto([same, same, { x: 20, y: 30 }, { x: 40, y: 30 }], '', null),
               core.measurePhoto([{ x: 0, y: 100 }, { x: 50, y: 13.4 }, { x: 150, y: 13.4 },
                                  { x: 150, y: -86.6 }], '', null)];
-    });
+    }, siteFile(site, 'core.js'), siteFile(site, 'kov.wasm'));
     assert.deepEqual(result[0], { problem: 'L5/S1 y el hombro están en el mismo sitio: no hay ángulo del tronco.' });
     assert.deepEqual(result[1].texts.map(([, text]) => text), ['30.0', '90.0', '180']);
   });
@@ -533,9 +693,16 @@ test('axe-core finds no violations, before and after a calculation, on a phone a
   }
 });
 
+// A browser of its own for the checks of what its service worker keeps between visits, as a
+// returning user's browser: nothing the other checks did is in it.
+async function ownBrowser() {
+  const own = await launch();
+  return { context: own.defaultBrowserContext(), close: () => own.close() };
+}
+
 test('offline: the service worker keeps the page, which reloads and calculates with the server gone', async () => {
   const own = await serveSite(site);
-  const context = await browser.createBrowserContext();
+  const { context, close } = await ownBrowser();
   try {
     const page = await context.newPage();
     await page.goto(own.url);
@@ -552,13 +719,124 @@ test('offline: the service worker keeps the page, which reloads and calculates w
     assert.equal(state.verdictColour, darkRed);
     // Every picture came from the cache too.
     for (let field = 1; field <= 6; field++) {
-      const loaded = await page.evaluate(async (n) => {
+      const loaded = await page.evaluate(async (name) => {
         const picture = new Image();
-        picture.src = `img/kov${n}@2x.png`;
+        picture.src = name;
         try { await picture.decode(); return true; } catch { return false; }
-      }, field);
+      }, siteFile(site, `img/kov${field}@2x.png`));
       assert.ok(loaded, `kov${field}@2x.png offline`);
     }
+  } finally {
+    await close();
+  }
+});
+
+// The site of a next build: the same page with a change in its script, its style sheet and a
+// picture, put together as make web puts it together.
+function nextBuild(work) {
+  const stage = join(work, 'stage');
+  cpSync(join(site, '..', 'stage'), stage, { recursive: true });
+  appendFileSync(join(stage, 'kov.js'), "\ndocument.body.dataset.build = 'next';\n");
+  appendFileSync(join(stage, 'kov.css'), '\n:root { --build: next; }\n');
+  appendFileSync(join(stage, 'img', 'kov1.png'), 'next'); // after the picture's end: still shown
+  const source = fileURLToPath(new URL('../../web/', import.meta.url));
+  execFileSync('cmake', [`-DSTAGE=${stage}`, `-DSITE=${join(work, 'site')}`,
+                         `-DTEMPLATE=${join(source, 'page', 'sw.js')}`, '-P', join(source, 'site.cmake')]);
+  return join(work, 'site');
+}
+
+async function visit(page, url) {
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.waitForFunction(() => document.getElementById('Imagen').complete);
+  return page.evaluate(() => ({
+    build: document.body.dataset.build ?? 'first',
+    style: getComputedStyle(document.documentElement).getPropertyValue('--build').trim() || 'first',
+    picture: new URL(document.getElementById('Imagen').currentSrc).pathname,
+  }));
+}
+
+test('a new build shows on the next visit, whatever caching the host asks for', async () => {
+  const work = mkdtempSync(join(tmpdir(), 'kov-next-'));
+  try {
+    const next = nextBuild(work);
+    const shown = (where, build) => ({ build, style: build, picture: '/' + siteFile(where, 'img/kov1.png') });
+    for (const caching of ['max-age', 'last-modified', 'no-cache']) {
+      const host = await serveSite(site, 0, { caching });
+      const { context, close } = await ownBrowser();
+      try {
+        const page = await context.newPage();
+        assert.deepEqual(await visit(page, host.url), shown(site, 'first'), caching);
+        await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+        assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), caching);
+        host.serveFrom(next);
+        assert.deepEqual(await visit(page, host.url), shown(next, 'next'), `${caching}: the next visit`);
+        await typeRun(page, typicalRun);
+        assert.equal((await shownState(page)).result, '281.33', caching);
+      } finally {
+        await close();
+        host.server.close();
+      }
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test('a first visit to a host with no validators fetches each file once', async () => {
+  const host = await serveSite(site, 0, { caching: 'none' });
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await visit(page, host.url);
+    await page.waitForFunction(() => document.getElementById('offline_state').textContent !== '');
+    await page.waitForNetworkIdle({ idleTime: 300 });
+    const sent = new Map();
+    for (const file of host.stats.files) sent.set(file.path, (sent.get(file.path) ?? 0) + 1);
+    // The page itself is asked for again as the worker keeps it: a host that gives no
+    // validator cannot say it is unchanged.
+    const twice = [...sent].filter(([path, times]) => times > 1 && path !== '/index.html');
+    assert.deepEqual(twice, []);
+    assert.ok(sent.get('/' + siteFile(site, 'kov.wasm')) === 1 && sent.size > 20, [...sent.keys()].join());
+  } finally {
+    await context.close();
+    host.server.close();
+  }
+});
+
+test('the page works under its Content-Security-Policy, which refuses what it does not allow', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.refused = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.refused.push(`${event.effectiveDirective} ${event.blockedURI}`);
+      });
+    });
+    const answer = await page.goto(served.url);
+    const meta = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (element) => element.content);
+    assert.match(meta, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval';/);
+    assert.equal(answer.headers()['content-security-policy'], `${meta}; frame-ancestors 'none'`);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await typeRun(page, typicalRun);
+    assert.equal((await shownState(page)).result, '281.33');
+    await page.waitForFunction(() => document.getElementById('Imagen').complete);
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    // And it is in force, by the header and by the meta element alike: an inline script, a style
+    // attribute and a picture from elsewhere are refused.
+    await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.ran = true';
+      document.body.append(script);
+      document.body.insertAdjacentHTML('beforeend', '<p style="color: red">x</p><img src="https://example.invalid/x.png">');
+    });
+    await page.waitForFunction(() => window.refused.length >= 3);
+    const refused = new Set((await page.evaluate(() => window.refused)).map((r) => r.split(' ')[0]));
+    assert.deepEqual([...refused].sort(), ['img-src', 'script-src-elem', 'style-src-attr']);
+    assert.equal(await page.evaluate(() => window.ran), undefined);
   } finally {
     await context.close();
   }

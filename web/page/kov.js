@@ -25,6 +25,12 @@ const conclusion = $('concl_txtbox');
 const figure = $('Frame1');
 const picture = $('Imagen');
 
+// A pointer that is down, or a tap not yet done: a touch becomes its mouse events and click only
+// once the finger is lifted, and the focus moves with them. Meanwhile a note that would move the
+// boxes waits, so that nothing slides under the finger between the touch and its click.
+let pointerBusy = false;
+const waitingNotes = new Set();
+
 // One row per field, in the boxes' order: its name, its unit and range, the box, its note.
 const boxes = [];
 for (let field = 0; field < core.fieldCount; field++) {
@@ -52,7 +58,10 @@ for (let field = 0; field < core.fieldCount; field++) {
   const description = document.createElement('span');
   description.id = `${id}_desc`;
   description.hidden = true;
-  row.append(label, hint, box, note, description);
+  const words = document.createElement('div');
+  words.className = 'words';
+  words.append(label, hint);
+  row.append(words, box, note, description);
   figure.before(row);
   boxes.push({ field, row, box, note, description, shownNote: null });
 }
@@ -61,8 +70,18 @@ for (const entry of boxes) showNote(entry);
 // goes next to the box it asks for.
 const oneColumn = matchMedia('(max-width: 45.99rem)');
 
+function pointerDone() {
+  pointerBusy = false;
+  for (const entry of waitingNotes) showNote(entry);
+  waitingNotes.clear();
+}
+
 // A box's mark and note, touched only when they change: most commits leave them as they are.
 function showNote(entry) {
+  if (pointerBusy) {
+    waitingNotes.add(entry);
+    return;
+  }
   const note = core.note(entry.field);
   if (note === entry.shownNote) return;
   entry.shownNote = note;
@@ -72,9 +91,13 @@ function showNote(entry) {
   entry.description.textContent = core.description(entry.field);
 }
 
+// The core's picture names as this build calls them: with their content's hash (web/site.cmake).
+const builtNames = {/*@BUILT_NAMES@*/};
+const built = (name) => builtNames[name] ?? name;
+
 function showPicture(entry) {
-  const one = core.fieldPicture(entry.field, 1);
-  const two = core.fieldPicture(entry.field, 2);
+  const one = built(core.fieldPicture(entry.field, 1));
+  const two = built(core.fieldPicture(entry.field, 2));
   if (picture.getAttribute('src') !== one) {
     picture.srcset = `${one} 1x, ${two} 2x`;
     picture.src = one;
@@ -159,8 +182,26 @@ function calculate() {
 // The control whose focus-in ran last and whose leaving has not been handled: a switch to
 // another window and back neither commits nor enters again.
 let holder = null;
-let selectAfterPointer = false;
+// The box whose text the coming click selects whole, as Tab does: one the click itself brings
+// the focus to (its mouse-down put the caret where it landed), or the first box, focused as the
+// page opens. A click into a box that already had the focus leaves the caret where it lands.
+let selectOnClick = null;
 const entryOf = (element) => boxes.find((entry) => entry.box === element);
+
+// The focused control in view, when the keyboard brought it there: the picture may have moved
+// and a note come or gone above it since the browser scrolled to it.
+function keepInView(control, row = control) {
+  if (pointerBusy) return; // under the finger already, and it must stay there
+  const bring = () => {
+    row.scrollIntoView({ block: 'nearest' });
+    if (row !== control) control.scrollIntoView({ block: 'nearest' });
+  };
+  bring();
+  // Once more as the next frame is drawn, in case the page has moved meanwhile.
+  requestAnimationFrame(() => {
+    if (document.activeElement === control) bring();
+  });
+}
 
 document.addEventListener('focusin', (event) => {
   const target = event.target;
@@ -169,13 +210,17 @@ document.addEventListener('focusin', (event) => {
   if (left) leave(left); // its focus-out came while the window was away
   holder = null;
   const entry = entryOf(target);
+  selectOnClick = null;
   if (entry) {
     holder = target;
     showPicture(entry);
     target.select();
+    if (pointerBusy) selectOnClick = target;
+    keepInView(target, entry.row);
   } else if (target === result) {
     holder = target;
     calculate();
+    keepInView(result);
   }
 });
 
@@ -186,20 +231,29 @@ document.addEventListener('focusout', (event) => {
   if (entry) leave(entry);
 });
 
-// A click or tap that brings the focus would place the caret and drop the selection.
-document.addEventListener('pointerdown', (event) => {
-  selectAfterPointer = entryOf(event.target) !== undefined && event.target !== document.activeElement;
-});
-document.addEventListener('pointerup', (event) => {
-  if (selectAfterPointer && entryOf(event.target)) {
-    event.preventDefault();
-    event.target.select();
+document.addEventListener('pointerdown', () => { pointerBusy = true; }, true);
+// A press inside a selection puts the caret there only as the button is released, which this
+// keeps from happening the once.
+document.addEventListener('mouseup', (event) => {
+  if (event.target === selectOnClick && event.target === document.activeElement) event.preventDefault();
+}, true);
+document.addEventListener('click', (event) => {
+  const box = event.target;
+  if (box === selectOnClick && box === document.activeElement && box.selectionStart === box.selectionEnd) {
+    box.select();
   }
-  selectAfterPointer = false;
-});
+  selectOnClick = null;
+  pointerDone();
+}, true);
+// A touch that became a scroll or a long press, or a drag, ends without a click.
+for (const type of ['pointercancel', 'contextmenu', 'dragstart']) {
+  document.addEventListener(type, pointerDone, true);
+}
 
 // Enter (the phone keyboard's Next) moves on, as Tab does; from the last box, to the result.
 document.addEventListener('keydown', (event) => {
+  if (pointerBusy) pointerDone(); // whatever pointer there was is done with
+  selectOnClick = null;
   const entry = entryOf(event.target);
   if (event.key !== 'Enter' || !entry) return;
   event.preventDefault();
@@ -218,10 +272,12 @@ result.setAttribute('aria-label', core.faceText('result-name'));
 showWhetherCurrent();
 showPicture(boxes[0]);
 boxes[0].box.focus();
+selectOnClick = boxes[0].box;
 document.body.dataset.ready = 'true';
 
 if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').then(async () => {
+  // Its own script is always asked of the host, never of a cache, whatever the host says.
+  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(async () => {
     await navigator.serviceWorker.ready;
     $('offline_state').textContent = 'Esta página ya funciona sin conexión.';
   }).catch(() => {

@@ -62,6 +62,33 @@ Session::Session()
         boxes[i].description = texts.purposes[i];
 }
 
+void Session::reset()
+{
+    values = {};
+    const BoxTexts &texts = boxTexts();
+    for (std::size_t i = 0; i < kovcore::fieldCount; ++i) {
+        fieldEntries[i] = {};
+        calculatedEntries[i] = {};
+        countedAsZero[i] = false;
+        // A box without a note already says its purpose alone (updateBox keeps it so).
+        BoxView &view = boxes[i];
+        if (!view.note.empty()) {
+            view.mark = BoxMark::None;
+            view.note.clear();
+            view.description.assign(texts.purposes[i]);
+        }
+    }
+    calculated = false;
+    usedByResult = {};
+    lastAssessment = {};
+    verdict = {};
+    shownForce.clear();
+    lastReport.reset();
+    lastSpokenReport.reset();
+    zeroNote.clear();
+    conclusionText.clear();
+}
+
 Session::Committed Session::commit(Field field, std::string_view typed)
 {
     const std::size_t i = indexOf(field);
@@ -118,8 +145,7 @@ void Session::calculate()
     lastReport.reset();
     lastSpokenReport.reset();
     zeroNote = kovcore::countedAsZeroResultNote(fieldEntries);
-    conclusionText = zeroNote.empty() ? std::string(verdict.text)
-                                      : std::string(kovcore::incompleteCase);
+    conclusionText.assign(zeroNote.empty() ? verdict.text : kovcore::incompleteCase);
     for (const Field field : kovcore::allFields)
         usedByResult[indexOf(field)] = kovcore::committedValue(values, field);
     calculated = true;

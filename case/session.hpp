@@ -49,6 +49,9 @@ class Session
 {
 public:
     Session();
+    // Back to a fresh case, as Session() makes it, in place: the page starts one a case, and
+    // the boxes' descriptions keep the room they had.
+    void reset();
 
     // A box is left with this text in it: the commit rules (entry/commit.hpp), and the box's
     // mark and note after them. Gives what became of the text (its `shown` is what the box now

@@ -255,7 +255,8 @@ std::string forceFigure(double r)
 
 std::string commitNote(const FieldEntry &entry)
 {
-    if (!entry.committed)
+    // Most commits keep what was typed, and have nothing to say.
+    if (!entry.committed || entry.outcome == CommitOutcome::Kept)
         return {};
     const ShownText typed = shownCharacters(entry.typed);
     const std::string used = usedText(entry);

@@ -65,7 +65,7 @@ KOV_EXPORT(kov_text_length) std::uint32_t kov_text_length()
 // Forgets everything typed and calculated: a fresh form.
 KOV_EXPORT(kov_reset) void kov_reset()
 {
-    session = kovcase::Session();
+    session.reset();
 }
 
 KOV_EXPORT(kov_field_count) int kov_field_count()

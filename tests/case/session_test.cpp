@@ -273,6 +273,61 @@ TEST(Session, boxes_never_visited_are_counted_as_0_marked_and_named)
         EXPECT_EQ(session.mark(field), BoxMark::None) << kovcore::indexOf(field);
 }
 
+// Everything a front-end can ask a session, as one text: two sessions that say the same to
+// every question are the same case.
+std::string everythingSaid(const Session &session)
+{
+    std::string said = std::string(kovcase::nameOf(session.resultState())) + '|'
+                       + session.resultText() + '|' + session.conclusion() + '|'
+                       + session.report() + '|' + session.spokenReport() + '|'
+                       + session.countedAsZeroNote() + '|' + session.heaviestSafeLine() + '|'
+                       + (session.countedZero() ? "0" : "-") + (session.verdictGreyed() ? "g" : "-");
+    for (const Field field : kovcore::allFields) {
+        const kovcase::BoxView &box = session.box(field);
+        said += '|' + std::string(session.shown(field)) + '#'
+                + std::to_string(static_cast<int>(box.mark)) + '#' + box.note + '#'
+                + box.description + '#'
+                + std::to_string(kovcore::committedValue(session.inputs(), field));
+    }
+    return said;
+}
+
+// The page starts every case with reset(): whatever the case before it did, the next one
+// starts as a new session does, and goes on as one would.
+TEST(Session, a_reset_session_is_a_fresh_case_and_goes_on_as_one)
+{
+    const std::vector<std::vector<Step>> before{
+        {},
+        {{Field::BodyWeight, "70"}, calculate},                              // counted with zeros
+        {{Field::ObjectWeight, "60"}, {Field::TrunkAngle, "doce"}, calculate}, // held, refused
+        {{Field::BodyWeight, "70"}, {Field::Stature, "1,75"}, {Field::ObjectWeight, "10"},
+         {Field::TrunkAngle, "30"}, {Field::ArmAngle, "30"}, {Field::ForearmAngle, "90,6"},
+         calculate, {Field::ObjectWeight, "12"}},                              // out of date
+    };
+    const std::vector<Step> after{{Field::BodyWeight, "80"}, calculate, {Field::Stature, "1,8"},
+                                  {Field::ObjectWeight, "55"}, calculate};
+    const auto play = [](Session &session, const std::vector<Step> &steps) {
+        for (const Step &step : steps) {
+            if (step.field)
+                session.commit(*step.field, step.typed);
+            else
+                session.calculate();
+        }
+    };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        Session reused;
+        play(reused, before[i]);
+        reused.reset();
+        const Session fresh;
+        EXPECT_EQ(everythingSaid(reused), everythingSaid(fresh));
+        Session freshOn;
+        play(reused, after);
+        play(freshOn, after);
+        EXPECT_EQ(everythingSaid(reused), everythingSaid(freshOn));
+    }
+}
+
 TEST(Session, a_fresh_session_is_a_fresh_case)
 {
     Session session;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/photo_window.hpp"
 
+#include "forms/childless_accessible.hpp"
 #include "forms/file_dialogs.hpp"
 #include "model/figure.hpp"
 
@@ -70,22 +71,13 @@ QPointF directionOnPhoto(double degrees, bool fromUp, QPointF down, bool facesRi
 
 // The screen-reader side of the canvas: one child per point, named as the point and telling
 // where it stands, the current one focused.
-class PhotoMarkAccessible : public QAccessibleInterface
+class PhotoMarkAccessible : public kovforms::ChildlessAccessible<PhotoCanvas>
 {
 public:
-    PhotoMarkAccessible(PhotoCanvas *owner, int mark) : canvas(owner), index(mark) {}
+    PhotoMarkAccessible(PhotoCanvas *owner, int mark) : ChildlessAccessible(owner), index(mark) {}
 
-    bool isValid() const override { return canvas && index < canvas->markCount(); }
+    bool isValid() const override { return container && index < container->markCount(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return canvas ? canvas->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(canvas);
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid())
@@ -93,16 +85,16 @@ public:
         if (kind == QAccessible::Name)
             return photoMarkName(static_cast<PhotoMark>(index));
         if (kind == QAccessible::Description || kind == QAccessible::Value)
-            return canvas->markDescription(index);
+            return container->markDescription(index);
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
-        if (!isValid() || !canvas->marks()[index])
+        if (!isValid() || !container->marks()[index])
             return {};
-        const QPointF at = canvas->toWidget(*canvas->marks()[index]);
-        const QPoint global = canvas->mapToGlobal(at.toPoint());
+        const QPointF at = container->toWidget(*container->marks()[index]);
+        const QPoint global = container->mapToGlobal(at.toPoint());
         const int r = int(markRadius);
         return QRect(global - QPoint(r, r), QSize(2 * r + 1, 2 * r + 1));
     }
@@ -111,13 +103,12 @@ public:
     {
         QAccessible::State s;
         s.focusable = true;
-        s.focused = isValid() && canvas->hasFocus() && canvas->currentMark() == index;
-        s.invisible = isValid() && !canvas->marks()[index];
+        s.focused = isValid() && container->hasFocus() && container->currentMark() == index;
+        s.invisible = isValid() && !container->marks()[index];
         return s;
     }
 
 private:
-    QPointer<PhotoCanvas> canvas;
     int index;
 };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/screen_reader.hpp"
 
+#include "forms/childless_accessible.hpp"
 
 #include <QAccessible>
 #include <QAction>
@@ -362,22 +363,13 @@ QString screenReaderKeys(const QKeySequence &keys)
 
 // An entry of a menu: the toolkit's own tells its shortcut as a single key binding, where screen
 // readers read "mnemonic;path;shortcut" and so say none; this one tells all three.
-class MenuEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class MenuEntryAccessible : public ChildlessAccessible<QMenu>, public QAccessibleActionInterface
 {
 public:
-    MenuEntryAccessible(QMenu *owner, QAction *action) : menu(owner), entry(action) {}
+    MenuEntryAccessible(QMenu *owner, QAction *action) : ChildlessAccessible(owner), entry(action) {}
 
-    bool isValid() const override { return menu && entry; }
+    bool isValid() const override { return container && entry; }
     QObject *object() const override { return entry; }
-    QWindow *window() const override { return menu ? menu->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(menu);
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -395,8 +387,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect place = menu->actionGeometry(entry);
-        return QRect(menu->mapToGlobal(place.topLeft()), place.size());
+        const QRect place = container->actionGeometry(entry);
+        return QRect(container->mapToGlobal(place.topLeft()), place.size());
     }
     QAccessible::Role role() const override
     {
@@ -410,9 +402,9 @@ public:
             return state;
         }
         state.disabled = !entry->isEnabled();
-        state.invisible = !entry->isVisible() || !menu->isVisible();
+        state.invisible = !entry->isVisible() || !container->isVisible();
         state.focusable = !entry->isSeparator() && entry->isEnabled();
-        state.focused = menu->activeAction() == entry;
+        state.focused = container->activeAction() == entry;
         state.hotTracked = state.focused;
         state.checkable = entry->isCheckable();
         state.checked = entry->isChecked();
@@ -442,7 +434,7 @@ public:
         if (!isValid())
             return {};
         const QString mnemonic = mnemonicOf(entry->text());
-        // A context menu of Qt's own writes its shortcut into the text, after a tab.
+        // A context container of Qt's own writes its shortcut into the text, after a tab.
         const QKeySequence keys
             = entry->shortcut().isEmpty()
                   ? QKeySequence(entry->text().section(u'\t', 1), QKeySequence::NativeText)
@@ -454,7 +446,6 @@ public:
     }
 
 private:
-    QPointer<QMenu> menu;
     QPointer<QAction> entry;
 };
 

@@ -440,8 +440,13 @@ void PhotoWindowTest::each_point_is_heard_by_name_and_position()
     QVERIFY(photo);
     QCOMPARE(photo->childCount(), 4);
     const QStringList names{u"L5/S1 (cadera)"_s, u"Hombro"_s, u"Codo"_s, u"Manos"_s};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(photo->child(i)->text(QAccessible::Name), names[i]);
+        // Each point is found below the photo, in its window, as a screen reader walks up.
+        QCOMPARE(photo->child(i)->parent(), photo);
+        QCOMPARE(photo->child(i)->window(), window->windowHandle());
+        QCOMPARE(photo->child(i)->childCount(), 0);
+    }
     QCOMPARE(photo->child(1)->text(QAccessible::Description),
              u"en x 1234, y 568 píxeles de la foto"_s);
     QCOMPARE(photo->child(0)->text(QAccessible::Description), u"sin colocar"_s);
